@@ -1,5 +1,7 @@
 #include "engine/search/bit_vector.h"
 
+#include "engine/text/bible.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -107,6 +109,21 @@ void BitVector::SetRange(int32_t f, int32_t n) {
   bytes_[lastByte] |= static_cast<uint8_t>(kBelow[last % 8] | kBit[last % 8]);
   for (int64_t i = firstByte + 1; i < lastByte; ++i) bytes_[i] = 255;
   Recount();
+}
+
+int32_t BitVector::AddVerse(const TVerse& verse) {
+  if (!verse.IsValid()) return -1;
+  const int32_t v = verse.Get();
+  if (v < 0 || v >= bitCount_) return -1;
+  Set(v);
+  return Rank(v);
+}
+
+TVerse BitVector::VerseAt(int32_t k) const {
+  TVerse verse;
+  const int32_t v = Select(k);
+  if (v >= 0) verse.Set(v);
+  return verse;
 }
 
 void BitVector::RemoveAt(int32_t k) {

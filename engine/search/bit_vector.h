@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace zelmar {
+#include "engine/text/bible.h"
 
-class TVerse;
+namespace zelmar {
 
 // Byte tables of the counting and scanning operations, built by rule.
 namespace bit_tables {
