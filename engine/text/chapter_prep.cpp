@@ -69,7 +69,7 @@ std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* 
           // that they cannot hold up the highlighting of the words after them.
           while (hit.Valid() && hit.Position() < position) hit.Next();
           if (hit.Valid() && hit.Position() == position) {
-            highlights.push_back({s, e, kHighlightFound});
+            highlights.push_back({s, e, kHighlightFound, position});
             hit.Next();
             found = true;
           }

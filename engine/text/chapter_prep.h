@@ -35,6 +35,7 @@ struct Highlight {
   uint32_t start = 0;
   uint32_t end = 0;  // exclusive
   uint8_t kind = 0;
+  uint32_t position = 0;  // for a found word: its position (verse number * 64 + word)
   friend bool operator==(const Highlight&, const Highlight&) = default;
 };
 
