@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/search/lexer.h"
 #include "engine/text/bible.h"
 #include "engine/text/verse_text.h"
 
@@ -75,6 +76,8 @@ const char* OpenDatabase(const char* directory) {
     errno = 0;
     if (!OpenRow(row) && !row.optional) return FailureText(row.name, errno);
   }
+  // From now on the lexers read '#' as the mark of a verse start.
+  SetDefaultVerseMarker(kVerseMarker);
   return nullptr;
 }
 
