@@ -1,0 +1,115 @@
+#include "engine/text/text_store_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "engine/text/chapter_table_format.h"
+#include "engine/text/coded_file_writer.h"
+#include "engine/text/verse_offsets_format.h"
+#include "engine/text/verse_text.h"
+
+namespace zelmar {
+namespace {
+
+bool Fail(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+  return false;
+}
+
+bool FitsByte(int v) { return v >= 0 && v <= 255; }
+
+bool WriteFile(const std::string& path, const std::string& bytes, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return Fail(error, path + ": " + std::strerror(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) return Fail(error, path + ": " + std::strerror(written ? errno : writeError));
+  return true;
+}
+
+}  // namespace
+
+bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage* image, std::string* error) {
+  std::vector<std::string> lines;
+  for (const StoredChapter& chapter : chapters) {
+    for (const std::string& line : chapter.leadLines) lines.push_back(line);
+    for (const StoredVerse& verse : chapter.verses) {
+      for (const std::string& line : verse.lines) lines.push_back(line);
+    }
+  }
+  for (const std::string& line : lines) {
+    if (line.find('\0') != std::string::npos) return Fail(error, "a line holds a 0 byte");
+    if (line.size() > kMaxLineLength) {
+      return Fail(error, "a line of more than " + std::to_string(kMaxLineLength) + " characters: " + line);
+    }
+  }
+  CodedFileImage coded = EncodeCodedFile(lines);
+  if (coded.bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+    return Fail(error, "the coded text is 4 GiB or more");
+  }
+  const auto endOfLine = [&](std::size_t i) -> std::uint32_t {
+    return i + 1 < coded.offsets.size() ? coded.offsets[i + 1] : static_cast<std::uint32_t>(coded.bytes.size());
+  };
+
+  TextStoreImage result;
+  std::vector<BibleChapter> records;
+  std::vector<VerseOffset> verses;
+  std::size_t line = 0;
+  for (const StoredChapter& chapter : chapters) {
+    if (chapter.bookIndex < 0 || chapter.bookIndex > 76) return Fail(error, "a book index outside 0 .. 76");
+    if (!FitsByte(chapter.firstVerse) || !FitsByte(chapter.lastVerse) || !FitsByte(chapter.letteredAfter) ||
+        !FitsByte(chapter.letteredCount)) {
+      return Fail(error, "a verse number of book " + std::to_string(chapter.bookIndex + 1) + " is above 255");
+    }
+    BibleChapter record;
+    record.bookNumber = static_cast<std::uint8_t>(chapter.bookIndex + 1);
+    record.firstVerse = static_cast<std::uint8_t>(chapter.firstVerse);
+    record.lastVerse = static_cast<std::uint8_t>(chapter.lastVerse);
+    record.letteredAfter = static_cast<std::uint8_t>(chapter.letteredAfter);
+    record.letteredCount = static_cast<std::uint8_t>(chapter.letteredCount);
+    if (ChapterVerseCount(record) != static_cast<int>(chapter.verses.size())) {
+      return Fail(error, "a chapter of book " + std::to_string(chapter.bookIndex + 1) +
+                             " has a verse count its numbers do not give");
+    }
+    const std::size_t firstLine = line;
+    line += chapter.leadLines.size();
+    for (const StoredVerse& verse : chapter.verses) {
+      if (verse.lines.empty()) return Fail(error, "a verse without lines");
+      const std::uint32_t start = line < coded.offsets.size() ? coded.offsets[line] : 0;
+      line += verse.lines.size();
+      const std::uint32_t length = endOfLine(line - 1) - start;
+      if (length > std::numeric_limits<std::uint16_t>::max()) return Fail(error, "a verse of more than 65535 coded bytes");
+      verses.push_back({start, static_cast<std::uint16_t>(length)});
+      if (length > result.longestVerse) result.longestVerse = length;
+    }
+    if (line == firstLine) return Fail(error, "a chapter without lines");
+    record.textOffset = coded.offsets[firstLine];
+    const std::uint32_t length = endOfLine(line - 1) - record.textOffset;
+    if (length > kMaxChapterCodedBytes) {
+      return Fail(error, "a chapter of book " + std::to_string(chapter.bookIndex + 1) + " takes " +
+                             std::to_string(length) + " coded bytes, more than " +
+                             std::to_string(kMaxChapterCodedBytes));
+    }
+    record.textLength = static_cast<std::uint16_t>(length);
+    if (length > result.longestChapter) result.longestChapter = length;
+    records.push_back(record);
+  }
+  for (const std::string& l : lines) result.textBytes += l.size();
+  result.chapterTable = EncodeChapterTable(records);
+  result.verseOffsets = EncodeVerseOffsets(verses);
+  result.codedText = std::move(coded.bytes);
+  *image = std::move(result);
+  return true;
+}
+
+bool WriteTextStore(const std::string& directory, const TextStoreImage& image, std::string* error) {
+  std::string base = directory;
+  if (!base.empty() && base.back() != '/') base += '/';
+  return WriteFile(base + "text.d2", image.codedText, error) && WriteFile(base + "text.d0", image.chapterTable, error) &&
+         WriteFile(base + "text.d1", image.verseOffsets, error);
+}
+
+}  // namespace zelmar

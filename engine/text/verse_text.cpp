@@ -1,0 +1,107 @@
+#include "engine/text/verse_text.h"
+
+#include <algorithm>
+
+#include "engine/text/bible.h"
+#include "engine/text/verse_offsets_format.h"
+#include "engine/text/wait_cursor.h"
+
+namespace zelmar {
+
+std::string chapterBuffer;
+std::string verseBuffer;
+CodedFile* textFile = nullptr;
+std::FILE* verseOffsetFile = nullptr;
+
+bool OpenTextFile(const char* path) {
+  CloseTextFile();
+  textFile = OpenCodedFile(path);
+  return textFile != nullptr;
+}
+
+void CloseTextFile() {
+  CloseCodedFile(textFile);
+  textFile = nullptr;
+}
+
+bool OpenVerseOffsetFile(const char* path) {
+  CloseVerseOffsetFile();
+  verseOffsetFile = std::fopen(path, "rb");
+  return verseOffsetFile != nullptr;
+}
+
+void CloseVerseOffsetFile() {
+  if (verseOffsetFile != nullptr) std::fclose(verseOffsetFile);
+  verseOffsetFile = nullptr;
+}
+
+const char* TChapter::Text() const {
+  chapterBuffer.clear();
+  if (!IsValid() || textFile == nullptr) return chapterBuffer.c_str();
+  WaitCursor wait;
+  const BibleChapter& record = chapterTable[chapterIndex];
+  if (!SeekCodedFile(textFile, record.textOffset)) return chapterBuffer.c_str();
+  const long start = record.textOffset;
+  const long limit = std::min<long>(record.textLength, kMaxChapterCodedBytes);
+  char line[kMaxChapterLineLength + 1];
+  for (;;) {
+    const long offset = CodedFileOffset(textFile);
+    if (offset < 0) break;
+    if (offset - start >= limit) break;
+    if (DecodeString(line, kMaxChapterLineLength, textFile) == nullptr) {
+      chapterBuffer.clear();
+      break;
+    }
+    chapterBuffer += line;
+    if (chapterBuffer.empty() || chapterBuffer.back() != ' ') chapterBuffer += ' ';
+  }
+  return chapterBuffer.c_str();
+}
+
+const char* TVerse::Text() const {
+  verseBuffer.clear();
+  if (!IsValid() || textFile == nullptr || !chapter.IsValid()) return verseBuffer.c_str();
+  WaitCursor wait;
+  const BibleChapter& record = chapterTable[chapter.chapterIndex];
+  const std::uint64_t chapterEnd = static_cast<std::uint64_t>(record.textOffset) + record.textLength;
+  std::uint64_t start = record.textOffset;
+  std::uint64_t length = record.textLength;
+  int counter = 0;
+  if (verseOffsetFile != nullptr) {
+    VerseOffset entry;
+    if (!ReadVerseOffset(verseOffsetFile, verseNumber, &entry)) return verseBuffer.c_str();
+    start = entry.verseOffset;
+    length = entry.verseLength;
+    length = start >= chapterEnd ? 0 : std::min(length, chapterEnd - start);
+    counter = numberInChapter - 1;
+  }
+  if (!SeekCodedFile(textFile, static_cast<std::uint32_t>(start))) return verseBuffer.c_str();
+
+  char line[kMaxLineLength + 1];
+  for (;;) {
+    const long offset = CodedFileOffset(textFile);
+    if (offset < 0 || static_cast<std::uint64_t>(offset) - start >= length) break;
+    if (DecodeString(line, kMaxLineLength, textFile) == nullptr) {
+      verseBuffer.clear();
+      return verseBuffer.c_str();
+    }
+    const char* text = line;
+    if (*text == kVerseMark) {
+      ++counter;
+      ++text;
+    } else if (*text == kHiddenMark) {
+      ++text;
+    }
+    if (counter < numberInChapter) continue;
+    if (counter > numberInChapter) break;
+    for (; *text != '\0'; ++text) {
+      if (*text != kWordMark) verseBuffer += *text;
+    }
+    verseBuffer += ' ';
+  }
+  // Drop the label: the text then begins with the blank after it.
+  verseBuffer.erase(0, std::min(verseBuffer.find(' '), verseBuffer.size()));
+  return verseBuffer.c_str();
+}
+
+}  // namespace zelmar
