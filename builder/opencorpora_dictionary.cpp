@@ -5,7 +5,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "builder/cyrillic_utf8.h"
+#include "engine/text/utf8_codepages.h"
 
 namespace zelmar {
 namespace {
@@ -51,10 +51,11 @@ std::string ReadStringList(const nlohmann::json& json, const std::string& path,
   out.reserve(json.size());
   for (const auto& item : json) {
     if (!item.is_string()) return path + ": expected a list of texts";
-    auto text = Utf8ToWindows1251(item.get<std::string>());
-    // Endings outside the Russian alphabet belong to forms no text word can be;
-    // they keep their place in the list under a spelling no word matches.
-    out.push_back(text ? *text : std::string("\x01"));
+    std::string text;
+    // Texts outside code page 1251 belong to forms no text word can be; they keep
+    // their place in the list under a spelling no word matches.
+    if (!Utf8ToCp1251(item.get<std::string>(), &text)) text = "\x01";
+    out.push_back(std::move(text));
   }
   return {};
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "builder/cyrillic_utf8.h"
+#include "engine/text/utf8_codepages.h"
 #include "tests/support/test_paths.h"
 
 namespace zelmar {
@@ -26,8 +26,12 @@ bool HaveDictionary() {
     }                                                                            \
   } while (0)
 
-std::string W(const char* utf8) { return *Utf8ToWindows1251(utf8); }
-std::string U(const std::string& windows) { return Windows1251ToUtf8(windows); }
+std::string W(const char* utf8) {
+  std::string out;
+  EXPECT_TRUE(Utf8ToCp1251(utf8, &out)) << utf8;
+  return out;
+}
+std::string U(const std::string& windows) { return Cp1251ToUtf8(windows); }
 
 const OpencorporaDictionary& Dictionary() {
   static OpencorporaDictionary* dictionary = [] {

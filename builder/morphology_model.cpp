@@ -1,0 +1,191 @@
+#include "builder/morphology_model.h"
+
+#include <algorithm>
+#include <map>
+
+#include "builder/stem_split.h"
+
+namespace zelmar {
+namespace {
+
+std::string Text(std::size_t n) { return std::to_string(n); }
+
+// Cuts an entry whose endings exceed what one paradigm holds into several of the
+// same stem.
+std::vector<StemGroup> WithinParadigmLimit(const StemGroup& group) {
+  if (group.endings.size() <= kMaxParadigmEndings) return {group};
+  std::vector<StemGroup> out;
+  for (std::size_t i = 0; i < group.endings.size(); i += kMaxParadigmEndings) {
+    StemGroup part{group.stem, {}};
+    const std::size_t end = std::min(group.endings.size(), i + kMaxParadigmEndings);
+    part.endings.assign(group.endings.begin() + static_cast<std::ptrdiff_t>(i),
+                        group.endings.begin() + static_cast<std::ptrdiff_t>(end));
+    out.push_back(std::move(part));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::size_t> EndingCandidates(const std::string& word, const std::set<std::string>& endings) {
+  std::vector<std::size_t> out;
+  for (std::size_t p = word.size() + 1; p-- > 0;) {
+    if (endings.count(word.substr(p)) != 0) out.push_back(p);
+  }
+  return out;
+}
+
+std::size_t UnanalysedStemLength(const std::string& word, const std::vector<std::size_t>& candidates) {
+  for (std::size_t i = candidates.size(); i-- > 1;) {
+    if (candidates[i] >= kMinUnanalysedStem) return candidates[i];
+  }
+  return candidates.empty() ? word.size() : candidates[0];
+}
+
+bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
+                          const std::set<std::string>& ownEntries, MorphologyModel* model,
+                          std::string* error) {
+  MorphologyModel m;
+  MorphologyFigures& fig = m.figures;
+  std::vector<std::string> forms;
+  forms.reserve(words.forms.size());
+  for (const auto& [form, where] : words.forms) forms.push_back(form);
+  std::sort(forms.begin(), forms.end());
+  fig.forms = forms.size();
+
+  // Lexemes of the text forms.
+  std::map<std::string, int> lexemeIndex;
+  std::vector<std::vector<LexemeForm>> lexemeForms;
+  std::vector<std::string> unanalysed;
+  for (const std::string& form : forms) {
+    const std::uint32_t count = words.forms.at(form).count;
+    fig.runningWords += count;
+    std::vector<TextLexeme> found = source.LexemesOf(form);
+    if (ownEntries.count(form) != 0) {
+      ++fig.ownEntryForms;
+      fig.ownEntryRunning += count;
+    } else if (found.empty()) {
+      ++fig.unanalysedForms;
+      fig.unanalysedRunning += count;
+      unanalysed.push_back(form);
+    } else {
+      ++fig.analysedForms;
+      fig.analysedRunning += count;
+    }
+    for (TextLexeme& lexeme : found) {
+      auto [it, added] = lexemeIndex.emplace(lexeme.id, static_cast<int>(m.lexemes.size()));
+      if (added) {
+        m.lexemes.push_back({lexeme.id, lexeme.forms.empty() ? form : lexeme.forms[0].text, {}, {}});
+        lexemeForms.push_back(std::move(lexeme.forms));
+      }
+      m.lexemesOfForm[form].push_back(it->second);
+    }
+  }
+
+  // Stem entries: one per distinct (stem, endings), shared by the lexemes that
+  // have it.
+  std::map<std::pair<std::string, std::vector<std::string>>, int> entryIndex;
+  std::vector<std::vector<std::string>> entryEndings;
+  auto addEntry = [&](const StemGroup& group) {
+    auto [it, added] = entryIndex.emplace(std::make_pair(group.stem, group.endings),
+                                          static_cast<int>(m.entries.size()));
+    if (added) {
+      ModelEntry entry;
+      entry.stem = group.stem;
+      for (const std::string& ending : group.endings) {
+        const std::string form = group.stem + ending;
+        if (words.forms.count(form) != 0) entry.textForms.push_back(form);
+      }
+      m.entries.push_back(std::move(entry));
+      entryEndings.push_back(group.endings);
+    }
+    return it->second;
+  };
+  for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
+    ModelLexeme& lexeme = m.lexemes[l];
+    for (const StemGroup& group : SplitIntoStems(lexemeForms[l])) {
+      for (const StemGroup& part : WithinParadigmLimit(group)) {
+        const int e = addEntry(part);
+        ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
+        if (std::find(entry.lexemes.begin(), entry.lexemes.end(), static_cast<int>(l)) == entry.lexemes.end()) {
+          entry.lexemes.push_back(static_cast<int>(l));
+          lexeme.entries.push_back(e);
+        }
+        lexeme.textForms.insert(lexeme.textForms.end(), entry.textForms.begin(), entry.textForms.end());
+      }
+    }
+    std::sort(lexeme.textForms.begin(), lexeme.textForms.end());
+    lexeme.textForms.erase(std::unique(lexeme.textForms.begin(), lexeme.textForms.end()), lexeme.textForms.end());
+    if (lexeme.entries.size() > 1) ++fig.splitLexemes;
+  }
+  for (const std::string& form : ownEntries) {
+    if (words.forms.count(form) == 0) continue;
+    m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}))].own = true;
+  }
+
+  // The ending table: every ending of every entry, and the empty ending, which the
+  // ending tree's root stands for.
+  std::set<std::string> endingSet{""};
+  for (const auto& endings : entryEndings) endingSet.insert(endings.begin(), endings.end());
+  if (endingSet.size() > kMaxEndings) {
+    *error = "the lexemes of the text need " + Text(endingSet.size()) + " endings; the ending numbers hold " +
+             Text(kMaxEndings);
+    return false;
+  }
+  m.endings.assign(endingSet.begin(), endingSet.end());
+  std::map<std::string, std::uint16_t> endingNumber;
+  for (std::size_t i = 0; i < m.endings.size(); ++i) endingNumber[m.endings[i]] = static_cast<std::uint16_t>(i);
+
+  // Paradigms: the distinct ending sets, the most used first, so that the stem
+  // dictionary stores the common paradigm numbers in fewer bits.
+  std::map<std::vector<std::uint16_t>, std::size_t> uses;
+  std::vector<std::vector<std::uint16_t>> entrySets(m.entries.size());
+  for (std::size_t e = 0; e < m.entries.size(); ++e) {
+    for (const std::string& ending : entryEndings[e]) entrySets[e].push_back(endingNumber[ending]);
+    std::sort(entrySets[e].begin(), entrySets[e].end());
+    ++uses[entrySets[e]];
+  }
+  if (uses.size() > kMaxParadigms) {
+    *error = "the lexemes of the text need " + Text(uses.size()) + " paradigms; the paradigm numbers hold " +
+             Text(kMaxParadigms);
+    return false;
+  }
+  std::vector<std::pair<std::size_t, std::vector<std::uint16_t>>> ranked;
+  for (const auto& [set, count] : uses) ranked.push_back({count, set});
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::map<std::vector<std::uint16_t>, std::uint16_t> paradigmNumber;
+  for (const auto& [count, set] : ranked) {
+    paradigmNumber[set] = static_cast<std::uint16_t>(m.paradigms.size());
+    m.paradigms.push_back(set);
+    fig.paradigmElements += set.size();
+    fig.largestParadigm = std::max(fig.largestParadigm, set.size());
+  }
+  if (fig.paradigmElements > kMaxParadigmElements) {
+    *error = "the paradigms hold " + Text(fig.paradigmElements) + " ending numbers together; paradigm.yx holds " +
+             Text(kMaxParadigmElements);
+    return false;
+  }
+  for (std::size_t e = 0; e < m.entries.size(); ++e) m.entries[e].paradigm = paradigmNumber[entrySets[e]];
+
+  // Unanalysed stems, computed as the look-up computes them for these forms.
+  std::map<std::string, std::vector<std::string>> byStem;
+  for (const std::string& form : unanalysed) {
+    const std::size_t length = UnanalysedStemLength(form, EndingCandidates(form, endingSet));
+    byStem[form.substr(0, length)].push_back(form);
+  }
+  for (auto& [stem, stemForms] : byStem) {
+    fig.unanalysedBytes += stem.size() + 2;
+    m.unanalysedStems.push_back(stem);
+    m.unanalysedForms.push_back(std::move(stemForms));
+  }
+  if (fig.unanalysedBytes > kMaxUnanalysedBytes) {
+    *error = "the unanalysed stems take " + Text(fig.unanalysedBytes) + " bytes; nfnd.d2 holds " +
+             Text(kMaxUnanalysedBytes);
+    return false;
+  }
+
+  *model = std::move(m);
+  return true;
+}
+
+}  // namespace zelmar

@@ -1,0 +1,134 @@
+#include "builder/morphology_model.h"
+
+#include <gtest/gtest.h>
+
+#include "builder/test_words.h"
+
+namespace zelmar {
+namespace {
+
+using testing::Dos;
+using testing::TableLexemes;
+using testing::Utf8;
+
+class MorphologyModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lexemes_.Add("земля", {"земля", "земли", "землю", "землей"});
+    lexemes_.Add("идти", {"идти", "иду", "шел", "шла"});
+    lexemes_.Add("стол", {"стол", "стола"});
+    lexemes_.Add("простой", {"простой", "проще", "по+попроще"});
+    AddChapterWords(Dos("$1 #1 Земля земли шел Авраам попроще #2 Авраама шла стол авраамов"), 0, words_);
+  }
+  MorphologyModel Build(const std::set<std::string>& own = {}) {
+    MorphologyModel model;
+    std::string error;
+    EXPECT_TRUE(BuildMorphologyModel(words_, lexemes_, own, &model, &error)) << error;
+    return model;
+  }
+  const ModelLexeme* Lexeme(const MorphologyModel& m, const std::string& id) {
+    for (const auto& l : m.lexemes) {
+      if (l.id == id) return &l;
+    }
+    return nullptr;
+  }
+  std::vector<std::string> Stems(const MorphologyModel& m, const ModelLexeme& l) {
+    std::vector<std::string> out;
+    for (int e : l.entries) out.push_back(Utf8(m.entries[static_cast<size_t>(e)].stem));
+    return out;
+  }
+  TableLexemes lexemes_;
+  TextWords words_;
+};
+
+TEST_F(MorphologyModelTest, KeepsTheLexemesOfTheTextAsStemEntries) {
+  const MorphologyModel m = Build();
+  EXPECT_EQ(m.lexemes.size(), 4u);
+  const ModelLexeme* earth = Lexeme(m, "земля");
+  ASSERT_NE(earth, nullptr);
+  EXPECT_EQ(Stems(m, *earth), (std::vector<std::string>{"земл"}));
+  EXPECT_EQ(earth->textForms, (std::vector<std::string>{Dos("земли"), Dos("земля")}));
+  const ModelLexeme* go = Lexeme(m, "идти");
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(Stems(m, *go), (std::vector<std::string>{"ид", "ш"}));
+  EXPECT_EQ(Stems(m, *Lexeme(m, "простой")), (std::vector<std::string>{"про", "попроще"}));
+  EXPECT_EQ(m.figures.splitLexemes, 2u);
+
+  // Every entry's paradigm holds exactly its endings, in ascending numbers.
+  for (const ModelEntry& entry : m.entries) {
+    const auto& paradigm = m.paradigms[entry.paradigm];
+    EXPECT_TRUE(std::is_sorted(paradigm.begin(), paradigm.end()));
+    for (const std::string& form : entry.textForms) {
+      const std::string ending = form.substr(entry.stem.size());
+      const auto number = std::find(m.endings.begin(), m.endings.end(), ending) - m.endings.begin();
+      EXPECT_TRUE(std::binary_search(paradigm.begin(), paradigm.end(), number)) << Utf8(form);
+    }
+  }
+  EXPECT_EQ(m.endings[0], "");
+  EXPECT_EQ(m.figures.analysedForms, 6u);
+  EXPECT_EQ(m.figures.runningWords, 9u);
+}
+
+TEST_F(MorphologyModelTest, GroupsUnanalysedFormsByTheStemTheLookUpComputes) {
+  const MorphologyModel m = Build();
+  // "а" is an ending (стола): авраама gives the stem авраам; "ов" is none, so
+  // авраамов stays whole.
+  ASSERT_EQ(m.unanalysedStems.size(), 2u);
+  EXPECT_EQ(Utf8(m.unanalysedStems[0]), "авраам");
+  EXPECT_EQ(m.unanalysedForms[0], (std::vector<std::string>{Dos("авраам"), Dos("авраама")}));
+  EXPECT_EQ(Utf8(m.unanalysedStems[1]), "авраамов");
+  EXPECT_EQ(m.figures.unanalysedForms, 3u);
+  EXPECT_EQ(m.figures.unanalysedRunning, 3u);
+}
+
+TEST_F(MorphologyModelTest, GivesRoutedFormsAnEntryOfTheirOwn) {
+  const MorphologyModel m = Build({Dos("авраама")});
+  EXPECT_EQ(m.unanalysedForms[0], (std::vector<std::string>{Dos("авраам")}));
+  const auto own = std::find_if(m.entries.begin(), m.entries.end(), [](const ModelEntry& e) { return e.own; });
+  ASSERT_NE(own, m.entries.end());
+  EXPECT_EQ(Utf8(own->stem), "авраама");
+  EXPECT_EQ(m.paradigms[own->paradigm], (std::vector<std::uint16_t>{0}));
+  EXPECT_EQ(m.figures.ownEntryForms, 1u);
+}
+
+TEST(UnanalysedStem, TakesTheShortestStemOfThreeLettersOrTheWholeWord) {
+  const std::set<std::string> endings{"", "a", "ba", "cba", "dcba"};
+  EXPECT_EQ(EndingCandidates("xdcba", endings), (std::vector<size_t>{5, 4, 3, 2, 1}));
+  EXPECT_EQ(UnanalysedStemLength("xdcba", EndingCandidates("xdcba", endings)), 3u);
+  EXPECT_EQ(UnanalysedStemLength("xyzzba", EndingCandidates("xyzzba", endings)), 4u);
+  // Only stems shorter than 3 besides the whole word: the whole word.
+  EXPECT_EQ(UnanalysedStemLength("xba", EndingCandidates("xba", endings)), 3u);
+  EXPECT_EQ(UnanalysedStemLength("xq", {}), 2u);
+}
+
+// A lexeme with more endings than a paradigm or the ending numbers hold.
+TEST(MorphologyModelLimits, CutsLargeEntriesAndRefusesTooManyEndings) {
+  const std::string letters = Dos("абвгдежзиклмнопрстуфхцчшщыэюя");
+  auto lexemeWith = [&](size_t count) {
+    std::vector<std::string> forms;
+    for (size_t i = 0; forms.size() < count; ++i) {
+      std::string ending{letters[i % letters.size()], letters[(i / letters.size()) % letters.size()],
+                         letters[(i / letters.size() / letters.size()) % letters.size()]};
+      forms.push_back(Utf8(Dos("ж") + ending));
+    }
+    TableLexemes source;
+    source.Add("big", forms);
+    return source;
+  };
+  TextWords words;
+  AddChapterWords(Dos("$1 #1 жааа"), 0, words);
+
+  MorphologyModel m;
+  std::string error;
+  ASSERT_TRUE(BuildMorphologyModel(words, lexemeWith(600), {}, &m, &error)) << error;
+  ASSERT_EQ(m.lexemes.size(), 1u);
+  EXPECT_EQ(m.lexemes[0].entries.size(), 3u);  // 255 + 255 + 90
+  EXPECT_EQ(m.figures.largestParadigm, 255u);
+  EXPECT_EQ(m.lexemes[0].textForms, (std::vector<std::string>{Dos("жааа")}));
+
+  EXPECT_FALSE(BuildMorphologyModel(words, lexemeWith(4200), {}, &m, &error));
+  EXPECT_NE(error.find("4201 endings"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace zelmar
