@@ -101,10 +101,55 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     }
     return it->second;
   };
+  // Each lexeme's forms as stem groups.
+  std::vector<std::vector<StemGroup>> lexemeGroups(m.lexemes.size());
+  for (std::size_t l = 0; l < m.lexemes.size(); ++l) lexemeGroups[l] = SplitIntoStems(lexemeForms[l]);
+
+  // The ending table: the endings of the text forms and of the normal forms, which
+  // must be there, the empty ending, which the ending tree's root stands for, and
+  // as many of the other endings as the ending numbers leave room for, the most
+  // used first (they let a reader type a form the text does not have).
+  std::set<std::string> endingSet{""};
+  std::map<std::string, std::size_t> groupsWith;
+  std::set<std::pair<std::string, std::vector<std::string>>> distinctGroups;
+  for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
+    for (const StemGroup& group : lexemeGroups[l]) {
+      for (const std::string& ending : group.endings) {
+        const std::string form = group.stem + ending;
+        if (words.forms.count(form) != 0 || form == m.lexemes[l].normalForm) endingSet.insert(ending);
+      }
+      if (distinctGroups.insert({group.stem, group.endings}).second) {
+        for (const std::string& ending : group.endings) ++groupsWith[ending];
+      }
+    }
+  }
+  if (endingSet.size() > kMaxEndings) {
+    *error = "the word forms of the text need " + Text(endingSet.size()) +
+             " endings; the ending numbers hold " + Text(kMaxEndings);
+    return false;
+  }
+  std::vector<std::pair<std::size_t, std::string>> optional;
+  for (const auto& [ending, count] : groupsWith) {
+    if (endingSet.count(ending) == 0) optional.push_back({count, ending});
+  }
+  std::stable_sort(optional.begin(), optional.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const std::size_t room = kMaxEndings - endingSet.size();
+  for (std::size_t i = 0; i < optional.size() && i < room; ++i) endingSet.insert(optional[i].second);
+  fig.endingsLeftOut = optional.size() > room ? optional.size() - room : 0;
+
   for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
     ModelLexeme& lexeme = m.lexemes[l];
-    for (const StemGroup& group : SplitIntoStems(lexemeForms[l])) {
-      for (const StemGroup& part : WithinParadigmLimit(group)) {
+    for (const StemGroup& group : lexemeGroups[l]) {
+      StemGroup kept{group.stem, {}};
+      for (const std::string& ending : group.endings) {
+        if (endingSet.count(ending) != 0) {
+          kept.endings.push_back(ending);
+        } else {
+          ++fig.formsLeftOut;
+        }
+      }
+      if (kept.endings.empty()) continue;
+      for (const StemGroup& part : WithinParadigmLimit(kept)) {
         const int e = addEntry(part);
         ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
         if (std::find(entry.lexemes.begin(), entry.lexemes.end(), static_cast<int>(l)) == entry.lexemes.end()) {
@@ -123,15 +168,6 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}))].own = true;
   }
 
-  // The ending table: every ending of every entry, and the empty ending, which the
-  // ending tree's root stands for.
-  std::set<std::string> endingSet{""};
-  for (const auto& endings : entryEndings) endingSet.insert(endings.begin(), endings.end());
-  if (endingSet.size() > kMaxEndings) {
-    *error = "the lexemes of the text need " + Text(endingSet.size()) + " endings; the ending numbers hold " +
-             Text(kMaxEndings);
-    return false;
-  }
   m.endings.assign(endingSet.begin(), endingSet.end());
   std::map<std::string, std::uint16_t> endingNumber;
   for (std::size_t i = 0; i < m.endings.size(); ++i) endingNumber[m.endings[i]] = static_cast<std::uint16_t>(i);

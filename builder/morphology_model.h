@@ -47,6 +47,8 @@ struct MorphologyFigures {
   std::size_t forms = 0, analysedForms = 0, unanalysedForms = 0, ownEntryForms = 0;
   std::uint64_t runningWords = 0, analysedRunning = 0, unanalysedRunning = 0, ownEntryRunning = 0;
   std::size_t splitLexemes = 0;        // lexemes with more than one stem entry
+  std::size_t endingsLeftOut = 0;      // endings of forms beyond the text for which
+  std::size_t formsLeftOut = 0;        // the ending numbers had no room, and those forms
   std::size_t largestParadigm = 0;     // endings of the largest paradigm
   std::size_t paradigmElements = 0;    // ending numbers of all paradigms together
   std::size_t unanalysedBytes = 0;     // size of nfnd.d2

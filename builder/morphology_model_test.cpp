@@ -102,17 +102,18 @@ TEST(UnanalysedStem, TakesTheShortestStemOfThreeLettersOrTheWholeWord) {
 }
 
 // A lexeme with more endings than a paradigm or the ending numbers hold.
-TEST(MorphologyModelLimits, CutsLargeEntriesAndRefusesTooManyEndings) {
+TEST(MorphologyModelLimits, CutsLargeEntriesAndKeepsTheEndingsTheTextNeeds) {
   const std::string letters = Dos("абвгдежзиклмнопрстуфхцчшщыэюя");
+  std::vector<std::string> forms;  // ж + three letters, жааа first
+  for (size_t i = 0; forms.size() < 4200; ++i) {
+    const size_t n = letters.size();
+    forms.push_back(Dos("ж") + std::string{letters[i % n], letters[(i / n) % n], letters[(i / n / n) % n]});
+  }
   auto lexemeWith = [&](size_t count) {
-    std::vector<std::string> forms;
-    for (size_t i = 0; forms.size() < count; ++i) {
-      std::string ending{letters[i % letters.size()], letters[(i / letters.size()) % letters.size()],
-                         letters[(i / letters.size() / letters.size()) % letters.size()]};
-      forms.push_back(Utf8(Dos("ж") + ending));
-    }
     TableLexemes source;
-    source.Add("big", forms);
+    std::vector<std::string> utf8;
+    for (size_t i = 0; i < count; ++i) utf8.push_back(Utf8(forms[i]));
+    source.Add("big", utf8);
     return source;
   };
   TextWords words;
@@ -126,7 +127,20 @@ TEST(MorphologyModelLimits, CutsLargeEntriesAndRefusesTooManyEndings) {
   EXPECT_EQ(m.figures.largestParadigm, 255u);
   EXPECT_EQ(m.lexemes[0].textForms, (std::vector<std::string>{Dos("жааа")}));
 
-  EXPECT_FALSE(BuildMorphologyModel(words, lexemeWith(4200), {}, &m, &error));
+  // 4200 endings and the empty one: the forms beyond the text give up the 105
+  // for which there is no room; the text's form keeps its ending.
+  ASSERT_TRUE(BuildMorphologyModel(words, lexemeWith(4200), {}, &m, &error)) << error;
+  EXPECT_EQ(m.endings.size(), kMaxEndings);
+  EXPECT_EQ(m.figures.endingsLeftOut, 105u);
+  EXPECT_EQ(m.figures.formsLeftOut, 105u);
+  EXPECT_EQ(m.lexemes[0].textForms, (std::vector<std::string>{Dos("жааа")}));
+
+  // When the text itself has more endings than the numbers hold, the build stops.
+  std::string text = "$1";
+  for (size_t i = 0; i < forms.size(); ++i) text += (i % 50 == 0 ? " #" + std::to_string(i / 50 + 1) : "") + " " + forms[i];
+  TextWords all;
+  AddChapterWords(text, 0, all);
+  EXPECT_FALSE(BuildMorphologyModel(all, lexemeWith(4200), {}, &m, &error));
   EXPECT_NE(error.find("4201 endings"), std::string::npos) << error;
 }
 
