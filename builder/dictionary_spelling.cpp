@@ -2,7 +2,7 @@
 
 #include "engine/text/charset.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 namespace {
 
 constexpr unsigned char kYo1251 = 0xB8;
@@ -40,4 +40,4 @@ std::string DictionarySpelling(std::string_view textWord) {
   return out;
 }
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zelmar {
+namespace zelmar::builder {
 
 // The text's spelling of a dictionary word; nullopt when it holds anything but
 // lower-case Russian letters and '-' (no word of the text can be such a form).
@@ -14,4 +14,4 @@ std::optional<std::string> TextSpelling(std::string_view dictionaryWord);
 // The dictionary's spelling of a text word (lower-case letters and '-'), without ё.
 std::string DictionarySpelling(std::string_view textWord);
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zelmar {
+namespace zelmar::builder {
 
 struct LexemeForm {
   std::string text;
@@ -25,4 +25,4 @@ class LexemeSource {
   virtual std::vector<TextLexeme> LexemesOf(std::string_view word) const = 0;
 };
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -5,7 +5,7 @@
 
 #include "builder/stem_split.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 namespace {
 
 std::string Text(std::size_t n) { return std::to_string(n); }
@@ -224,4 +224,4 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   return true;
 }
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -18,7 +18,7 @@
 #include "builder/lexeme_source.h"
 #include "builder/text_words.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 
 inline constexpr std::size_t kMaxEndings = 4096;
 inline constexpr std::size_t kMaxParadigms = 4096;
@@ -82,4 +82,4 @@ std::vector<std::size_t> EndingCandidates(const std::string& word, const std::se
 // the first, else the first candidate (the whole word when there is none).
 std::size_t UnanalysedStemLength(const std::string& word, const std::vector<std::size_t>& candidates);
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

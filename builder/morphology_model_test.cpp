@@ -4,12 +4,9 @@
 
 #include "builder/test_words.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 namespace {
 
-using testing::Dos;
-using testing::TableLexemes;
-using testing::Utf8;
 
 class MorphologyModelTest : public ::testing::Test {
  protected:
@@ -145,4 +142,4 @@ TEST(MorphologyModelLimits, CutsLargeEntriesAndKeepsTheEndingsTheTextNeeds) {
 }
 
 }  // namespace
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace zelmar {
+namespace zelmar::builder {
 namespace {
 
 constexpr std::uint32_t kHasLeafBit = 1u << 8;
@@ -105,4 +105,4 @@ std::vector<DawgAnalysis> OpencorporaDawg::Analyses(std::string_view word) const
   return AnalysesAt(static_cast<std::uint32_t>(index));
 }
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

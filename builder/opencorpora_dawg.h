@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zelmar {
+namespace zelmar::builder {
 
 struct DawgAnalysis {
   std::uint16_t paradigm = 0;
@@ -53,4 +53,4 @@ class OpencorporaDawg {
   std::vector<std::uint8_t> guide_;
 };
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

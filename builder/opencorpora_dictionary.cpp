@@ -7,7 +7,7 @@
 
 #include "engine/text/utf8_codepages.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 namespace {
 
 constexpr unsigned char kE = 0xE5;   // е in code page 1251
@@ -230,4 +230,4 @@ const std::string& OpencorporaDictionary::Prefix(std::uint16_t paradigm, std::ui
   return prefixes_[static_cast<std::size_t>(FormPrefix(paradigm, form))];
 }
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

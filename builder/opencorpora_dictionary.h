@@ -19,7 +19,7 @@
 
 #include "builder/opencorpora_dawg.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 
 // A lexeme: its paradigm and the stem its forms share (as the dictionary spells it).
 struct OpencorporaLexeme {
@@ -72,4 +72,4 @@ class OpencorporaDictionary {
   std::vector<std::string> prefixes_;
 };
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -9,7 +9,7 @@
 #include "engine/text/utf8_codepages.h"
 #include "tests/support/test_paths.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,4 +157,4 @@ TEST_F(BrokenDictionary, NamesTheMissingOrDamagedFile) {
 }
 
 }  // namespace
-}  // namespace zelmar
+}  // namespace zelmar::builder

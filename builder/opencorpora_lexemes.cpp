@@ -5,7 +5,7 @@
 #include "builder/dictionary_spelling.h"
 #include "engine/search/lexer.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 
 std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) const {
   std::vector<TextLexeme> out;
@@ -25,4 +25,4 @@ std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) con
   return out;
 }
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -5,7 +5,7 @@
 #include "builder/lexeme_source.h"
 #include "builder/opencorpora_dictionary.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 
 class OpencorporaLexemes : public LexemeSource {
  public:
@@ -16,4 +16,4 @@ class OpencorporaLexemes : public LexemeSource {
   const OpencorporaDictionary& dictionary_;
 };
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-namespace zelmar {
+namespace zelmar::builder {
 
 std::string CommonPrefix(const std::vector<std::string>& texts) {
   if (texts.empty()) return {};
@@ -50,4 +50,4 @@ std::vector<StemGroup> SplitIntoStems(const std::vector<LexemeForm>& forms) {
   return out;
 }
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -12,7 +12,7 @@
 
 #include "builder/lexeme_source.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 
 struct StemGroup {
   std::string stem;
@@ -27,4 +27,4 @@ std::vector<StemGroup> SplitIntoStems(const std::vector<LexemeForm>& forms);
 // The longest common beginning of the texts.
 std::string CommonPrefix(const std::vector<std::string>& texts);
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -4,11 +4,9 @@
 
 #include "builder/test_words.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 namespace {
 
-using testing::Dos;
-using testing::Utf8;
 
 std::vector<LexemeForm> Forms(const std::vector<std::pair<std::string, int>>& forms) {
   std::vector<LexemeForm> out;
@@ -45,4 +43,4 @@ TEST(SplitIntoStems, SplitsSuppletiveFormsAndPrefixedForms) {
 }
 
 }  // namespace
-}  // namespace zelmar
+}  // namespace zelmar::builder

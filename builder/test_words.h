@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the builder's unit tests: UTF-8 literals in the text's code page, and
-// a lexeme source given as a small table.
+// Helpers for the morphology tests: code page 866 back to UTF-8, and a lexeme
+// source given as a small table.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,15 +9,11 @@
 
 #include "builder/lexeme_source.h"
 #include "engine/text/utf8_codepages.h"
+#include "tests/support/text_fixture.h"
 
-namespace zelmar::testing {
+namespace zelmar::builder {
 
-// A UTF-8 literal in code page 866.
-inline std::string Dos(const std::string& utf8) {
-  std::string out;
-  EXPECT_TRUE(Utf8ToCp866(utf8, &out)) << utf8;
-  return out;
-}
+using zelmar::testing::Dos;
 inline std::string Utf8(const std::string& dos) { return Cp866ToUtf8(dos); }
 
 // Lexemes as lists of UTF-8 forms ("по+" in front of a form marks prefix 1,
@@ -51,4 +47,4 @@ class TableLexemes : public LexemeSource {
   std::vector<TextLexeme> lexemes_;
 };
 
-}  // namespace zelmar::testing
+}  // namespace zelmar::builder

@@ -4,7 +4,7 @@
 #include "engine/text/bible.h"
 #include "engine/text/verse_text.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 
 void AddChapterWords(std::string_view chapterText, std::int32_t firstVerse, TextWords& words) {
   ChapterScanner scanner(chapterText);
@@ -57,4 +57,4 @@ bool CollectTextWords(const std::string& folder, TextWords* words, std::string* 
   return ok;
 }
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zelmar {
+namespace zelmar::builder {
 
 inline constexpr int kWordsPerVerse = 63;
 
@@ -36,4 +36,4 @@ void AddChapterWords(std::string_view chapterText, std::int32_t firstVerse, Text
 // Reads every chapter of the text store in folder (text.d0, text.d2).
 bool CollectTextWords(const std::string& folder, TextWords* words, std::string* error);
 
-}  // namespace zelmar
+}  // namespace zelmar::builder

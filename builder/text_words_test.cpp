@@ -4,10 +4,9 @@
 
 #include "builder/test_words.h"
 
-namespace zelmar {
+namespace zelmar::builder {
 namespace {
 
-using testing::Dos;
 
 std::vector<std::uint32_t> At(const TextWords& words, const std::string& utf8) {
   auto it = words.forms.find(Dos(utf8));
@@ -41,4 +40,4 @@ TEST(TextWords, FoldsWordsAfterThe63rdOntoNumber63) {
 }
 
 }  // namespace
-}  // namespace zelmar
+}  // namespace zelmar::builder
