@@ -27,21 +27,6 @@ std::vector<StemGroup> WithinParadigmLimit(const StemGroup& group) {
 
 }  // namespace
 
-std::vector<std::size_t> EndingCandidates(const std::string& word, const std::set<std::string>& endings) {
-  std::vector<std::size_t> out;
-  for (std::size_t p = word.size() + 1; p-- > 0;) {
-    if (endings.count(word.substr(p)) != 0) out.push_back(p);
-  }
-  return out;
-}
-
-std::size_t UnanalysedStemLength(const std::string& word, const std::vector<std::size_t>& candidates) {
-  for (std::size_t i = candidates.size(); i-- > 1;) {
-    if (candidates[i] >= kMinUnanalysedStem) return candidates[i];
-  }
-  return candidates.empty() ? word.size() : candidates[0];
-}
-
 bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
                           const std::set<std::string>& ownEntries, MorphologyModel* model,
                           std::string* error) {
@@ -203,23 +188,7 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   }
   for (std::size_t e = 0; e < m.entries.size(); ++e) m.entries[e].paradigm = paradigmNumber[entrySets[e]];
 
-  // Unanalysed stems, computed as the look-up computes them for these forms.
-  std::map<std::string, std::vector<std::string>> byStem;
-  for (const std::string& form : unanalysed) {
-    const std::size_t length = UnanalysedStemLength(form, EndingCandidates(form, endingSet));
-    byStem[form.substr(0, length)].push_back(form);
-  }
-  for (auto& [stem, stemForms] : byStem) {
-    fig.unanalysedBytes += stem.size() + 2;
-    m.unanalysedStems.push_back(stem);
-    m.unanalysedForms.push_back(std::move(stemForms));
-  }
-  if (fig.unanalysedBytes > kMaxUnanalysedBytes) {
-    *error = "the unanalysed stems take " + Text(fig.unanalysedBytes) + " bytes; nfnd.d2 holds " +
-             Text(kMaxUnanalysedBytes);
-    return false;
-  }
-
+  m.unanalysedForms = std::move(unanalysed);
   *model = std::move(m);
   return true;
 }

@@ -66,36 +66,21 @@ TEST_F(MorphologyModelTest, KeepsTheLexemesOfTheTextAsStemEntries) {
   EXPECT_EQ(m.figures.runningWords, 9u);
 }
 
-TEST_F(MorphologyModelTest, GroupsUnanalysedFormsByTheStemTheLookUpComputes) {
+TEST_F(MorphologyModelTest, SetsAsideTheFormsNoLexemeCovers) {
   const MorphologyModel m = Build();
-  // "а" is an ending (стола): авраама gives the stem авраам; "ов" is none, so
-  // авраамов stays whole.
-  ASSERT_EQ(m.unanalysedStems.size(), 2u);
-  EXPECT_EQ(Utf8(m.unanalysedStems[0]), "авраам");
-  EXPECT_EQ(m.unanalysedForms[0], (std::vector<std::string>{Dos("авраам"), Dos("авраама")}));
-  EXPECT_EQ(Utf8(m.unanalysedStems[1]), "авраамов");
+  EXPECT_EQ(m.unanalysedForms, (std::vector<std::string>{Dos("авраам"), Dos("авраама"), Dos("авраамов")}));
   EXPECT_EQ(m.figures.unanalysedForms, 3u);
   EXPECT_EQ(m.figures.unanalysedRunning, 3u);
 }
 
 TEST_F(MorphologyModelTest, GivesRoutedFormsAnEntryOfTheirOwn) {
   const MorphologyModel m = Build({Dos("авраама")});
-  EXPECT_EQ(m.unanalysedForms[0], (std::vector<std::string>{Dos("авраам")}));
+  EXPECT_EQ(m.unanalysedForms, (std::vector<std::string>{Dos("авраам"), Dos("авраамов")}));
   const auto own = std::find_if(m.entries.begin(), m.entries.end(), [](const ModelEntry& e) { return e.own; });
   ASSERT_NE(own, m.entries.end());
   EXPECT_EQ(Utf8(own->stem), "авраама");
   EXPECT_EQ(m.paradigms[own->paradigm], (std::vector<std::uint16_t>{0}));
   EXPECT_EQ(m.figures.ownEntryForms, 1u);
-}
-
-TEST(UnanalysedStem, TakesTheShortestStemOfThreeLettersOrTheWholeWord) {
-  const std::set<std::string> endings{"", "a", "ba", "cba", "dcba"};
-  EXPECT_EQ(EndingCandidates("xdcba", endings), (std::vector<size_t>{5, 4, 3, 2, 1}));
-  EXPECT_EQ(UnanalysedStemLength("xdcba", EndingCandidates("xdcba", endings)), 3u);
-  EXPECT_EQ(UnanalysedStemLength("xyzzba", EndingCandidates("xyzzba", endings)), 4u);
-  // Only stems shorter than 3 besides the whole word: the whole word.
-  EXPECT_EQ(UnanalysedStemLength("xba", EndingCandidates("xba", endings)), 3u);
-  EXPECT_EQ(UnanalysedStemLength("xq", {}), 2u);
 }
 
 // A lexeme with more endings than a paradigm or the ending numbers hold.
