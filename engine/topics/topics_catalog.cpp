@@ -119,9 +119,8 @@ bool TopicsCatalog::ReadFolder() {
 
   std::string text;
   bool exists = false;
-  if (!ReadWholeFile(DescriptionPath(), &text, &exists)) {
-    lastError_ = DescriptionPath() + ": " + std::strerror(errno);
-  }
+  descriptionUnreadable_ = !ReadWholeFile(DescriptionPath(), &text, &exists);
+  if (descriptionUnreadable_) lastError_ = DescriptionPath() + ": " + std::strerror(errno);
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
@@ -160,7 +159,8 @@ bool TopicsCatalog::ReadFolder() {
     for (int k = 2; FindName(name) >= 0; ++k) name = DefaultName(number) + " (" + std::to_string(k) + ")";
     AddEntry(std::move(name), number);
   }
-  return !exists || DescriptionText() != text;
+  // A file that exists but cannot be read is never replaced: its names would be lost.
+  return !descriptionUnreadable_ && (!exists || DescriptionText() != text);
 }
 
 std::string TopicsCatalog::DescriptionText() const {
@@ -170,6 +170,10 @@ std::string TopicsCatalog::DescriptionText() const {
 }
 
 bool TopicsCatalog::WriteDescription() {
+  if (descriptionUnreadable_) {
+    lastError_ = DescriptionPath() + ": could not be read, so it is not replaced";
+    return false;
+  }
   const std::string text = DescriptionText();
   return ReplaceFileContents(
       DescriptionPath(),

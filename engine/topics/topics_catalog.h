@@ -56,7 +56,8 @@ class TopicsCatalog {
   explicit TopicsCatalog(std::string directory, TopicsCatalogOptions options = {});
 
   int TopicCount() const { return static_cast<int>(entries_.size()); }
-  // Name of topic i (0-based, in name order), or null outside 0 .. count-1.
+  // Name of topic i (0-based, in name order), or null outside 0 .. count-1;
+  // valid until the list next changes.
   const char* TopicName(int i) const;
   // Number of topic i's file, or -1.
   int TopicNumber(int i) const;
@@ -124,6 +125,7 @@ class TopicsCatalog {
   std::vector<Entry> entries_;
   std::bitset<kMaxNumber + 1> used_;
   std::string lastError_;
+  bool descriptionUnreadable_ = false;  // DESCRIPT.ION exists but could not be read
 };
 
 // The program's one catalogue, made when the database is opened.
