@@ -10,6 +10,7 @@
 #include "engine/text/coded_file_writer.h"
 #include "engine/text/database.h"
 #include "tests/support/text_fixture.h"
+#include "tests/support/index_fixture.h"
 
 namespace zelmar {
 namespace {
@@ -132,6 +133,7 @@ TEST(VerseTextLimits, DecodingStopsAfterTheCodedLimit) {
   ASSERT_GT(record.textLength, kMaxChapterCodedBytes);
   WriteBytes(dir.File("text.d2"), coded.bytes);
   WriteBytes(dir.File("text.d0"), EncodeChapterTable({record}));
+  ASSERT_EQ(testing::WriteEmptyIndex(dir.path()), "");
   ASSERT_EQ(OpenDatabase(dir.path().c_str()), nullptr);
   TChapter chapter;
   ASSERT_TRUE(chapter.Set(0));
