@@ -7,6 +7,7 @@
 #include "engine/text/bible.h"
 #include "engine/text/database.h"
 #include "engine/text/utf8_codepages.h"
+#include "tests/support/index_fixture.h"
 #include "tests/support/usfm_fixture.h"
 
 namespace zelmar::builder {
@@ -57,6 +58,7 @@ TEST_F(TextStageTest, BuildsTheBookTableFromTheFiles) {
   EXPECT_EQ(report_.verses, 77 * 2 + 2 + 2 + 3 + 1 + 1 - 1);
   EXPECT_GT(report_.textBytes, report_.codedBytes);
 
+  ASSERT_EQ(testing::WriteEmptyIndex(out_.path()), "");  // the text stage writes the text files only
   ASSERT_EQ(OpenDatabase(out_.path().c_str()), nullptr);
   EXPECT_EQ(Verse(0, 0, 0), "Быт 1 1| Начало книги 1. ");
   // Sirach's prologue is chapter 0, a verse per paragraph.
