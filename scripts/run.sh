@@ -12,4 +12,5 @@ if [ -x "$build/ui/zelmar" ]; then
   exec "$build/ui/zelmar" "$build/data" "$@"
 fi
 echo "run: the program zelmar is not built yet; starting zelmar-cli on the database" >&2
-exec "$build/cli/zelmar-cli" --data "$build/data" "${@:-read Быт 1}"
+if [ $# -eq 0 ]; then set -- read "Быт 1"; fi
+exec "$build/cli/zelmar-cli" --data "$build/data" "$@"

@@ -1,0 +1,90 @@
+#include "builder/build.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "builder/morphology_stage.h"
+#include "builder/output_folder.h"
+#include "builder/text_stage.h"
+
+namespace zelmar::builder {
+namespace {
+
+std::string Thousands(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  return digits;
+}
+
+bool TextStage(BuildContext& context, std::string* error) {
+  TextStageReport report;
+  if (!RunTextStage(context.options.usfmFolder, context.folder, &context.text, &report, error)) return false;
+  const double ratio = report.textBytes == 0 ? 0 : 100.0 * static_cast<double>(report.codedBytes) /
+                                                       static_cast<double>(report.textBytes);
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%.1f%%", ratio);
+  context.out << "text: " << report.books << " books, " << report.chapters << " chapters, " << report.verses
+              << " verses; " << Thousands(report.textBytes) << " bytes of text, " << Thousands(report.codedBytes)
+              << " bytes coded (" << percent << "); longest chapter " << Thousands(report.longestChapterCoded)
+              << " coded bytes\n";
+  return true;
+}
+
+// The topic catalogue's folder, empty in a new database.
+bool TopicsFolder(BuildContext& context, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directory(std::filesystem::path(context.folder) / "DATA", ec);
+  if (ec) {
+    *error = context.folder + "/DATA: " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+// The word index and the morphology, from the text written and the dictionary.
+bool MorphologyStage(BuildContext& context, std::string* error) {
+  MorphologyStageReport report;
+  if (!RunMorphologyStage(context.options.morphologyFolder, context.folder, &report, error)) return false;
+  context.out << FormatMorphologyReport(report);
+  return true;
+}
+
+// In the order they run; the morphology stage checks its files by opening the
+// whole database, DATA included.
+const BuildStage kStages[] = {TextStage, TopicsFolder, MorphologyStage};
+
+}  // namespace
+
+int RunBuilder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  BuildOptions options;
+  std::string error;
+  if (!ParseOptions(args, &options, &error)) {
+    err << "zelmar-build: " << error << "\n" << Usage();
+    return 2;
+  }
+  if (options.help) {
+    out << Usage();
+    return 0;
+  }
+  StagingFolder staging;
+  if (!staging.Create(options.outFolder, &error)) {
+    err << "zelmar-build: " << error << "\n";
+    return 1;
+  }
+  BuildContext context{options, staging.path(), {}, out};
+  for (BuildStage stage : kStages) {
+    if (!stage(context, &error)) {
+      err << "zelmar-build: " << error << "\n";
+      return 1;
+    }
+  }
+  if (!staging.Commit(&error)) {
+    err << "zelmar-build: " << error << "\n";
+    return 1;
+  }
+  out << "built " << options.outFolder << "\n";
+  return 0;
+}
+
+}  // namespace zelmar::builder

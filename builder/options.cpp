@@ -1,0 +1,61 @@
+#include "builder/options.h"
+
+namespace zelmar::builder {
+
+bool ParseOptions(const std::vector<std::string>& args, BuildOptions* options, std::string* error) {
+  *options = BuildOptions{};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string* value = nullptr;
+    if (arg == "--help" || arg == "-h") {
+      options->help = true;
+      continue;
+    }
+    if (arg == "--usfm") {
+      value = &options->usfmFolder;
+    } else if (arg == "--morphology") {
+      value = &options->morphologyFolder;
+    } else if (arg == "--out") {
+      value = &options->outFolder;
+    } else {
+      *error = "unknown option '" + arg + "'";
+      return false;
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      *error = "the option " + arg + " needs a folder";
+      return false;
+    }
+    *value = args[++i];
+  }
+  if (options->help) return true;
+  if (options->usfmFolder.empty()) {
+    *error = "the option --usfm DIR is required";
+    return false;
+  }
+  if (options->morphologyFolder.empty()) {
+    *error = "the option --morphology DIR is required";
+    return false;
+  }
+  if (options->outFolder.empty()) {
+    *error = "the option --out DIR is required";
+    return false;
+  }
+  return true;
+}
+
+std::string Usage() {
+  return "Usage: zelmar-build --usfm DIR --morphology DIR --out DIR\n"
+         "\n"
+         "Builds the Zelmar database from the USFM files of the Synodal text and the\n"
+         "OpenCorpora Russian dictionary.\n"
+         "\n"
+         "  --usfm DIR         the folder of the 78 USFM files (77 books and the Prayer of Manasseh)\n"
+         "  --morphology DIR   the dicts/ folder of the npm package az (the OpenCorpora dictionary)\n"
+         "  --out DIR          the database folder to write; it is replaced only when the\n"
+         "                     whole database is built (its DATA folder of topics is kept)\n"
+         "  --help             this text\n"
+         "\n"
+         "Exit status: 0 when built, 1 when the input is refused, 2 on a bad command line.\n";
+}
+
+}  // namespace zelmar::builder

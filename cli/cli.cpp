@@ -1,0 +1,109 @@
+#include "cli/cli.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "engine/text/database.h"
+
+namespace zelmar::cli {
+namespace {
+
+const Command kCommands[] = {
+    {"read", "print a chapter, a verse or a range of verses", kReadUsage, RunRead, true},
+};
+
+void Overview(std::ostream& out) {
+  out << "Usage: zelmar-cli [--data DIR] COMMAND [ARGS...]\n"
+         "\n"
+         "Reads the Synodal text from a Zelmar database.\n"
+         "\n"
+         "Commands:\n";
+  for (const Command& c : kCommands) {
+    std::string name = c.name;
+    name.resize(std::max<std::size_t>(name.size(), 10), ' ');
+    out << "  " << name << c.summary << "\n";
+  }
+  out << "\n"
+         "  --data DIR  the database folder (default: the folder of this program)\n"
+         "  --help      this text; COMMAND --help tells about one command\n";
+}
+
+const Command* Find(const std::string& name) {
+  for (const Command& c : kCommands) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ProgramDirectory() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string data;
+  bool haveData = false;
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    if (args[i] == "--data") {
+      if (i + 1 >= args.size()) {
+        err << "zelmar-cli: the option --data needs a folder\n";
+        return kExitNotFound;
+      }
+      data = args[++i];
+      haveData = true;
+    } else if (args[i] == "--help" || args[i] == "-h") {
+      Overview(out);
+      return kExitOk;
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      err << "zelmar-cli: unknown option '" << args[i] << "'\n";
+      Overview(err);
+      return kExitNotFound;
+    } else {
+      break;
+    }
+  }
+  if (i >= args.size()) {
+    Overview(err);
+    return kExitNotFound;
+  }
+  std::string name = args[i];
+  std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+  if (name == "help") {
+    if (rest.empty()) {
+      Overview(out);
+      return kExitOk;
+    }
+    name = rest.front();
+    rest = {"--help"};
+  }
+  const Command* command = Find(name);
+  if (command == nullptr) {
+    err << "zelmar-cli: unknown command '" << name << "'\n";
+    Overview(err);
+    return kExitNotFound;
+  }
+  for (const std::string& arg : rest) {
+    if (arg == "--help" || arg == "-h") {
+      out << command->usage;
+      return kExitOk;
+    }
+  }
+  CommandContext context{haveData ? data : ProgramDirectory(), out, err};
+  if (command->needsDatabase) {
+    if (const char* failure = OpenDatabase(context.dataDirectory.c_str())) {
+      err << "zelmar-cli: cannot open the database in " << (context.dataDirectory.empty() ? "." : context.dataDirectory)
+          << ": " << failure;
+      return kExitFailure;
+    }
+  }
+  const int status = command->run(rest, context);
+  if (command->needsDatabase) CloseDatabase();
+  return status;
+}
+
+}  // namespace zelmar::cli

@@ -1,0 +1,34 @@
+#pragma once
+// zelmar-cli is a dispatcher of subcommands over one opened database. A subcommand
+// is a row of the table in cli.cpp: its name, a line for the overview, its own
+// --help text and the function that runs it.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace zelmar::cli {
+
+// Exit statuses of every subcommand.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;   // the database cannot be opened, a write failed
+inline constexpr int kExitNotFound = 2;  // a bad command line, or a place that is not there
+
+struct CommandContext {
+  std::string dataDirectory;  // where OpenDatabase looks
+  std::ostream& out;
+  std::ostream& err;
+};
+
+struct Command {
+  const char* name;
+  const char* summary;  // one line for the overview
+  const char* usage;    // the text of "zelmar-cli NAME --help"
+  int (*run)(const std::vector<std::string>& args, CommandContext& context);
+  bool needsDatabase;
+};
+
+// zelmar-cli read REF...
+int RunRead(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kReadUsage;
+
+}  // namespace zelmar::cli

@@ -1,0 +1,262 @@
+#include "cli/reference.h"
+
+#include <cctype>
+
+#include "engine/text/charset.h"
+#include "engine/text/utf8_codepages.h"
+
+namespace zelmar::cli {
+namespace {
+
+// Lower case in code page 1251, ё as е.
+unsigned char Lower1251(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 32);
+  if (c == 0xA8 || c == 0xB8) return 0xE5;  // Ё, ё
+  return c;
+}
+
+bool IsLetter1251(unsigned char c) { return c >= 0xC0 || std::isalpha(c); }
+
+// Letters and digits only, lower case: the key under which book names match.
+std::string NameKey(std::string_view text1251) {
+  std::string key;
+  for (unsigned char c : text1251) {
+    if (IsLetter1251(c) || std::isdigit(c)) key += static_cast<char>(Lower1251(c));
+  }
+  return key;
+}
+
+// UTF-8 to 1251 with the dashes of typed text read as '-'; characters 1251 lacks
+// become '?', which matches nothing.
+std::string To1251(std::string_view utf8) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t c = 0;
+    if (!NextUtf8(utf8, &pos, &c)) {
+      ++pos;
+      out += '?';
+      continue;
+    }
+    if (c == 0x2013 || c == 0x2014 || c == 0x2010 || c == 0x2212) c = '-';
+    const int byte = UnicodeToCp1251(c);
+    out += static_cast<char>(byte < 0 ? '?' : byte);
+  }
+  return out;
+}
+
+std::string Quote(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
+
+// The book at the start of text: the longest full or short name whose letters and
+// digits begin it, ending where a number or the text ends. *rest is what follows.
+int MatchBook(const std::string& text, std::size_t* rest) {
+  int best = -1;
+  std::size_t bestLength = 0;
+  std::size_t bestEnd = 0;
+  for (int b = 0; b < kBookCount; ++b) {
+    for (const char* name : {bookFullNames[b], bookShortNames[b]}) {
+      const std::string key = NameKey(name);
+      // Walk the text, skipping what NameKey leaves out, while it matches key.
+      std::size_t i = 0;
+      std::size_t k = 0;
+      while (i < text.size() && k < key.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!IsLetter1251(c) && !std::isdigit(c)) {
+          ++i;
+          continue;
+        }
+        if (static_cast<char>(Lower1251(c)) != key[k]) break;
+        ++i;
+        ++k;
+      }
+      if (k != key.size()) continue;
+      // The name must end the word: a letter right after it is another name.
+      if (i < text.size() && IsLetter1251(static_cast<unsigned char>(text[i]))) continue;
+      if (key.size() > bestLength) {
+        best = b;
+        bestLength = key.size();
+        bestEnd = i;
+      }
+    }
+  }
+  *rest = bestEnd;
+  return best;
+}
+
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) {}
+  void SkipBlanks() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '.')) ++pos_;
+  }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool Take(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  bool Number(int* out) {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])) && pos_ - start < 4) ++pos_;
+    if (pos_ == start) return false;
+    *out = std::stoi(std::string(text_.substr(start, pos_ - start)));
+    return true;
+  }
+  // A letter right after the number.
+  bool Letter(unsigned char* out) {
+    *out = 0;
+    if (pos_ >= text_.size()) return true;
+    const auto c = Lower1251(static_cast<unsigned char>(text_[pos_]));
+    if (c < 0xC0) return true;
+    *out = c;  // a letter no verse has is for the look-up to report
+    ++pos_;
+    return true;
+  }
+  std::size_t pos() const { return pos_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+std::string Label(const VerseLabel& v) {
+  std::string text = std::to_string(v.number);
+  if (v.letter != 0) text += Cp1251ToUtf8(std::string(1, static_cast<char>(v.letter)));
+  return text;
+}
+
+std::string ChapterRange(int book) {
+  const BookEntry& e = bookTable[book];
+  const int first = e.numberingBase;
+  const int last = e.numberingBase + e.chapters - 1;
+  return first == last ? "only chapter " + std::to_string(first)
+                       : "chapters " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+std::string VerseRange(const TChapter& chapter) {
+  TVerse first, last;
+  chapter.Child(first, 0);
+  chapter.Child(last, chapter.ChildCount() - 1);
+  const auto label = [](const TVerse& v) { return Label({v.numberInChapter, v.letter}); };
+  const BibleChapter& record = chapterTable[chapter.chapterIndex];
+  std::string text = "verses " + label(first) + " to " + label(last);
+  if (record.letteredCount > 0) {
+    TVerse a, z;
+    const int k = chapter.VersePosition(record.letteredAfter, verseLetters[0]);
+    chapter.Child(a, k);
+    chapter.Child(z, k + record.letteredCount - 1);
+    text += ", with " + label(a) + " to " + label(z);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FoldCase(std::string_view utf8) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t c = 0;
+    if (!NextUtf8(utf8, &pos, &c)) {
+      out += utf8[pos++];
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') c += 32;
+    else if (c >= 0x0410 && c <= 0x042F) c += 32;
+    else if (c == 0x0401 || c == 0x0451) c = 0x0435;
+    AppendUtf8(c, &out);
+  }
+  return out;
+}
+
+bool ParseReference(std::string_view text, Reference* out, std::string* error) {
+  *out = Reference{};
+  const std::string windows = To1251(text);
+  std::size_t rest = 0;
+  out->book = MatchBook(windows, &rest);
+  if (out->book < 0) {
+    *error = "no book is called " + Quote(text) + " (give a full or a short name, as in \"От Иоанна 3:16\" or \"Ин 3:16\")";
+    return false;
+  }
+  Cursor cursor(std::string_view(windows).substr(rest));
+  const auto bad = [&]() {
+    *error = "cannot read the reference " + Quote(text) + " (as in \"Ин 3\", \"Ин 3:16\", \"Ин 3:16-18\", \"2 Пар 36:23а\")";
+    return false;
+  };
+  cursor.SkipBlanks();
+  if (cursor.AtEnd()) return true;
+  if (!cursor.Number(&out->chapter)) return bad();
+  out->hasChapter = true;
+  cursor.SkipBlanks();
+  if (cursor.AtEnd()) return true;
+  if (cursor.Take(':') || cursor.Take(',')) cursor.SkipBlanks();
+  if (!cursor.Number(&out->first.number) || !cursor.Letter(&out->first.letter)) return bad();
+  out->hasVerses = true;
+  out->last = out->first;
+  cursor.SkipBlanks();
+  if (cursor.Take('-')) {
+    cursor.SkipBlanks();
+    if (!cursor.Number(&out->last.number) || !cursor.Letter(&out->last.letter)) return bad();
+    cursor.SkipBlanks();
+  }
+  if (!cursor.AtEnd()) return bad();
+  return true;
+}
+
+bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, std::string* error) {
+  verses->clear();
+  TBook book;
+  if (!book.Set(reference.book)) {
+    *error = "no such book";
+    return false;
+  }
+  const std::string bookName = Cp1251ToUtf8(bookFullNames[reference.book]);
+  if (!book.IsValid()) {
+    *error = "the database has no book " + bookName;
+    return false;
+  }
+  int firstChapter = 0;
+  int lastChapter = book.ChildCount() - 1;
+  if (reference.hasChapter) {
+    const int k = reference.chapter - bookTable[reference.book].numberingBase;
+    if (k < 0 || k >= book.ChildCount()) {
+      *error = bookName + " has no chapter " + std::to_string(reference.chapter) + " (" +
+               ChapterRange(reference.book) + ")";
+      return false;
+    }
+    firstChapter = lastChapter = k;
+  }
+  for (int c = firstChapter; c <= lastChapter; ++c) {
+    TChapter chapter;
+    book.Child(chapter, c);
+    int from = 0;
+    int to = chapter.ChildCount() - 1;
+    if (reference.hasVerses) {
+      const std::string chapterName = Cp1251ToUtf8(chapter.FullName());
+      from = chapter.VersePosition(reference.first.number, reference.first.letter);
+      to = chapter.VersePosition(reference.last.number, reference.last.letter);
+      for (const VerseLabel* v : {&reference.first, &reference.last}) {
+        if (chapter.VersePosition(v->number, v->letter) < 0) {
+          *error = chapterName + " has no verse " + Label(*v) + " (" + VerseRange(chapter) + ")";
+          return false;
+        }
+      }
+      if (to < from) {
+        *error = "the range " + Label(reference.first) + "-" + Label(reference.last) + " of " + chapterName +
+                 " ends before it begins";
+        return false;
+      }
+    }
+    for (int k = from; k <= to; ++k) {
+      TVerse verse;
+      chapter.Child(verse, k);
+      verses->push_back(verse);
+    }
+  }
+  return true;
+}
+
+}  // namespace zelmar::cli

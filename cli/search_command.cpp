@@ -1,0 +1,179 @@
+#include "cli/search_command.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "cli/search_output.h"
+#include "engine/search/bit_vector.h"
+#include "engine/search/hits.h"
+#include "engine/search/search.h"
+#include "engine/text/bible.h"
+#include "engine/text/utf8_codepages.h"
+
+namespace zelmar::cli {
+
+const char* const kSearchUsage =
+    "usage: zelmar-cli [--data DIR] search [options] QUERY...\n"
+    "\n"
+    "Finds the verses that match QUERY (the words of several arguments are joined by\n"
+    "blanks) and prints each as its short reference and text, the found words marked.\n"
+    "\n"
+    "Query language:\n"
+    "  свет тьма        both words in one verse (the same as свет & тьма)\n"
+    "  свет | тьма      either word\n"
+    "  свет ~ тьма      свет in a verse without тьма near it\n"
+    "  бог /3 дух       at most 3 words apart; /+1 right after, /-1 right before,\n"
+    "                   /(2 5) from 2 to 5 words after\n"
+    "  (царь | князь) израиль   parentheses group\n"
+    "  СВЕТ             a word in capitals finds only that form; otherwise every form\n"
+    "\n"
+    "Options:\n"
+    "  --books SPEC     limit to a book group (\"Новый завет\", \"Евангелия\", ...) or to\n"
+    "                   a comma-separated list of books (\"Мф,Мк,Лк,Ин\")\n"
+    "  --refs           print the references only\n"
+    "  --json           print the result as JSON\n"
+    "  --color WHEN     mark found words in colour: auto (on a terminal), always, never\n"
+    "  --help           show this text\n"
+    "\n"
+    "Exit status: 0 found, 1 nothing found, 2 bad input.\n";
+
+namespace {
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error) {
+  std::string text(utf8);
+  ReplaceAll(text, "\xD1\x91", "\xD0\xB5");  // ё -> е
+  ReplaceAll(text, "\xD0\x81", "\xD0\x95");  // Ё -> Е
+  size_t failedAt = 0;
+  if (!Utf8ToCp1251(text, out, &failedAt)) {
+    *error = "cannot use the character at byte " + std::to_string(failedAt) + " of \"" + std::string(utf8) +
+             "\" (not a character of the Russian text)";
+    return false;
+  }
+  return true;
+}
+
+bool ParseBookSpec(std::string_view utf8, BookSet* books, std::string* error) {
+  std::string spec;
+  if (!ArgumentTo1251(utf8, &spec, error)) return false;
+  std::string unknown;
+  if (ParseBookSpec1251(spec, books, &unknown)) return true;
+  *error = unknown.empty() ? "--books names no book" : "unknown book or book group: " + Cp1251ToUtf8(unknown);
+  return false;
+}
+
+bool ParseSearchMode(std::string_view text, char* mode) {
+  struct Name {
+    std::string_view name;
+    char mode;
+  } names[] = {{"=", kModeReplace},      {"replace", kModeReplace}, {"&", kModeRefine},
+               {"refine", kModeRefine},  {"|", kModeInclude},       {"include", kModeInclude},
+               {"/", kModeExclude},      {"exclude", kModeExclude}};
+  for (const Name& n : names) {
+    if (n.name == text) {
+      *mode = n.mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const RequestFactory& makeRequest) {
+  std::string queryUtf8;
+  std::string booksUtf8;
+  BookSet books = AllBooks();
+  bool refs = false;
+  bool json = false;
+  std::string colour = "auto";
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out << kSearchUsage;
+      return kExitFound;
+    }
+    if (a == "--refs") {
+      refs = true;
+    } else if (a == "--json") {
+      json = true;
+    } else if (a == "--books" || a == "--color" || a == "--colour") {
+      if (i + 1 >= args.size()) {
+        err << "zelmar-cli search: " << a << " needs a value\n";
+        return kExitBadInput;
+      }
+      (a == "--books" ? booksUtf8 : colour) = args[++i];
+    } else if (a == "--") {
+      for (++i; i < args.size(); ++i) queryUtf8 += (queryUtf8.empty() ? "" : " ") + args[i];
+    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      err << "zelmar-cli search: unknown option " << a << "\n";
+      return kExitBadInput;
+    } else {
+      queryUtf8 += (queryUtf8.empty() ? "" : " ") + a;
+    }
+  }
+  if (queryUtf8.empty()) {
+    err << "zelmar-cli search: no query given\n" << kSearchUsage;
+    return kExitBadInput;
+  }
+  if (colour != "auto" && colour != "always" && colour != "never") {
+    err << "zelmar-cli search: --color takes auto, always or never\n";
+    return kExitBadInput;
+  }
+  std::string error;
+  if (!booksUtf8.empty() && !ParseBookSpec(booksUtf8, &books, &error)) {
+    err << "zelmar-cli search: " << error << "\n";
+    return kExitBadInput;
+  }
+  std::string query1251;
+  if (!ArgumentTo1251(queryUtf8, &query1251, &error)) {
+    err << "zelmar-cli search: " << error << "\n";
+    return kExitBadInput;
+  }
+
+  BuildBookLimit(books);
+  BitVector found(totalVerses);
+  Hits hits(1, 4096);
+  std::unique_ptr<tRequest> request = makeRequest(query1251);
+  const SearchError result = SearchWith(*request, found, hits, kModeReplace);
+  const int code = request->errorCode;
+  request.reset();
+  if (!result.ok()) {
+    const std::string message = Cp1251ToUtf8(*result.message);
+    if (code != 0) {
+      // A refused query, or a failure of the index: the input or the database is at fault.
+      PrintQueryError(queryUtf8, message, result.position, err);
+      return kExitBadInput;
+    }
+    if (json) {
+      out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)
+          << ", \"count\": 0, \"message\": " << JsonString(message) << ", \"verses\": []}\n";
+    } else {
+      err << message << "\n";
+    }
+    return kExitNothingFound;
+  }
+
+  const std::vector<FoundVerse> verses = CollectFoundVerses(found, hits);
+  if (json) {
+    PrintJson(verses, queryUtf8, booksUtf8, out);
+  } else if (refs) {
+    PrintReferences(verses, out);
+  } else {
+    const bool useColour =
+        colour == "always" || (colour == "auto" && ::isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr);
+    PrintVerses(verses, useColour ? Marking::kColour : Marking::kBrackets, out);
+    out << "\xD0\x9D\xD0\xB0\xD0\xB9\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xBE \xD1\x81\xD1\x82\xD0\xB8\xD1\x85\xD0\xBE\xD0\xB2: "
+        << verses.size() << "\n";  // Найдено стихов: N
+  }
+  return kExitFound;
+}
+
+}  // namespace zelmar::cli

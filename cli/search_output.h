@@ -1,0 +1,57 @@
+#pragma once
+// What `zelmar-cli search` prints: the found verses with their found words marked,
+// as text or JSON, and a refused query with a caret under its error position.
+// Everything printed is UTF-8.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/search/bit_vector.h"
+#include "engine/search/hits.h"
+
+namespace zelmar::cli {
+
+enum class Marking {
+  kBrackets,  // [word]
+  kColour,    // ANSI bold colour on a terminal
+};
+
+// One found verse, ready to print.
+struct FoundVerse {
+  int32_t verseNumber = -1;
+  std::string reference;  // short reference, UTF-8
+  std::string text;       // the verse's text without its label, UTF-8
+  struct Match {
+    int word = 0;            // number of the word in its verse
+    uint32_t position = 0;   // verse number * 64 + word
+    std::string form;        // the word as it stands in the text, UTF-8
+    uint32_t start = 0;      // offsets of the word in text, in characters
+    uint32_t end = 0;
+  };
+  std::vector<Match> matches;
+};
+
+// The found verses in order, each with the words of hits that lie in it. The text
+// comes from the prepared chapter, so words are cut and numbered as the index
+// numbers them.
+std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits);
+
+// "ref text" per verse with the matches marked.
+void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ostream& out);
+// One reference per line.
+void PrintReferences(const std::vector<FoundVerse>& found, std::ostream& out);
+// {"query": ..., "books": ..., "count": N, "verses": [{"reference", "verse", "text",
+//  "matches": [{"word", "position", "form", "start", "end"}]}]}
+void PrintJson(const std::vector<FoundVerse>& found, std::string_view queryUtf8,
+               std::string_view booksUtf8, std::ostream& out);
+
+// The message, the query and a caret under column position (in characters).
+void PrintQueryError(std::string_view queryUtf8, std::string_view messageUtf8, int position,
+                     std::ostream& err);
+
+// A JSON string literal of a UTF-8 text.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace zelmar::cli

@@ -1,0 +1,188 @@
+#include "engine/search/book_groups.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace zelmar {
+namespace {
+
+struct Span {
+  int first;
+  int last;
+};
+
+BookSet Books(std::initializer_list<Span> spans) {
+  BookSet s{};
+  for (const Span& span : spans) {
+    for (int b = span.first; b <= span.last; ++b) s[static_cast<size_t>(b)] = 1;
+  }
+  return s;
+}
+
+// All books but 2 Ездры, Товит, Иудифь, Прем. Соломона, Сирах, Послание Иеремии,
+// Варух, the three Маккавейские and 3 Ездры.
+BookSet Canonical() {
+  BookSet s = Books({{0, kBookCount - 1}});
+  for (int b : {16, 17, 18, 25, 26, 30, 31, 46, 47, 48, 49}) s[static_cast<size_t>(b)] = 0;
+  return s;
+}
+
+unsigned char Lower1251(unsigned char c) {
+  if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 0x20);
+  if (c == 0xA8) return 0xB8;  // Ё
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+  return c;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower1251(static_cast<unsigned char>(a[i])) != Lower1251(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view WithoutDots(const char* text) {
+  std::string_view v(text);
+  while (!v.empty() && v.back() == '.') v.remove_suffix(1);
+  return v;
+}
+
+// Lower case, without blanks and dots: how book names are compared.
+std::string BookKey(std::string_view text1251) {
+  std::string key;
+  for (unsigned char c : text1251) {
+    if (c == ' ' || c == '.' || c == '\t') continue;
+    key += static_cast<char>(Lower1251(c));
+  }
+  return key;
+}
+
+int FindBook(std::string_view name1251) {
+  const std::string key = BookKey(name1251);
+  if (key.empty()) return -1;
+  for (int b = 0; b < kBookCount; ++b) {
+    if (BookKey(bookShortNames[b]) == key || BookKey(bookFullNames[b]) == key) return b;
+  }
+  return -1;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+const std::array<BookGroup, kBookGroupCount> BookGroupTable = {{
+    // Все книги
+    {"\xC2\xF1\xE5 \xEA\xED\xE8\xE3\xE8", "All books", "\xC2\xEA\xEB\xFE\xF7\xE8\xF2\xFC \xE2\xF1\xE5",
+     "\xC2\xF1\xE5 \xEA\xED\xE8\xE3\xE8", Books({{0, 76}})},
+    // Выбранные книги... / Книги не заданы
+    {"\xC2\xFB\xE1\xF0\xE0\xED\xED\xFB\xE5 \xEA\xED\xE8\xE3\xE8...", "Selected books...",
+     "\xC8\xF1\xEA\xEB\xFE\xF7\xE8\xF2\xFC \xE2\xF1\xE5", "\xCA\xED\xE8\xE3\xE8 \xED\xE5 \xE7\xE0\xE4\xE0\xED\xFB",
+     Books({})},
+    // Ветхий завет
+    {"\xC2\xE5\xF2\xF5\xE8\xE9 \xE7\xE0\xE2\xE5\xF2", "Old testament", "\xC2\xE5\xF2\xF5\xE8\xE9 \xE7\xE0\xE2\xE5\xF2",
+     "\xC2\xE5\xF2\xF5\xE8\xE9 \xE7\xE0\xE2\xE5\xF2", Books({{0, 49}})},
+    // Новый завет
+    {"\xCD\xEE\xE2\xFB\xE9 \xE7\xE0\xE2\xE5\xF2", "New testament", "\xCD\xEE\xE2\xFB\xE9 \xE7\xE0\xE2\xE5\xF2",
+     "\xCD\xEE\xE2\xFB\xE9 \xE7\xE0\xE2\xE5\xF2", Books({{50, 76}})},
+    // Пятикнижие
+    {"\xCF\xFF\xF2\xE8\xEA\xED\xE8\xE6\xE8\xE5", "Pentateuch", "\xCF\xFF\xF2\xE8\xEA\xED\xE8\xE6\xE8\xE5",
+     "\xCF\xFF\xF2\xE8\xEA\xED\xE8\xE6\xE8\xE5", Books({{0, 4}})},
+    // Исторические книги ВЗ
+    {"\xC8\xF1\xF2\xEE\xF0\xE8\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", "AT Historical",
+     "\xC8\xF1\xF2\xEE\xF0\xE8\xF7\xE5\xF1\xEA\xE8\xE5",
+     "\xC8\xF1\xF2\xEE\xF0\xE8\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", Books({{5, 16}})},
+    // Учительные книги ВЗ
+    {"\xD3\xF7\xE8\xF2\xE5\xEB\xFC\xED\xFB\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", "AT Sermons",
+     "\xD3\xF7\xE8\xF2\xE5\xEB\xFC\xED\xFB\xE5", "\xD3\xF7\xE8\xF2\xE5\xEB\xFC\xED\xFB\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7",
+     Books({{17, 26}})},
+    // Пророческие книги ВЗ
+    {"\xCF\xF0\xEE\xF0\xEE\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", "AT Prophets",
+     "\xCF\xF0\xEE\xF0\xEE\xF7\xE5\xF1\xEA\xE8\xE5",
+     "\xCF\xF0\xEE\xF0\xEE\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", Books({{27, 45}})},
+    // Прочие книги ВЗ
+    {"\xCF\xF0\xEE\xF7\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", "AT Others", "\xCF\xF0\xEE\xF7\xE8\xE5",
+     "\xCF\xF0\xEE\xF7\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", Books({{46, 49}})},
+    // Евангелия
+    {"\xC5\xE2\xE0\xED\xE3\xE5\xEB\xE8\xFF", "Gospels", "\xC5\xE2\xE0\xED\xE3\xE5\xEB\xE8\xFF",
+     "\xC5\xE2\xE0\xED\xE3\xE5\xEB\xE8\xFF", Books({{50, 53}})},
+    // Послания
+    {"\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF", "Epistoles", "\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF",
+     "\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF", Books({{55, 75}})},
+    // Соборные послания
+    {"\xD1\xEE\xE1\xEE\xF0\xED\xFB\xE5 \xEF\xEE\xF1\xEB\xE0\xED\xE8\xFF", "Catholic epistoles",
+     "\xD1\xEE\xE1\xEE\xF0\xED\xFB\xE5 \xEF\xEE\xF1\xEB", "\xD1\xEE\xE1\xEE\xF0\xED\xFB\xE5 \xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF",
+     Books({{55, 61}})},
+    // Послания Павла
+    {"\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF \xCF\xE0\xE2\xEB\xE0", "Paul epistoles",
+     "\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF \xCF\xE0\xE2\xEB\xE0", "\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF \xCF\xE0\xE2\xEB\xE0",
+     Books({{62, 75}})},
+    // Канонические
+    {nullptr, nullptr, "\xCA\xE0\xED\xEE\xED\xE8\xF7\xE5\xF1\xEA\xE8\xE5", "\xCA\xE0\xED\xEE\xED\xE8\xF7\xE5\xF1\xEA\xE8\xE5",
+     Canonical()},
+}};
+
+const std::array<const char*, kBookGroupCount + 1> BookSetLabels = [] {
+  std::array<const char*, kBookGroupCount + 1> labels{};
+  for (int k = 0; k < kBookGroupCount; ++k) labels[static_cast<size_t>(k)] = BookGroupTable[static_cast<size_t>(k)].label;
+  labels[kNoGroupLabel] = "\xC2\xFB\xE1\xF0\xE0\xED\xED\xFB\xE5 \xEA\xED\xE8\xE3\xE8";  // Выбранные книги
+  return labels;
+}();
+
+BookSet AllBooks() { return BookGroupTable[0].books; }
+
+int BookGroupIndex(const BookSet& set) {
+  for (int k = 0; k < kBookGroupCount; ++k) {
+    if (BookGroupTable[static_cast<size_t>(k)].books == set) return k;
+  }
+  return kNoGroupLabel;
+}
+
+int FindBookGroup(std::string_view name) {
+  for (int k = 0; k < kBookGroupCount; ++k) {
+    const BookGroup& g = BookGroupTable[static_cast<size_t>(k)];
+    // Row 1's menu item opens the book dialog; it names no group.
+    const bool dialogItem = k == 1;
+    for (const char* text : {dialogItem ? nullptr : g.menuRussian, dialogItem ? nullptr : g.menuEnglish,
+                             g.button, g.label}) {
+      if (text != nullptr && SameText(WithoutDots(text), name)) return k;
+    }
+  }
+  return -1;
+}
+
+bool ParseBookSpec1251(std::string_view spec, BookSet* books, std::string* unknown) {
+  unknown->clear();
+  const int group = FindBookGroup(Trim(spec));
+  if (group >= 0) {
+    *books = BookGroupTable[static_cast<size_t>(group)].books;
+    return true;
+  }
+  BookSet chosen{};
+  int count = 0;
+  std::string_view rest = spec;
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string_view item = Trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (item.empty()) continue;
+    const int book = FindBook(item);
+    if (book < 0) {
+      *unknown = std::string(item);
+      return false;
+    }
+    chosen[static_cast<size_t>(book)] = 1;
+    ++count;
+  }
+  if (count == 0) return false;
+  *books = chosen;
+  return true;
+}
+
+}  // namespace zelmar

@@ -1,0 +1,51 @@
+#pragma once
+// The book set of a search and the fixed book groups of the "Книги" menu and the
+// book dialog: which books each group holds, its menu texts, its button text and
+// the label the status bar shows for it. Texts are code page 1251.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/text/bible.h"
+
+namespace zelmar {
+
+// One flag per book (by book index): 1 chosen, 0 not.
+using BookSet = std::array<uint16_t, kBookCount>;
+
+inline constexpr int kBookGroupCount = 14;      // rows 0 .. 13
+inline constexpr int kNoGroupLabel = 14;        // a set equal to no row
+inline constexpr int kFirstGroupCommand = 341;  // menu command of row 0
+inline constexpr int kFirstGroupButton = 228;   // dialog button of row 0
+
+struct BookGroup {
+  const char* menuRussian;  // null when no menu item carries the row
+  const char* menuEnglish;
+  const char* button;
+  const char* label;
+  BookSet books;
+};
+
+// Row 0 all books, 1 none, 2 Old Testament, 3 New Testament, 4 Pentateuch,
+// 5 historical, 6 teaching, 7 prophetic, 8 other Old Testament books, 9 Gospels,
+// 10 epistles, 11 catholic epistles, 12 epistles of Paul, 13 canonical books.
+extern const std::array<BookGroup, kBookGroupCount> BookGroupTable;
+// Labels 0 .. 13 of the rows and 14 "Выбранные книги" for any other set.
+extern const std::array<const char*, kBookGroupCount + 1> BookSetLabels;
+
+// A set with every flag 1.
+BookSet AllBooks();
+// The first row equal to set in every flag, else kNoGroupLabel.
+int BookGroupIndex(const BookSet& set);
+
+// The row a name stands for: its Russian or English menu text (without "..."),
+// its button text or its label, compared without regard to case; -1 when none.
+// name is code page 1251.
+int FindBookGroup(std::string_view name1251);
+
+// A book group (as FindBookGroup) or a comma-separated list of short or full book
+// names (case, blanks and dots do not matter), code page 1251. False when a name is
+// unknown (it is put into *unknown) or the list names no book (*unknown empty).
+bool ParseBookSpec1251(std::string_view spec, BookSet* books, std::string* unknown);
+
+}  // namespace zelmar

@@ -1,0 +1,126 @@
+#include "engine/search/hits.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zelmar {
+
+HugeCharVector::HugeCharVector(uint32_t capacity, uint16_t step) : step_(step) {
+  if (capacity > 0) {
+    data_ = static_cast<uint8_t*>(std::calloc(capacity, 1));
+    if (data_ != nullptr) capacity_ = capacity;
+  }
+}
+
+HugeCharVector::HugeCharVector(const HugeCharVector& other) : step_(other.step_) {
+  if (other.capacity_ > 0) {
+    data_ = static_cast<uint8_t*>(std::calloc(other.capacity_, 1));
+    if (data_ != nullptr) {
+      capacity_ = other.capacity_;
+      if (other.length_ > 0) std::memcpy(data_, other.data_, other.length_);
+      length_ = other.length_;
+    }
+  }
+}
+
+HugeCharVector::HugeCharVector(HugeCharVector&& other) noexcept
+    : data_(other.data_), capacity_(other.capacity_), length_(other.length_), step_(other.step_) {
+  other.data_ = nullptr;
+  other.capacity_ = other.length_ = 0;
+}
+
+HugeCharVector& HugeCharVector::operator=(HugeCharVector&& other) noexcept {
+  if (this != &other) {
+    std::free(data_);
+    data_ = other.data_;
+    capacity_ = other.capacity_;
+    length_ = other.length_;
+    step_ = other.step_;
+    other.data_ = nullptr;
+    other.capacity_ = other.length_ = 0;
+  }
+  return *this;
+}
+
+HugeCharVector& HugeCharVector::operator=(const HugeCharVector& other) {
+  Assign(other);
+  return *this;
+}
+
+HugeCharVector::~HugeCharVector() { std::free(data_); }
+
+bool HugeCharVector::Ensure(uint32_t n) {
+  if (capacity_ >= n) return true;
+  if (step_ == 0) return false;
+  const uint64_t steps = (static_cast<uint64_t>(n - capacity_) + step_ - 1) / step_;
+  const uint64_t grown = capacity_ + steps * step_;
+  if (grown > UINT32_MAX) return false;
+  auto* block = static_cast<uint8_t*>(std::realloc(data_, static_cast<size_t>(grown)));
+  if (block == nullptr) return false;
+  std::memset(block + capacity_, 0, static_cast<size_t>(grown - capacity_));
+  data_ = block;
+  capacity_ = static_cast<uint32_t>(grown);
+  return true;
+}
+
+bool HugeCharVector::ReadFrom(std::FILE* file, int32_t offset, int32_t count) {
+  if (file == nullptr || offset < 0) return false;
+  if (count <= 0) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    if (size < 0 || size >= INT32_MAX) return false;
+    count = static_cast<int32_t>(size);
+  }
+  if (!Ensure(static_cast<uint32_t>(count) + 1)) return false;
+  if (std::fseek(file, offset, SEEK_SET) != 0 || std::ftell(file) != offset) return false;
+  if (std::fread(data_, 1, static_cast<size_t>(count), file) != static_cast<size_t>(count)) {
+    return false;
+  }
+  length_ = static_cast<uint32_t>(count);
+  return true;
+}
+
+bool HugeCharVector::Assign(const HugeCharVector& other) {
+  if (this == &other) return true;
+  if (!Ensure(other.length_)) return false;
+  if (other.length_ > 0) std::memcpy(data_, other.data_, other.length_);
+  length_ = other.length_;
+  return true;
+}
+
+Hits::Hits(const Hits& other)
+    : HugeCharVector(other), failed_(other.failed_), last_(other.last_) {
+  if (Length() != other.Length()) failed_ = true;  // the copy could not be made whole
+}
+
+Hits& Hits::operator=(const Hits& other) {
+  if (this != &other && Assign(other)) {
+    failed_ = other.failed_;
+    last_ = other.last_;
+  } else if (this != &other) {
+    failed_ = true;  // the copy could not be made: the list is not whole
+  }
+  return *this;
+}
+
+bool Hits::Append(uint32_t p) {
+  if (p > kPackedNumberMax || (Length() > 0 && p <= last_) || p < last_) return false;
+  if (Capacity() - Length() < 4) {  // room for the longest number
+    if (!Ensure(Length() + 4)) {
+      failed_ = true;
+      return false;
+    }
+  }
+  const int size = WritePackedNumber(p - last_, Data() + Length());
+  SetLength(Length() + static_cast<uint32_t>(size));
+  last_ = p;
+  return true;
+}
+
+void Hits::Clear() {
+  SetLength(0);
+  failed_ = false;
+  last_ = 0;
+}
+
+}  // namespace zelmar

@@ -1,0 +1,124 @@
+#pragma once
+// Occurrence lists.
+//
+// A word position is verse number * 64 + word number, the word number counting
+// the words of the verse from 1 (at most 63). The verse of a position is
+// position >> 6.
+//
+// Coding (word.d3 holds each word's list in exactly this form): the positions in
+// strictly ascending order, each stored as its difference from the previous one
+// (the first as its difference from 0) in the shortest packed-number form of
+// packed_number.h. A list holding only 300 is the two bytes 0x81 0x2C.
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/search/packed_number.h"
+
+namespace zelmar {
+
+// A growable zero-filled byte buffer on the heap. It grows in whole multiples of
+// its step; a step of 0 means it cannot grow.
+class HugeCharVector {
+ public:
+  HugeCharVector(uint32_t capacity, uint16_t step);
+  HugeCharVector(const HugeCharVector& other);
+  HugeCharVector(HugeCharVector&& other) noexcept;
+  HugeCharVector& operator=(const HugeCharVector& other);
+  HugeCharVector& operator=(HugeCharVector&& other) noexcept;
+  virtual ~HugeCharVector();
+
+  uint8_t* Data() { return data_; }
+  const uint8_t* Data() const { return data_; }
+  uint32_t Capacity() const { return capacity_; }
+  uint32_t Length() const { return length_; }
+  uint16_t Step() const { return step_; }
+
+  // Makes room for n bytes; false when that needs growth and the step is 0 or
+  // the memory is refused (the contents stay as they were).
+  bool Ensure(uint32_t n);
+  // Reads count bytes at offset of file into the buffer (count <= 0: the whole
+  // file); false when the seek or the read falls short. Length is count after it.
+  bool ReadFrom(std::FILE* file, int32_t offset, int32_t count);
+  // Copies other's bytes and length; false when the room cannot be made.
+  bool Assign(const HugeCharVector& other);
+
+ protected:
+  void SetLength(uint32_t n) { length_ = n; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  uint32_t capacity_ = 0;
+  uint32_t length_ = 0;
+  uint16_t step_ = 0;
+};
+
+// An occurrence list: the coded positions in a HugeCharVector, with the last
+// position appended and a flag for an append that could not grow the buffer.
+class Hits : public HugeCharVector {
+ public:
+  // The buffer of the lists that reading and merging produce.
+  static constexpr uint32_t kListCapacity = 8192;
+  static constexpr uint16_t kListStep = 8192;
+
+  explicit Hits(uint32_t capacity = kListCapacity, uint16_t step = kListStep)
+      : HugeCharVector(capacity, step) {}
+  Hits(const Hits& other);
+  Hits(Hits&&) noexcept = default;
+  // Copies the bytes, length, failed flag and last position.
+  Hits& operator=(const Hits& other);
+  Hits& operator=(Hits&&) noexcept = default;
+
+  bool Failed() const { return failed_; }
+  uint32_t Last() const { return last_; }
+  bool Empty() const { return Length() == 0; }
+
+  // Appends position p. False when the buffer could not grow (the failed flag is
+  // then set and nothing is written) or p does not follow the last position.
+  bool Append(uint32_t p);
+  // Empties the list: length 0, not failed, last 0.
+  void Clear();
+
+ private:
+  bool failed_ = false;
+  uint32_t last_ = 0;
+};
+
+// Appends p to list; see Hits::Append.
+inline bool Append(Hits& list, uint32_t p) { return list.Append(p); }
+
+// Streams the positions of a list in order, decoding one difference at a time.
+// A truncated number at the end of a damaged list ends the list there.
+class HitsCursor {
+ public:
+  explicit HitsCursor(const Hits& list) : data_(list.Data()), length_(list.Length()) { Decode(); }
+
+  // True while there is a current position.
+  bool Valid() const { return size_ != 0; }
+  uint32_t Position() const { return sum_ + diff_; }
+  // True when another position follows the current one.
+  bool HasNext() const { return hasNext_; }
+  // Moves to the next position; Valid() is false past the end.
+  void Next() {
+    offset_ += static_cast<uint32_t>(size_);
+    sum_ += diff_;
+    Decode();
+  }
+
+ private:
+  void Decode() {
+    size_ = offset_ < length_ ? ReadPackedNumber(data_ + offset_, length_ - offset_, &diff_) : 0;
+    const uint32_t after = offset_ + static_cast<uint32_t>(size_);
+    hasNext_ = size_ != 0 && after < length_ &&
+               static_cast<uint32_t>(PackedNumberSizeOf(data_[after])) <= length_ - after;
+  }
+
+  const uint8_t* data_;
+  uint32_t length_;
+  uint32_t offset_ = 0;  // first byte of the current difference
+  uint32_t sum_ = 0;     // the position before the current difference
+  uint32_t diff_ = 0;
+  int size_ = 0;         // bytes of the current difference; 0 past the end
+  bool hasNext_ = false;
+};
+
+}  // namespace zelmar

@@ -1,0 +1,60 @@
+#pragma once
+// Combining occurrence lists (hits.h): union, proximity and exclusion, and the
+// two ends of query evaluation: reading a word's list from word.d3 and turning
+// the final list into a verse set.
+//
+// A partner of position x in list B within the range lo..hi is a position y of
+// B in the same verse as x (y >> 6 == x >> 6) with lo <= y - x <= hi.
+//
+// Verses are compared as whole unsigned numbers (position >> 6). The text has
+// about 37,000 verses, so 16 bits would hold them too; comparing the full value
+// keeps the answer right for any verse a 29-bit position can name. Distances are
+// taken in 64 bits, so no range bound can overflow them.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "engine/search/bit_vector.h"
+#include "engine/search/hits.h"
+#include "engine/search/word_entry.h"
+
+namespace zelmar {
+
+// Error codes of query evaluation that the lists raise.
+inline constexpr int kListErrorNoMemory = 6;  // a result list could not grow
+inline constexpr int kListErrorRead = 10;     // a word's list could not be read
+
+// A new list and its error code (0 when none). A list with an error may still be
+// present; the caller frees it.
+struct ListResult {
+  std::unique_ptr<Hits> list;
+  int error = 0;
+};
+
+// The merges proper, into an empty out; the operands are only read.
+// Union: every position of either list once (lo, hi are ignored).
+void MergeUnion(const Hits& left, const Hits& right, Hits& out);
+// Near: every position of left with a partner in right, and every position of
+// right that is the partner of a position of left; ascending, each once.
+void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
+// Not near: every position of left that has no partner in right.
+void MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
+
+// The combining operations of query evaluation: each builds a new list (capacity
+// and step 8192), frees both operands (a null operand is an empty list) and
+// reports kListErrorNoMemory when the result could not grow.
+ListResult UnionLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right);
+ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right);
+ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
+                        std::unique_ptr<Hits> right);
+
+// Reads the list of an index entry from the open word.d3: listLength bytes at
+// listOffset. kListErrorRead when the entry's bounds are not sound or the seek or
+// the read falls short.
+ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry);
+
+// Clears set and sets the verse of every position of list (verses beyond the set
+// are left out).
+void ToVerseSet(const Hits& list, BitVector& set);
+
+}  // namespace zelmar

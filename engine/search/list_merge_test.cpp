@@ -1,0 +1,230 @@
+#include "engine/search/list_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace zelmar {
+namespace {
+
+using Positions = std::vector<uint32_t>;
+
+constexpr uint32_t At(uint32_t verse, uint32_t word) { return verse * 64 + word; }
+
+std::unique_ptr<Hits> List(const Positions& positions) {
+  auto list = std::make_unique<Hits>();
+  for (uint32_t p : positions) EXPECT_TRUE(Append(*list, p)) << p;
+  return list;
+}
+
+Positions Read(const Hits& list) {
+  Positions out;
+  for (HitsCursor c(list); c.Valid(); c.Next()) out.push_back(c.Position());
+  return out;
+}
+
+// The definitions, pair by pair.
+bool IsPartner(uint32_t x, uint32_t y, int lo, int hi) {
+  const int64_t d = static_cast<int64_t>(y) - x;
+  return (x >> 6) == (y >> 6) && lo <= d && d <= hi;
+}
+
+Positions BruteNear(int lo, int hi, const Positions& a, const Positions& b) {
+  std::set<uint32_t> out;
+  for (uint32_t x : a) {
+    for (uint32_t y : b) {
+      if (IsPartner(x, y, lo, hi)) {
+        out.insert(x);
+        out.insert(y);
+      }
+    }
+  }
+  return Positions(out.begin(), out.end());
+}
+
+Positions BruteNotNear(int lo, int hi, const Positions& a, const Positions& b) {
+  Positions out;
+  for (uint32_t x : a) {
+    if (std::none_of(b.begin(), b.end(), [&](uint32_t y) { return IsPartner(x, y, lo, hi); })) {
+      out.push_back(x);
+    }
+  }
+  return out;
+}
+
+Positions BruteUnion(const Positions& a, const Positions& b) {
+  std::set<uint32_t> out(a.begin(), a.end());
+  out.insert(b.begin(), b.end());
+  return Positions(out.begin(), out.end());
+}
+
+Positions Near(int lo, int hi, const Positions& a, const Positions& b) {
+  ListResult r = NearLists(lo, hi, List(a), List(b));
+  EXPECT_EQ(r.error, 0);
+  return Read(*r.list);
+}
+
+Positions NotNear(int lo, int hi, const Positions& a, const Positions& b) {
+  ListResult r = NotNearLists(lo, hi, List(a), List(b));
+  EXPECT_EQ(r.error, 0);
+  return Read(*r.list);
+}
+
+Positions Union(const Positions& a, const Positions& b) {
+  ListResult r = UnionLists(-128, 128, List(a), List(b));
+  EXPECT_EQ(r.error, 0);
+  return Read(*r.list);
+}
+
+TEST(ListMerge, WorkedExamples) {
+  struct Case {
+    const char* what;
+    int lo, hi;
+    Positions a, b, near, notNear;
+  };
+  const Case cases[] = {
+      {"default range pairs every word of the same verse", -128, 128,
+       {At(5, 1), At(9, 2)}, {At(5, 4)}, {At(5, 1), At(5, 4)}, {At(9, 2)}},
+      {"2 apart in one verse", 2, 2, {At(7, 1)}, {At(7, 3)}, {At(7, 1), At(7, 3)}, {}},
+      {"word 63 and the next verse's word 1 are never partners", -128, 128,
+       {At(7, 63)}, {At(8, 1)}, {}, {At(7, 63)}},
+      {"+1: only a word directly after", 1, 1, {At(3, 4), At(3, 10)}, {At(3, 5), At(3, 9)},
+       {At(3, 4), At(3, 5)}, {At(3, 10)}},
+      {"-1: only a word directly before", -1, -1, {At(3, 4), At(3, 10)}, {At(3, 5), At(3, 9)},
+       {At(3, 9), At(3, 10)}, {At(3, 4)}},
+      {"two partners of one word and one partner of two words appear once", -3, 3,
+       {At(2, 5), At(2, 9)}, {At(2, 3), At(2, 7), At(2, 12)},
+       {At(2, 3), At(2, 5), At(2, 7), At(2, 9), At(2, 12)}, {}},
+      {"empty right operand", -128, 128, {At(1, 1), At(4, 2)}, {}, {}, {At(1, 1), At(4, 2)}},
+      {"empty left operand", -128, 128, {}, {At(1, 1)}, {}, {}},
+      {"an empty range has no partners", 3, 2, {At(1, 1)}, {At(1, 3), At(1, 4)}, {},
+       {At(1, 1)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Near(c.lo, c.hi, c.a, c.b), c.near) << c.what;
+    EXPECT_EQ(NotNear(c.lo, c.hi, c.a, c.b), c.notNear) << c.what;
+  }
+  const Positions list = {At(0, 1), At(0, 63), At(1, 1), At(600, 7)};
+  EXPECT_EQ(Union(list, list), list);
+  EXPECT_EQ(Union(list, {}), list);
+  EXPECT_EQ(Union({}, list), list);
+}
+
+// Random lists over a few verses, with words 1 and 63 (the ends of a verse)
+// drawn often, against the definitions above.
+Positions RandomList(std::mt19937& rng, uint32_t firstVerse, uint32_t verses, int maxSize) {
+  std::uniform_int_distribution<int> size(0, maxSize);
+  std::uniform_int_distribution<uint32_t> verse(firstVerse, firstVerse + verses - 1);
+  std::uniform_int_distribution<int> kind(0, 5);
+  std::uniform_int_distribution<uint32_t> word(1, 63);
+  std::set<uint32_t> out;
+  for (int n = size(rng); n > 0; --n) {
+    const int k = kind(rng);
+    out.insert(At(verse(rng), k == 0 ? 1 : k == 1 ? 63 : word(rng)));
+  }
+  return Positions(out.begin(), out.end());
+}
+
+TEST(ListMerge, AgreesWithTheDefinitionsOnRandomListsAndRanges) {
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> bound(-70, 70);
+  std::uniform_int_distribution<int> shape(0, 5);
+  // Verse numbers near 0, near the real text's end and beyond 16 bits.
+  const uint32_t bases[] = {0, 36990, 65534, 70000};
+  for (int round = 0; round < 6000; ++round) {
+    const uint32_t base = bases[round % 4];
+    const uint32_t verses = 1 + round % 4;
+    const Positions a = RandomList(rng, base, verses, 24);
+    const Positions b = RandomList(rng, base, verses, 24);
+    int lo = bound(rng), hi = bound(rng);
+    switch (shape(rng)) {
+      case 0: lo = -128, hi = 128; break;                 // the default range
+      case 1: if (lo > hi) std::swap(lo, hi); break;      // any ordered range
+      case 2: lo = std::abs(lo), hi = lo + std::abs(hi) % 5; break;  // after only
+      case 3: hi = -std::abs(hi), lo = hi - std::abs(lo) % 5; break;  // before only
+      case 4: if (lo <= hi) std::swap(lo, hi), ++lo; break;  // empty: lo > hi
+      default: break;                                        // as drawn
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << " range " << lo << ".." << hi);
+    ASSERT_EQ(Near(lo, hi, a, b), BruteNear(lo, hi, a, b));
+    ASSERT_EQ(NotNear(lo, hi, a, b), BruteNotNear(lo, hi, a, b));
+    ASSERT_EQ(Union(a, b), BruteUnion(a, b));
+  }
+}
+
+TEST(ListMerge, DenseListsOfOneVerse) {
+  // Every word of a verse in one list and a scattering in the other: queues of
+  // many partners at once.
+  Positions all;
+  for (uint32_t w = 1; w <= 63; ++w) all.push_back(At(12, w));
+  std::mt19937 rng(7);
+  for (int round = 0; round < 500; ++round) {
+    const Positions b = RandomList(rng, 12, 1, 30);
+    for (int lo = -64; lo <= 64; lo += 16) {
+      for (int hi : {lo, lo + 1, lo + 40, 64}) {
+        ASSERT_EQ(Near(lo, hi, all, b), BruteNear(lo, hi, all, b)) << lo << ".." << hi;
+        ASSERT_EQ(Near(lo, hi, b, all), BruteNear(lo, hi, b, all)) << lo << ".." << hi;
+        ASSERT_EQ(NotNear(lo, hi, b, all), BruteNotNear(lo, hi, b, all)) << lo << ".." << hi;
+      }
+    }
+  }
+}
+
+TEST(ListMerge, AResultThatCannotGrowReportsNoMemory) {
+  // The operations own their results; a failed growth shows as the error code.
+  Positions many;
+  for (uint32_t v = 0; v < 5000; ++v) many.push_back(At(v, 1 + v % 63));
+  ListResult r = UnionLists(0, 0, List(many), nullptr);
+  EXPECT_EQ(r.error, 0);
+  EXPECT_EQ(Read(*r.list), many);
+
+  Hits tiny(5, 0);
+  MergeUnion(*List(many), Hits(0, 0), tiny);
+  EXPECT_TRUE(tiny.Failed());
+}
+
+TEST(ReadWordList, ReadsTheEntrysBytesOrReportsError10) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  const std::unique_ptr<Hits> first = List({At(0, 1), At(3, 7)});
+  const std::unique_ptr<Hits> second = List({300});
+  ASSERT_EQ(std::fwrite(first->Data(), 1, first->Length(), f), first->Length());
+  ASSERT_EQ(std::fwrite(second->Data(), 1, second->Length(), f), second->Length());
+  std::fflush(f);
+  const int32_t firstLength = static_cast<int32_t>(first->Length());
+
+  ListResult r = ReadWordList(f, WordEntry{1000000, firstLength, 0, 2});
+  ASSERT_EQ(r.error, 0);
+  EXPECT_EQ(Read(*r.list), Positions{300});
+  EXPECT_EQ(r.list->Capacity(), Hits::kListCapacity);
+  EXPECT_EQ(r.list->Step(), Hits::kListStep);
+
+  r = ReadWordList(f, WordEntry{1, 0, 0, firstLength});
+  ASSERT_EQ(r.error, 0);
+  EXPECT_EQ(Read(*r.list), (Positions{At(0, 1), At(3, 7)}));
+
+  const WordEntry bad[] = {{1, firstLength, 0, 3}, {1, -1, 0, 2}, {1, 0, 0, 0}, {1, 0, 0, -5}};
+  for (const WordEntry& e : bad) {
+    r = ReadWordList(f, e);
+    EXPECT_EQ(r.error, kListErrorRead) << e.listOffset << " " << e.listLength;
+  }
+  std::fclose(f);
+  EXPECT_EQ(ReadWordList(nullptr, WordEntry{1, 0, 0, 2}).error, kListErrorRead);
+}
+
+TEST(ToVerseSet, SetsTheVerseOfEveryPosition) {
+  BitVector set(100);
+  set.SetRange(0, 100);
+  ToVerseSet(*List({At(0, 1), At(0, 5), At(7, 63), At(99, 2), At(100, 1), At(5000, 1)}), set);
+  EXPECT_EQ(set.Count(), 3);
+  EXPECT_TRUE(set.Contains(0));
+  EXPECT_TRUE(set.Contains(7));
+  EXPECT_TRUE(set.Contains(99));
+}
+
+}  // namespace
+}  // namespace zelmar

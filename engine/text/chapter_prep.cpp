@@ -1,0 +1,119 @@
+#include "engine/text/chapter_prep.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/search/chapter_scanner.h"
+#include "engine/text/verse_text.h"
+#include "engine/text/wait_cursor.h"
+
+namespace zelmar {
+
+std::vector<TextRange> verseRanges;
+int32_t displayedFirstVerse = -1;
+int32_t displayedEndVerse = -1;
+
+namespace {
+
+constexpr int kMaxWordNumber = 63;
+
+uint32_t Offset(const std::string& s) { return static_cast<uint32_t>(s.size()); }
+
+}  // namespace
+
+std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* hits,
+                               std::vector<Highlight>& highlights, std::vector<TextRange>& ranges) {
+  highlights.clear();
+  ranges.clear();
+  static const Hits kNoHits(1, 0);
+  HitsCursor hit(hits != nullptr ? *hits : kNoHits);
+
+  std::string out;
+  out.reserve(raw.size() + raw.size() / 16);
+  bool firstMark = true;
+  size_t copied = 0;  // raw text before this offset is already in out
+
+  ChapterScanner scanner(raw);
+  ChapterToken t;
+  while (scanner.Next(&t)) {
+    out.append(raw, copied, t.start - copied);  // bytes the lexer skipped
+    copied = t.start + t.length;
+    const uint32_t s = Offset(out);
+    const uint32_t e = s + static_cast<uint32_t>(t.length);
+    switch (t.kind) {
+      case ChapterTokenKind::kVerseMark:
+        if (firstMark) {
+          if (!out.empty()) out.pop_back();  // the blank that ended the line before
+          firstMark = false;
+        } else {
+          out += "\r\n";
+        }
+        break;
+      case ChapterTokenKind::kHiddenMark:
+      case ChapterTokenKind::kHiddenNumber:
+      case ChapterTokenKind::kWordMark:
+        break;
+      case ChapterTokenKind::kVerseLabel:
+        out.append(raw, t.start, t.length);
+        highlights.push_back({s, e, kHighlightMarkup});
+        if (!ranges.empty()) ranges.back().end = s;
+        ranges.push_back({s, s});
+        break;
+      case ChapterTokenKind::kWord: {
+        out.append(raw, t.start, t.length);
+        bool found = false;
+        if (t.word <= kMaxWordNumber) {
+          const uint32_t position =
+              static_cast<uint32_t>(first + t.verse) * 64u + static_cast<uint32_t>(t.word);
+          // Positions that name no shown word (a damaged list) are passed over, so
+          // that they cannot hold up the highlighting of the words after them.
+          while (hit.Valid() && hit.Position() < position) hit.Next();
+          if (hit.Valid() && hit.Position() == position) {
+            highlights.push_back({s, e, kHighlightFound, position});
+            hit.Next();
+            found = true;
+          }
+        }
+        if (!found && t.marked) highlights.push_back({s, e, kHighlightMarkup});
+        break;
+      }
+      case ChapterTokenKind::kOther:
+        out.append(raw, t.start, t.length);
+        break;
+    }
+  }
+  out.append(raw, copied, std::string_view::npos);
+  if (!ranges.empty()) ranges.back().end = Offset(out);
+  return out;
+}
+
+void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights) {
+  if (!chapter.IsValid()) return;
+  WaitCursor wait;
+  // The raw text is decoded afresh: chapterBuffer may hold the prepared or
+  // converted text of an earlier call.
+  const std::string raw = chapter.Text();
+  const int32_t first = chapterStart[chapter.chapterIndex];
+  chapterBuffer = PrepareChapterText(raw, first, hits, highlights, verseRanges);
+  displayedFirstVerse = first;
+  displayedEndVerse = verseRanges.empty() ? -1 : first + static_cast<int32_t>(verseRanges.size());
+}
+
+TextRange VerseRange(const TVerse& verse) {
+  const int32_t n = verse.verseNumber;
+  if (displayedFirstVerse < 0 || n < displayedFirstVerse || n >= displayedEndVerse) return {};
+  return verseRanges[static_cast<size_t>(n - displayedFirstVerse)];
+}
+
+bool VerseAtRange(TVerse& out, const TChapter& chapter, TextRange range) {
+  if (!chapter.IsValid() || displayedFirstVerse < 0) return false;
+  for (size_t k = 0; k < verseRanges.size(); ++k) {
+    const TextRange& r = verseRanges[k];
+    if (std::max(r.start, range.start) < std::min(r.end, range.end)) {
+      return out.Set(displayedFirstVerse + static_cast<int32_t>(k));
+    }
+  }
+  return false;
+}
+
+}  // namespace zelmar

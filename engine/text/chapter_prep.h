@@ -1,0 +1,69 @@
+#pragma once
+// Chapter preparation: turns the raw text of a chapter into the text the text view
+// shows. The markup goes ('#', '$' with the number after it, '%'), every verse but
+// the first starts a new line ("\r\n"), and the preparation lists where each verse
+// lies in the shown text and what to highlight: verse labels and marked words
+// (markup), and the words that the last search found.
+//
+// Words are cut and numbered by the same lexer as the index (chapter_scanner.h), so
+// a found position (verse number * 64 + word number) names exactly one shown word.
+// Offsets are byte offsets in the prepared text, which converting it to code page
+// 1251 keeps in place.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/search/hits.h"
+#include "engine/text/bible.h"
+
+namespace zelmar {
+
+// A stretch of the prepared text; end is exclusive.
+struct TextRange {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+enum HighlightKind : uint8_t {
+  kHighlightMarkup = 1,  // a verse label or a marked word
+  kHighlightFound = 2,   // a word the last search found
+};
+
+struct Highlight {
+  uint32_t start = 0;
+  uint32_t end = 0;  // exclusive
+  uint8_t kind = 0;
+  uint32_t position = 0;  // for a found word: its position (verse number * 64 + word)
+  friend bool operator==(const Highlight&, const Highlight&) = default;
+};
+
+// The chapter prepared last. verseRanges[k] is the k-th verse of that chapter: from
+// its label up to the next verse's label (the last verse ends at the end of the
+// text). The tables grow with the chapter; no chapter is too long for them.
+extern std::vector<TextRange> verseRanges;
+extern int32_t displayedFirstVerse;  // verse number of its first verse, -1 for none
+extern int32_t displayedEndVerse;    // verse number after its last verse, -1 for none
+
+// Prepares chapter: decodes its raw text, writes the prepared text into
+// chapterBuffer and fills verseRanges, displayedFirstVerse, displayedEndVerse and
+// highlights (emptied first). hits: the found list's positions, ascending (null for
+// none). An invalid chapter changes nothing.
+void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights);
+
+// The preparation proper, on the raw text of a chapter whose first verse has verse
+// number first: returns the prepared text, fills highlights and ranges (emptied
+// first).
+std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* hits,
+                               std::vector<Highlight>& highlights, std::vector<TextRange>& ranges);
+
+// The range of a verse of the chapter prepared last; {0, 0} for any other verse.
+TextRange VerseRange(const TVerse& verse);
+
+// The first verse of the chapter prepared last whose range overlaps range
+// (max of the starts < min of the ends): out is Set to it and the result is Set's.
+// False when none overlaps or chapter is not valid.
+bool VerseAtRange(TVerse& out, const TChapter& chapter, TextRange range);
+
+}  // namespace zelmar

@@ -1,0 +1,110 @@
+#include "engine/text/database.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/text/bible.h"
+#include "engine/text/verse_text.h"
+#include "tests/support/text_fixture.h"
+
+namespace zelmar {
+namespace {
+
+using testing::Dos;
+using testing::TempDir;
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(testing::WriteFixtureDatabase(dir_.path(), {{0, 1, {"Один.", "Два."}}}), ""); }
+  void TearDown() override { CloseDatabase(); }
+
+  static std::string FirstVerse() {
+    TVerse v;
+    return v.Set(0) ? v.Text() : "";
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(DatabaseTest, OpensTheTextFiles) {
+  ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  EXPECT_EQ(chapterCount, 1);
+  EXPECT_NE(textFile, nullptr);
+  EXPECT_NE(verseOffsetFile, nullptr);
+  EXPECT_EQ(FirstVerse(), Dos(" Один. "));
+  CloseDatabase();
+  EXPECT_EQ(textFile, nullptr);
+  EXPECT_EQ(verseOffsetFile, nullptr);
+  EXPECT_EQ(chapterCount, 0);
+  EXPECT_EQ(FirstVerse(), "");
+}
+
+TEST_F(DatabaseTest, DataDirectoryEndsInOneSeparator) {
+  ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  const std::string withOne = dataDirectory;
+  EXPECT_EQ(withOne, dir_.path() + "/");
+  ASSERT_EQ(OpenDatabase((dir_.path() + "/").c_str()), nullptr);
+  EXPECT_EQ(dataDirectory, withOne);
+  EXPECT_EQ(std::string(DatabasePath("text.d0")), dir_.path() + "/text.d0");
+}
+
+TEST_F(DatabaseTest, NullOrEmptyDirectoryMeansTheCurrentOne) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  for (const char* directory : {static_cast<const char*>(nullptr), ""}) {
+    EXPECT_EQ(OpenDatabase(directory), nullptr);
+    EXPECT_EQ(dataDirectory, "");
+    EXPECT_STREQ(DatabasePath("text.d2"), "text.d2");
+    EXPECT_EQ(FirstVerse(), Dos(" Один. "));
+    CloseDatabase();
+  }
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(DatabaseTest, PathsLongerThanEightyCharactersWork) {
+  const std::string deep = dir_.path() + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  std::filesystem::create_directories(deep);
+  for (const char* name : {"text.d0", "text.d1", "text.d2"}) {
+    std::filesystem::copy_file(dir_.File(name), deep + "/" + name);
+  }
+  ASSERT_EQ(OpenDatabase(deep.c_str()), nullptr);
+  EXPECT_EQ(FirstVerse(), Dos(" Один. "));
+}
+
+TEST_F(DatabaseTest, MissingVerseOffsetsDoNotStopTheOpening) {
+  ASSERT_EQ(std::remove(dir_.File("text.d1").c_str()), 0);
+  ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  EXPECT_EQ(verseOffsetFile, nullptr);
+  EXPECT_EQ(FirstVerse(), Dos(" Один. "));
+}
+
+TEST_F(DatabaseTest, ErrorTextNamesTheFileAndTheReason) {
+  const struct { const char* what; const char* file; std::string contents; bool remove; std::string expected; } cases[] = {
+      {"missing chapter table", "text.d0", "", true, std::string("text.d0: ") + std::strerror(ENOENT) + "\n"},
+      {"missing text", "text.d2", "", true, std::string("text.d2: ") + std::strerror(ENOENT) + "\n"},
+      {"empty chapter table", "text.d0", "", false, "text.d0: Invalid file contents\n"},
+      {"text with a bad tree", "text.d2", std::string("\x05\x00\x09\x00", 4), false, "text.d2: Invalid file contents\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    ASSERT_EQ(testing::WriteFixtureDatabase(dir.path(), {{0, 1, {"Один."}}}), "");
+    if (c.remove) {
+      ASSERT_EQ(std::remove(dir.File(c.file).c_str()), 0);
+    } else {
+      testing::WriteBytes(dir.File(c.file), c.contents);
+    }
+    const char* error = OpenDatabase(dir.path().c_str());
+    ASSERT_NE(error, nullptr) << c.what;
+    EXPECT_EQ(std::string(error), c.expected) << c.what;
+    CloseDatabase();
+  }
+  ASSERT_NE(OpenDatabase((dir_.path() + "/missing").c_str()), nullptr);
+}
+
+}  // namespace
+}  // namespace zelmar

@@ -1,0 +1,152 @@
+#include "engine/text/verse_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/text/bible.h"
+#include "engine/text/coded_file_writer.h"
+#include "engine/text/database.h"
+#include "tests/support/text_fixture.h"
+
+namespace zelmar {
+namespace {
+
+using testing::Dos;
+using testing::FixtureChapter;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Genesis 1 with a verse over two lines and a marked word; Ruth 1 with a lettered
+// run after verse 2.
+const std::vector<FixtureChapter> kChapters = {
+    {0, 1, {"В начале сотворил Бог небо и землю.", "Земля же была %безвидна\nи пуста.", "И сказал Бог:"}},
+    {7, 1, {"Один.", "Два.", "Два а.", "Два б.", "Три."}, 1, 2, 2},
+};
+
+class VerseTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(testing::WriteFixtureDatabase(dir_.path(), kChapters), "");
+    ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  }
+  void TearDown() override { CloseDatabase(); }
+
+  static std::string VerseText(int n) {
+    TVerse v;
+    EXPECT_TRUE(v.Set(n));
+    return v.Text();
+  }
+  static std::string ChapterText(int c) {
+    TChapter chapter;
+    EXPECT_TRUE(chapter.Set(c));
+    return chapter.Text();
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(VerseTextTest, ChapterTextIsItsLinesJoinedWithBlanks) {
+  EXPECT_EQ(ChapterText(0), Dos("$1 #1 В начале сотворил Бог небо и землю. #2 Земля же была %безвидна "
+                                "и пуста. #3 И сказал Бог: "));
+  EXPECT_EQ(ChapterText(1), Dos("$1 #1 Один. #2 Два. #а Два а. #б Два б. #3 Три. "));
+  TChapter none;
+  EXPECT_STREQ(none.Text(), "");
+}
+
+TEST_F(VerseTextTest, VerseTextHasNoLabelNorMarkup) {
+  EXPECT_EQ(VerseText(0), Dos(" В начале сотворил Бог небо и землю. "));
+  EXPECT_EQ(VerseText(1), Dos(" Земля же была безвидна и пуста. "));
+  EXPECT_EQ(VerseText(2), Dos(" И сказал Бог: "));
+  // The lettered verses come through their own records.
+  EXPECT_EQ(VerseText(3 + 2), Dos(" Два а. "));
+  EXPECT_EQ(VerseText(3 + 3), Dos(" Два б. "));
+  EXPECT_EQ(VerseText(3 + 4), Dos(" Три. "));
+  TVerse none;
+  EXPECT_STREQ(none.Text(), "");
+}
+
+TEST_F(VerseTextTest, WithoutVerseOffsetsVersesAreCountedFromTheChapterStart) {
+  CloseDatabase();
+  ASSERT_EQ(std::remove(dir_.File("text.d1").c_str()), 0);
+  ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  EXPECT_EQ(verseOffsetFile, nullptr);
+  EXPECT_EQ(VerseText(0), Dos(" В начале сотворил Бог небо и землю. "));
+  EXPECT_EQ(VerseText(1), Dos(" Земля же была безвидна и пуста. "));
+  EXPECT_EQ(VerseText(2), Dos(" И сказал Бог: "));
+}
+
+TEST_F(VerseTextTest, ABrokenTextGivesTheEmptyText) {
+  CloseDatabase();
+  // Cut text.d2 inside the last line: the chapter and its last verse fail.
+  std::string coded = testing::ReadBytes(dir_.File("text.d2"));
+  WriteBytes(dir_.File("text.d2"), coded.substr(0, coded.size() - 2));
+  ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  EXPECT_EQ(ChapterText(1), "");
+  EXPECT_EQ(VerseText(7), "");
+  EXPECT_EQ(VerseText(0), Dos(" В начале сотворил Бог небо и землю. "));
+}
+
+// A chapter of 250 full lines decodes to 20,000 characters from a few thousand
+// coded bytes: the text comes back whole.
+TEST(VerseTextLimits, ALargeDecodedChapterIsNotCut) {
+  TempDir dir;
+  std::string verse;
+  for (int i = 0; i < 250; ++i) verse += (i ? "\n" : "") + std::string(i ? 80 : 60, 'a');
+  ASSERT_EQ(testing::WriteFixtureDatabase(dir.path(), {{0, 1, {verse}}}), "");
+  ASSERT_EQ(OpenDatabase(dir.path().c_str()), nullptr);
+  TChapter chapter;
+  ASSERT_TRUE(chapter.Set(0));
+  const std::string text = chapter.Text();
+  EXPECT_GT(chapterTable[0].textLength, 1000);
+  EXPECT_LT(chapterTable[0].textLength, kMaxChapterCodedBytes);
+  std::string lines = std::string(60, 'a') + " ";
+  for (int i = 1; i < 250; ++i) lines += std::string(80, 'a') + " ";
+  EXPECT_EQ(text, "$1 #1 " + lines);
+  EXPECT_GT(text.size(), 15000u);
+  TVerse v;
+  ASSERT_TRUE(v.Set(0));
+  EXPECT_EQ(std::string(v.Text()), " " + lines);
+  CloseDatabase();
+}
+
+// A chapter record that claims more than 15,000 coded bytes: decoding stops at the
+// first line that starts past them.
+TEST(VerseTextLimits, DecodingStopsAfterTheCodedLimit) {
+  TempDir dir;
+  std::vector<std::string> lines = {"$1", "#1 x"};
+  for (int i = 0; i < 400; ++i) {
+    std::string line;
+    for (int k = 0; k < 80; ++k) line += static_cast<char>(33 + (i * 80 + k) * 7 % 90);
+    lines.push_back(line);
+  }
+  const CodedFileImage coded = EncodeCodedFile(lines);
+  BibleChapter record;
+  record.textOffset = coded.offsets[0];
+  record.textLength = static_cast<std::uint16_t>(coded.bytes.size() - coded.offsets[0]);
+  record.bookNumber = 1;
+  record.firstVerse = 1;
+  record.lastVerse = 1;
+  ASSERT_GT(record.textLength, kMaxChapterCodedBytes);
+  WriteBytes(dir.File("text.d2"), coded.bytes);
+  WriteBytes(dir.File("text.d0"), EncodeChapterTable({record}));
+  ASSERT_EQ(OpenDatabase(dir.path().c_str()), nullptr);
+  TChapter chapter;
+  ASSERT_TRUE(chapter.Set(0));
+  const std::string text = chapter.Text();
+  std::size_t expectedLines = 0;
+  while (expectedLines < lines.size() &&
+         coded.offsets[expectedLines] - record.textOffset < static_cast<std::uint32_t>(kMaxChapterCodedBytes)) {
+    ++expectedLines;
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < expectedLines; ++i) expected += lines[i] + " ";
+  EXPECT_LT(expectedLines, lines.size());
+  EXPECT_EQ(text, expected);
+  CloseDatabase();
+}
+
+}  // namespace
+}  // namespace zelmar
