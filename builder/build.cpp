@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "builder/morphology_stage.h"
 #include "builder/output_folder.h"
 #include "builder/text_stage.h"
 
@@ -41,8 +42,17 @@ bool TopicsFolder(BuildContext& context, std::string* error) {
   return true;
 }
 
-// In the order they run.
-const BuildStage kStages[] = {TextStage, TopicsFolder};
+// The word index and the morphology, from the text written and the dictionary.
+bool MorphologyStage(BuildContext& context, std::string* error) {
+  MorphologyStageReport report;
+  if (!RunMorphologyStage(context.options.morphologyFolder, context.folder, &report, error)) return false;
+  context.out << FormatMorphologyReport(report);
+  return true;
+}
+
+// In the order they run; the morphology stage checks its files by opening the
+// whole database, DATA included.
+const BuildStage kStages[] = {TextStage, TopicsFolder, MorphologyStage};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/support/test_paths.h"
 #include "tests/support/usfm_fixture.h"
 
 namespace zelmar::builder {
@@ -22,6 +23,15 @@ struct BuilderRun {
   std::string err;
 };
 
+// The dictionary is outside data: without it the builds below skip (fail in CI).
+#define REQUIRE_DICTIONARY()                                                                   \
+  do {                                                                                         \
+    if (!fs::exists(fs::path(zelmar::testing::MorphologyDir()) / "words.dawg")) {              \
+      if (zelmar::testing::RunningInCi()) FAIL() << "no dictionary: " << zelmar::testing::MorphologyDir(); \
+      GTEST_SKIP() << "no dictionary: " << zelmar::testing::MorphologyDir();                   \
+    }                                                                                          \
+  } while (0)
+
 BuilderRun Builder(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int status = RunBuilder(args, out, err);
@@ -37,10 +47,11 @@ std::vector<std::string> Entries(const std::string& folder) {
 }
 
 TEST(Builder, BuildsReplacesAndKeepsTopics) {
+  REQUIRE_DICTIONARY();
   TempDir usfm, work;
   WriteUsfmFolder(usfm.path());
   const std::string out = work.File("db");
-  BuilderRun run = Builder({"--usfm", usfm.path(), "--out", out});
+  BuilderRun run = Builder({"--usfm", usfm.path(), "--morphology", zelmar::testing::MorphologyDir(), "--out", out});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("text: 77 books, 79 chapters, 161 verses;"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("bytes coded"), std::string::npos);
@@ -51,7 +62,7 @@ TEST(Builder, BuildsReplacesAndKeepsTopics) {
   zelmar::testing::WriteBytes(out + "/DATA/DESCRIPT.ION", "topic");
   WriteUsfmFolder(usfm.path(), {{0, "\\id GEN\n\\c 1\n\\p \\v 1 Иное начало.\n"}});
   const std::string before = ReadBytes(out + "/text.d2");
-  run = Builder({"--usfm", usfm.path(), "--out", out + "/"});
+  run = Builder({"--usfm", usfm.path(), "--morphology", zelmar::testing::MorphologyDir(), "--out", out + "/"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(ReadBytes(out + "/text.d2"), before);
   EXPECT_EQ(ReadBytes(out + "/DATA/DESCRIPT.ION"), "topic");
@@ -59,21 +70,29 @@ TEST(Builder, BuildsReplacesAndKeepsTopics) {
 }
 
 TEST(Builder, FailedBuildLeavesTheOldDatabaseAndNothingElse) {
+  REQUIRE_DICTIONARY();
   TempDir usfm, work;
   WriteUsfmFolder(usfm.path());
   const std::string out = work.File("db");
-  ASSERT_EQ(Builder({"--usfm", usfm.path(), "--out", out}).status, 0);
+  ASSERT_EQ(Builder({"--usfm", usfm.path(), "--morphology", zelmar::testing::MorphologyDir(), "--out", out}).status, 0);
   const std::string before = ReadBytes(out + "/text.d2");
 
+  // A missing dictionary is named, and changes nothing.
+  const BuilderRun noDictionary = Builder({"--usfm", usfm.path(), "--morphology", work.File("dicts"), "--out", out});
+  EXPECT_EQ(noDictionary.status, 1);
+  EXPECT_NE(noDictionary.err.find("dicts/meta.json: cannot open the file"), std::string::npos) << noDictionary.err;
+  EXPECT_EQ(ReadBytes(out + "/text.d2"), before);
+  EXPECT_EQ(Entries(work.path()), std::vector<std::string>{"db"});
+
   WriteUsfmFolder(usfm.path(), {{5, "\\id JOS\n\\c 1\n\\p \\v 1 Цена €.\n"}});
-  const BuilderRun run = Builder({"--usfm", usfm.path(), "--out", out});
+  const BuilderRun run = Builder({"--usfm", usfm.path(), "--morphology", zelmar::testing::MorphologyDir(), "--out", out});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("06-book.usfm:3: the character U+20AC"), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(out + "/text.d2"), before);
   EXPECT_EQ(Entries(work.path()), std::vector<std::string>{"db"});
 
   // No database at all where there was none.
-  const BuilderRun fresh = Builder({"--usfm", usfm.path(), "--out", work.File("new")});
+  const BuilderRun fresh = Builder({"--usfm", usfm.path(), "--morphology", zelmar::testing::MorphologyDir(), "--out", work.File("new")});
   EXPECT_EQ(fresh.status, 1);
   EXPECT_EQ(Entries(work.path()), std::vector<std::string>{"db"});
 }
@@ -83,10 +102,12 @@ TEST(Builder, CommandLine) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--usfm DIR"), std::string::npos);
   EXPECT_NE(help.out.find("--out DIR"), std::string::npos);
+  EXPECT_NE(help.out.find("--morphology DIR"), std::string::npos);
 
   const struct { std::vector<std::string> args; const char* error; } bad[] = {
       {{}, "the option --usfm DIR is required"},
-      {{"--usfm", "x"}, "the option --out DIR is required"},
+      {{"--usfm", "x"}, "the option --morphology DIR is required"},
+      {{"--usfm", "x", "--morphology", "m"}, "the option --out DIR is required"},
       {{"--usfm"}, "the option --usfm needs a folder"},
       {{"--usfm", "x", "--out", "y", "--fast"}, "unknown option '--fast'"},
   };
@@ -99,10 +120,10 @@ TEST(Builder, CommandLine) {
 
   TempDir work;
   zelmar::testing::WriteBytes(work.File("file"), "x");
-  const BuilderRun onFile = Builder({"--usfm", work.path(), "--out", work.File("file")});
+  const BuilderRun onFile = Builder({"--usfm", work.path(), "--morphology", "m", "--out", work.File("file")});
   EXPECT_EQ(onFile.status, 1);
   EXPECT_NE(onFile.err.find("exists and is not a folder"), std::string::npos) << onFile.err;
-  const BuilderRun noInput = Builder({"--usfm", work.File("none"), "--out", work.File("db")});
+  const BuilderRun noInput = Builder({"--usfm", work.File("none"), "--morphology", "m", "--out", work.File("db")});
   EXPECT_EQ(noInput.status, 1);
   EXPECT_NE(noInput.err.find("none: no such folder"), std::string::npos) << noInput.err;
 }

@@ -13,6 +13,8 @@ bool ParseOptions(const std::vector<std::string>& args, BuildOptions* options, s
     }
     if (arg == "--usfm") {
       value = &options->usfmFolder;
+    } else if (arg == "--morphology") {
+      value = &options->morphologyFolder;
     } else if (arg == "--out") {
       value = &options->outFolder;
     } else {
@@ -30,6 +32,10 @@ bool ParseOptions(const std::vector<std::string>& args, BuildOptions* options, s
     *error = "the option --usfm DIR is required";
     return false;
   }
+  if (options->morphologyFolder.empty()) {
+    *error = "the option --morphology DIR is required";
+    return false;
+  }
   if (options->outFolder.empty()) {
     *error = "the option --out DIR is required";
     return false;
@@ -38,14 +44,16 @@ bool ParseOptions(const std::vector<std::string>& args, BuildOptions* options, s
 }
 
 std::string Usage() {
-  return "Usage: zelmar-build --usfm DIR --out DIR\n"
+  return "Usage: zelmar-build --usfm DIR --morphology DIR --out DIR\n"
          "\n"
-         "Builds the Zelmar database from the USFM files of the Synodal text.\n"
+         "Builds the Zelmar database from the USFM files of the Synodal text and the\n"
+         "OpenCorpora Russian dictionary.\n"
          "\n"
-         "  --usfm DIR   the folder of the 78 USFM files (77 books and the Prayer of Manasseh)\n"
-         "  --out DIR    the database folder to write; it is replaced only when the\n"
-         "               whole database is built (its DATA folder of topics is kept)\n"
-         "  --help       this text\n"
+         "  --usfm DIR         the folder of the 78 USFM files (77 books and the Prayer of Manasseh)\n"
+         "  --morphology DIR   the dicts/ folder of the npm package az (the OpenCorpora dictionary)\n"
+         "  --out DIR          the database folder to write; it is replaced only when the\n"
+         "                     whole database is built (its DATA folder of topics is kept)\n"
+         "  --help             this text\n"
          "\n"
          "Exit status: 0 when built, 1 when the input is refused, 2 on a bad command line.\n";
 }

@@ -7,6 +7,7 @@ namespace zelmar::builder {
 
 struct BuildOptions {
   std::string usfmFolder;  // --usfm DIR
+  std::string morphologyFolder;  // --morphology DIR
   std::string outFolder;   // --out DIR
   bool help = false;
 };

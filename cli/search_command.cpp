@@ -46,33 +46,6 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
   }
 }
 
-// Lower case, without blanks and dots: how book names are compared.
-std::string BookKey(std::string_view text1251) {
-  std::string key;
-  for (unsigned char c : text1251) {
-    if (c == ' ' || c == '.' || c == '\t') continue;
-    if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 0x20);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 0x20);
-    key += static_cast<char>(c);
-  }
-  return key;
-}
-
-int FindBook(std::string_view name1251) {
-  const std::string key = BookKey(name1251);
-  if (key.empty()) return -1;
-  for (int b = 0; b < kBookCount; ++b) {
-    if (BookKey(bookShortNames[b]) == key || BookKey(bookFullNames[b]) == key) return b;
-  }
-  return -1;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error) {
@@ -91,33 +64,10 @@ bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error)
 bool ParseBookSpec(std::string_view utf8, BookSet* books, std::string* error) {
   std::string spec;
   if (!ArgumentTo1251(utf8, &spec, error)) return false;
-  const int group = FindBookGroup(Trim(spec));
-  if (group >= 0) {
-    *books = BookGroupTable[static_cast<size_t>(group)].books;
-    return true;
-  }
-  BookSet chosen{};
-  int count = 0;
-  std::string_view rest = spec;
-  while (!rest.empty()) {
-    const size_t comma = rest.find(',');
-    const std::string_view item = Trim(rest.substr(0, comma));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    if (item.empty()) continue;
-    const int book = FindBook(item);
-    if (book < 0) {
-      *error = "unknown book or book group: " + Cp1251ToUtf8(item);
-      return false;
-    }
-    chosen[static_cast<size_t>(book)] = 1;
-    ++count;
-  }
-  if (count == 0) {
-    *error = "--books names no book";
-    return false;
-  }
-  *books = chosen;
-  return true;
+  std::string unknown;
+  if (ParseBookSpec1251(spec, books, &unknown)) return true;
+  *error = unknown.empty() ? "--books names no book" : "unknown book or book group: " + Cp1251ToUtf8(unknown);
+  return false;
 }
 
 bool ParseSearchMode(std::string_view text, char* mode) {

@@ -50,6 +50,31 @@ std::string_view WithoutDots(const char* text) {
   return v;
 }
 
+// Lower case, without blanks and dots: how book names are compared.
+std::string BookKey(std::string_view text1251) {
+  std::string key;
+  for (unsigned char c : text1251) {
+    if (c == ' ' || c == '.' || c == '\t') continue;
+    key += static_cast<char>(Lower1251(c));
+  }
+  return key;
+}
+
+int FindBook(std::string_view name1251) {
+  const std::string key = BookKey(name1251);
+  if (key.empty()) return -1;
+  for (int b = 0; b < kBookCount; ++b) {
+    if (BookKey(bookShortNames[b]) == key || BookKey(bookFullNames[b]) == key) return b;
+  }
+  return -1;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace
 
 const std::array<BookGroup, kBookGroupCount> BookGroupTable = {{
@@ -130,6 +155,34 @@ int FindBookGroup(std::string_view name) {
     }
   }
   return -1;
+}
+
+bool ParseBookSpec1251(std::string_view spec, BookSet* books, std::string* unknown) {
+  unknown->clear();
+  const int group = FindBookGroup(Trim(spec));
+  if (group >= 0) {
+    *books = BookGroupTable[static_cast<size_t>(group)].books;
+    return true;
+  }
+  BookSet chosen{};
+  int count = 0;
+  std::string_view rest = spec;
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string_view item = Trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (item.empty()) continue;
+    const int book = FindBook(item);
+    if (book < 0) {
+      *unknown = std::string(item);
+      return false;
+    }
+    chosen[static_cast<size_t>(book)] = 1;
+    ++count;
+  }
+  if (count == 0) return false;
+  *books = chosen;
+  return true;
 }
 
 }  // namespace zelmar

@@ -69,9 +69,15 @@ bool LoadTree(CodedFile& slot) {
   }
   if (std::ferror(slot.stream) || HasCycle(nodes, l)) return false;
 
+  slot.next.assign(2 * static_cast<std::size_t>(n), 0);
+  for (int j = l; j < n; ++j) {
+    slot.next[2 * j] = nodes[j].child0;
+    slot.next[2 * j + 1] = nodes[j].child1;
+  }
   slot.nodeCount = n;
   slot.leafCount = l;
   slot.nodes = std::move(nodes);
+  slot.offset = std::ftell(slot.stream);
   slot.currentByte = 0;
   slot.bitPosition = 8;
   return true;
@@ -84,6 +90,9 @@ void FreeSlot(CodedFile& slot) {
   slot.leafCount = 0;
   slot.nodes.clear();
   slot.nodes.shrink_to_fit();
+  slot.next.clear();
+  slot.next.shrink_to_fit();
+  slot.offset = 0;
   slot.currentByte = 0;
   slot.bitPosition = 8;
 }
@@ -111,6 +120,7 @@ CodedFile* OpenCodedFile(const char* path) {
 
 char* DecodeString(char* buffer, int maxLength, CodedFile* handle) {
   const CodeNode* nodes = handle->nodes.data();
+  const std::int16_t* next = handle->next.data();
   const int leafCount = handle->leafCount;
   const int root = handle->nodeCount - 1;
   std::FILE* stream = handle->stream;
@@ -120,16 +130,17 @@ char* DecodeString(char* buffer, int maxLength, CodedFile* handle) {
     int a = root;
     while (a >= leafCount) {
       if (bit == 8) {
-        const int next = getc_unlocked(stream);
-        if (next == EOF) {
+        const int c = getc_unlocked(stream);
+        if (c == EOF) {
           handle->currentByte = 0;
           handle->bitPosition = 8;
           return nullptr;
         }
-        byte = static_cast<unsigned>(next);
+        ++handle->offset;
+        byte = static_cast<unsigned>(c);
         bit = 0;
       }
-      a = (byte & (1u << bit)) != 0 ? nodes[a].child1 : nodes[a].child0;
+      a = next[2 * a + ((byte >> bit) & 1u)];
       ++bit;
     }
     buffer[i] = i >= maxLength ? '\0' : static_cast<char>(nodes[a].character);
@@ -148,12 +159,17 @@ bool SeekCodedFile(CodedFile* handle, std::uint32_t offset) {
   if (handle == nullptr || handle->stream == nullptr) return false;
   handle->currentByte = 0;
   handle->bitPosition = 8;
-  return std::fseek(handle->stream, static_cast<long>(offset), SEEK_SET) == 0;
+  if (std::fseek(handle->stream, static_cast<long>(offset), SEEK_SET) != 0) {
+    handle->offset = std::ftell(handle->stream);
+    return false;
+  }
+  handle->offset = static_cast<long>(offset);
+  return true;
 }
 
 long CodedFileOffset(CodedFile* handle) {
   if (handle == nullptr || handle->stream == nullptr) return -1;
-  return std::ftell(handle->stream);
+  return handle->offset;
 }
 
 }  // namespace zelmar

@@ -30,6 +30,11 @@ struct CodedFile {
   std::vector<CodeNode> nodes;
   std::uint16_t currentByte = 0;
   std::uint16_t bitPosition = 8;  // 8: no bit left in currentByte
+  // Derived at open, for the decoding loop: the children of node j at 2j (bit 0)
+  // and 2j + 1 (bit 1), so that a bit indexes its child without a branch; and the
+  // offset of the next unread byte, counted instead of asked of the stream.
+  std::vector<std::int16_t> next;
+  long offset = 0;
 };
 
 // Opens and validates the tree; none when no slot is free, the file cannot be

@@ -1,0 +1,43 @@
+#include "builder/dictionary_spelling.h"
+
+#include "engine/text/charset.h"
+
+namespace zelmar::builder {
+namespace {
+
+constexpr unsigned char kYo1251 = 0xB8;
+constexpr unsigned char kSmallE866 = 0xA5;
+
+bool IsSmallLetter866(unsigned char c) { return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF); }
+
+}  // namespace
+
+std::optional<std::string> TextSpelling(std::string_view dictionaryWord) {
+  std::string out(dictionaryWord.size(), '\0');
+  for (size_t i = 0; i < dictionaryWord.size(); ++i) {
+    const auto c = static_cast<unsigned char>(dictionaryWord[i]);
+    unsigned char d;
+    if (c == '-') {
+      d = '-';
+    } else if (c == kYo1251) {
+      d = kSmallE866;
+    } else if (c >= 0x80 && IsSmallLetter866(windowsToDos[c - 0x80])) {
+      d = windowsToDos[c - 0x80];
+    } else {
+      return std::nullopt;
+    }
+    out[i] = static_cast<char>(d);
+  }
+  return out;
+}
+
+std::string DictionarySpelling(std::string_view textWord) {
+  std::string out(textWord);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) c = static_cast<char>(dosToWindows[b - 0x80]);
+  }
+  return out;
+}
+
+}  // namespace zelmar::builder

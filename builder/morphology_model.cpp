@@ -1,0 +1,196 @@
+#include "builder/morphology_model.h"
+
+#include <algorithm>
+#include <map>
+
+#include "builder/stem_split.h"
+
+namespace zelmar::builder {
+namespace {
+
+std::string Text(std::size_t n) { return std::to_string(n); }
+
+// Cuts an entry whose endings exceed what one paradigm holds into several of the
+// same stem.
+std::vector<StemGroup> WithinParadigmLimit(const StemGroup& group) {
+  if (group.endings.size() <= kMaxParadigmEndings) return {group};
+  std::vector<StemGroup> out;
+  for (std::size_t i = 0; i < group.endings.size(); i += kMaxParadigmEndings) {
+    StemGroup part{group.stem, {}};
+    const std::size_t end = std::min(group.endings.size(), i + kMaxParadigmEndings);
+    part.endings.assign(group.endings.begin() + static_cast<std::ptrdiff_t>(i),
+                        group.endings.begin() + static_cast<std::ptrdiff_t>(end));
+    out.push_back(std::move(part));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
+                          const std::set<std::string>& ownEntries, MorphologyModel* model,
+                          std::string* error) {
+  MorphologyModel m;
+  MorphologyFigures& fig = m.figures;
+  std::vector<std::string> forms;
+  forms.reserve(words.forms.size());
+  for (const auto& [form, where] : words.forms) forms.push_back(form);
+  std::sort(forms.begin(), forms.end());
+  fig.forms = forms.size();
+
+  // Lexemes of the text forms.
+  std::map<std::string, int> lexemeIndex;
+  std::vector<std::vector<LexemeForm>> lexemeForms;
+  std::vector<std::string> unanalysed;
+  for (const std::string& form : forms) {
+    const std::uint32_t count = words.forms.at(form).count;
+    fig.runningWords += count;
+    std::vector<TextLexeme> found = source.LexemesOf(form);
+    if (ownEntries.count(form) != 0) {
+      ++fig.ownEntryForms;
+      fig.ownEntryRunning += count;
+    } else if (found.empty()) {
+      ++fig.unanalysedForms;
+      fig.unanalysedRunning += count;
+      unanalysed.push_back(form);
+    } else {
+      ++fig.analysedForms;
+      fig.analysedRunning += count;
+    }
+    for (TextLexeme& lexeme : found) {
+      auto [it, added] = lexemeIndex.emplace(lexeme.id, static_cast<int>(m.lexemes.size()));
+      if (added) {
+        m.lexemes.push_back({lexeme.id, lexeme.forms.empty() ? form : lexeme.forms[0].text, {}, {}});
+        lexemeForms.push_back(std::move(lexeme.forms));
+      }
+      m.lexemesOfForm[form].push_back(it->second);
+    }
+  }
+
+  // Stem entries: one per distinct (stem, endings), shared by the lexemes that
+  // have it.
+  std::map<std::pair<std::string, std::vector<std::string>>, int> entryIndex;
+  std::vector<std::vector<std::string>> entryEndings;
+  auto addEntry = [&](const StemGroup& group) {
+    auto [it, added] = entryIndex.emplace(std::make_pair(group.stem, group.endings),
+                                          static_cast<int>(m.entries.size()));
+    if (added) {
+      ModelEntry entry;
+      entry.stem = group.stem;
+      for (const std::string& ending : group.endings) {
+        const std::string form = group.stem + ending;
+        if (words.forms.count(form) != 0) entry.textForms.push_back(form);
+      }
+      m.entries.push_back(std::move(entry));
+      entryEndings.push_back(group.endings);
+    }
+    return it->second;
+  };
+  // Each lexeme's forms as stem groups.
+  std::vector<std::vector<StemGroup>> lexemeGroups(m.lexemes.size());
+  for (std::size_t l = 0; l < m.lexemes.size(); ++l) lexemeGroups[l] = SplitIntoStems(lexemeForms[l]);
+
+  // The ending table: the endings of the text forms and of the normal forms, which
+  // must be there, the empty ending, which the ending tree's root stands for, and
+  // as many of the other endings as the ending numbers leave room for, the most
+  // used first (they let a reader type a form the text does not have).
+  std::set<std::string> endingSet{""};
+  std::map<std::string, std::size_t> groupsWith;
+  std::set<std::pair<std::string, std::vector<std::string>>> distinctGroups;
+  for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
+    for (const StemGroup& group : lexemeGroups[l]) {
+      for (const std::string& ending : group.endings) {
+        const std::string form = group.stem + ending;
+        if (words.forms.count(form) != 0 || form == m.lexemes[l].normalForm) endingSet.insert(ending);
+      }
+      if (distinctGroups.insert({group.stem, group.endings}).second) {
+        for (const std::string& ending : group.endings) ++groupsWith[ending];
+      }
+    }
+  }
+  if (endingSet.size() > kMaxEndings) {
+    *error = "the word forms of the text need " + Text(endingSet.size()) +
+             " endings; the ending numbers hold " + Text(kMaxEndings);
+    return false;
+  }
+  std::vector<std::pair<std::size_t, std::string>> optional;
+  for (const auto& [ending, count] : groupsWith) {
+    if (endingSet.count(ending) == 0) optional.push_back({count, ending});
+  }
+  std::stable_sort(optional.begin(), optional.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const std::size_t room = kMaxEndings - endingSet.size();
+  for (std::size_t i = 0; i < optional.size() && i < room; ++i) endingSet.insert(optional[i].second);
+  fig.endingsLeftOut = optional.size() > room ? optional.size() - room : 0;
+
+  for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
+    ModelLexeme& lexeme = m.lexemes[l];
+    for (const StemGroup& group : lexemeGroups[l]) {
+      StemGroup kept{group.stem, {}};
+      for (const std::string& ending : group.endings) {
+        if (endingSet.count(ending) != 0) {
+          kept.endings.push_back(ending);
+        } else {
+          ++fig.formsLeftOut;
+        }
+      }
+      if (kept.endings.empty()) continue;
+      for (const StemGroup& part : WithinParadigmLimit(kept)) {
+        const int e = addEntry(part);
+        ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
+        if (std::find(entry.lexemes.begin(), entry.lexemes.end(), static_cast<int>(l)) == entry.lexemes.end()) {
+          entry.lexemes.push_back(static_cast<int>(l));
+          lexeme.entries.push_back(e);
+        }
+        lexeme.textForms.insert(lexeme.textForms.end(), entry.textForms.begin(), entry.textForms.end());
+      }
+    }
+    std::sort(lexeme.textForms.begin(), lexeme.textForms.end());
+    lexeme.textForms.erase(std::unique(lexeme.textForms.begin(), lexeme.textForms.end()), lexeme.textForms.end());
+    if (lexeme.entries.size() > 1) ++fig.splitLexemes;
+  }
+  for (const std::string& form : ownEntries) {
+    if (words.forms.count(form) == 0) continue;
+    m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}))].own = true;
+  }
+
+  m.endings.assign(endingSet.begin(), endingSet.end());
+  std::map<std::string, std::uint16_t> endingNumber;
+  for (std::size_t i = 0; i < m.endings.size(); ++i) endingNumber[m.endings[i]] = static_cast<std::uint16_t>(i);
+
+  // Paradigms: the distinct ending sets, the most used first, so that the stem
+  // dictionary stores the common paradigm numbers in fewer bits.
+  std::map<std::vector<std::uint16_t>, std::size_t> uses;
+  std::vector<std::vector<std::uint16_t>> entrySets(m.entries.size());
+  for (std::size_t e = 0; e < m.entries.size(); ++e) {
+    for (const std::string& ending : entryEndings[e]) entrySets[e].push_back(endingNumber[ending]);
+    std::sort(entrySets[e].begin(), entrySets[e].end());
+    ++uses[entrySets[e]];
+  }
+  if (uses.size() > kMaxParadigms) {
+    *error = "the lexemes of the text need " + Text(uses.size()) + " paradigms; the paradigm numbers hold " +
+             Text(kMaxParadigms);
+    return false;
+  }
+  std::vector<std::pair<std::size_t, std::vector<std::uint16_t>>> ranked;
+  for (const auto& [set, count] : uses) ranked.push_back({count, set});
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::map<std::vector<std::uint16_t>, std::uint16_t> paradigmNumber;
+  for (const auto& [count, set] : ranked) {
+    paradigmNumber[set] = static_cast<std::uint16_t>(m.paradigms.size());
+    m.paradigms.push_back(set);
+    fig.paradigmElements += set.size();
+    fig.largestParadigm = std::max(fig.largestParadigm, set.size());
+  }
+  if (fig.paradigmElements > kMaxParadigmElements) {
+    *error = "the paradigms hold " + Text(fig.paradigmElements) + " ending numbers together; paradigm.yx holds " +
+             Text(kMaxParadigmElements);
+    return false;
+  }
+  for (std::size_t e = 0; e < m.entries.size(); ++e) m.entries[e].paradigm = paradigmNumber[entrySets[e]];
+
+  m.unanalysedForms = std::move(unanalysed);
+  *model = std::move(m);
+  return true;
+}
+
+}  // namespace zelmar::builder

@@ -1,0 +1,72 @@
+#pragma once
+// The morphology of the text as the database will hold it, before any file is
+// written: the lexemes that occur in the text as stem entries, the global ending
+// table, the paradigms (sets of ending numbers), and the forms that no lexeme
+// covers. Everything is code page 866.
+//
+// Limits of the files, met here: ending numbers and paradigm numbers below 4096,
+// at most 255 endings in a paradigm (a larger entry is cut into several entries of
+// the same stem), at most 65535 ending numbers in all paradigms together. When the
+// text's own forms need more endings than there are numbers, the build stops;
+// forms beyond the text take the room that is left, the commonest endings first.
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "builder/lexeme_source.h"
+#include "builder/text_words.h"
+
+namespace zelmar::builder {
+
+inline constexpr std::size_t kMaxEndings = 4096;
+inline constexpr std::size_t kMaxParadigms = 4096;
+inline constexpr std::size_t kMaxParadigmEndings = 255;
+inline constexpr std::size_t kMaxParadigmElements = 65535;
+
+struct ModelEntry {
+  std::string stem;
+  std::uint16_t paradigm = 0;          // paradigm number
+  std::vector<std::string> textForms;  // its forms that occur in the text, ascending
+  std::vector<int> lexemes;            // indexes into MorphologyModel::lexemes
+  bool own = false;                    // the entry of one form routed to itself
+};
+
+struct ModelLexeme {
+  std::string id;
+  std::string normalForm;
+  std::vector<int> entries;            // indexes into MorphologyModel::entries
+  std::vector<std::string> textForms;  // its forms that occur in the text, ascending
+};
+
+struct MorphologyFigures {
+  std::size_t forms = 0, analysedForms = 0, unanalysedForms = 0, ownEntryForms = 0;
+  std::uint64_t runningWords = 0, analysedRunning = 0, unanalysedRunning = 0, ownEntryRunning = 0;
+  std::size_t splitLexemes = 0;        // lexemes with more than one stem entry
+  std::size_t endingsLeftOut = 0;      // endings of forms beyond the text for which
+  std::size_t formsLeftOut = 0;        // the ending numbers had no room, and those forms
+  std::size_t largestParadigm = 0;     // endings of the largest paradigm
+  std::size_t paradigmElements = 0;    // ending numbers of all paradigms together
+};
+
+struct MorphologyModel {
+  std::vector<std::string> endings;                    // by ending number; 0 is ""
+  std::vector<std::vector<std::uint16_t>> paradigms;   // by paradigm number, ascending
+  std::vector<ModelEntry> entries;
+  std::vector<ModelLexeme> lexemes;
+  std::vector<std::string> unanalysedForms;            // text forms no lexeme covers, ascending
+  // Analysed text form -> its lexemes.
+  std::unordered_map<std::string, std::vector<int>> lexemesOfForm;
+  MorphologyFigures figures;
+};
+
+// Builds the model. ownEntries: text forms that get a stem entry of their own (the
+// whole form as stem, the empty ending), for forms the analysis would place
+// wrongly. False with the reason when a limit of the files would break.
+bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
+                          const std::set<std::string>& ownEntries, MorphologyModel* model,
+                          std::string* error);
+
+}  // namespace zelmar::builder

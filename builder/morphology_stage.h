@@ -1,0 +1,37 @@
+#pragma once
+// The morphology stage of the builder: from the text already written into the
+// database folder and the OpenCorpora dictionary, the word index and morphology
+// files (word.d1 .. word.d4, nfnd.d2, closures.yx, paradigm.yx1, paradigm.yx,
+// mcillroy.yx0, mcillroy.yx).
+//
+// The stage checks its output with the engine: every word form of the text, looked
+// up as typed in lower case and in capitals, must find its own occurrences. A form
+// that the analysis places wrongly (a hyphenated word both of whose parts are
+// known, a stem that another lexeme's hash and ending catch) gets a stem entry of
+// its own, and the files are built again; a form that still fails stops the build
+// with its name.
+#include <cstdint>
+#include <string>
+
+#include "builder/morphology_model.h"
+
+namespace zelmar::builder {
+
+struct MorphologyStageReport {
+  MorphologyFigures model;
+  std::size_t lexemes = 0;
+  std::size_t stemEntries = 0;
+  std::size_t paradigms = 0;
+  std::size_t endings = 0;
+  std::uint64_t foldedWords = 0;
+  std::uint32_t foldedVerses = 0;
+  double seconds = 0;
+};
+
+bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& databaseFolder,
+                        MorphologyStageReport* report, std::string* error);
+
+// The report as the builder prints it (lines ending in '\n').
+std::string FormatMorphologyReport(const MorphologyStageReport& report);
+
+}  // namespace zelmar::builder

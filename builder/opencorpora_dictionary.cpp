@@ -1,0 +1,233 @@
+#include "builder/opencorpora_dictionary.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "engine/text/utf8_codepages.h"
+
+namespace zelmar::builder {
+namespace {
+
+constexpr unsigned char kE = 0xE5;   // е in code page 1251
+constexpr unsigned char kYo = 0xB8;  // ё
+
+std::string Join(const std::string& folder, const char* name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the file";
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = path + ": read error";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<nlohmann::json> ReadJson(const std::string& path, std::string& error) {
+  auto bytes = ReadFile(path, error);
+  if (!bytes) return std::nullopt;
+  auto json = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) {
+    error = path + ": not valid JSON (damaged or truncated)";
+    return std::nullopt;
+  }
+  return json;
+}
+
+// A JSON array of strings, each turned into code page 1251.
+std::string ReadStringList(const nlohmann::json& json, const std::string& path,
+                           std::vector<std::string>& out) {
+  if (!json.is_array()) return path + ": expected a list of texts";
+  out.clear();
+  out.reserve(json.size());
+  for (const auto& item : json) {
+    if (!item.is_string()) return path + ": expected a list of texts";
+    std::string text;
+    // Texts outside code page 1251 belong to forms no text word can be; they keep
+    // their place in the list under a spelling no word matches.
+    if (!Utf8ToCp1251(item.get<std::string>(), &text)) text = "\x01";
+    out.push_back(std::move(text));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string OpencorporaDictionary::Load(const std::string& folder) {
+  std::string error;
+
+  const std::string meta_path = Join(folder, "meta.json");
+  auto meta = ReadJson(meta_path, error);
+  if (!meta) return error;
+  if (!meta->is_array()) return meta_path + ": expected a list of [name, value] pairs";
+  std::size_t expected_paradigms = 0, expected_endings = 0, expected_tags = 0;
+  bool have_prefixes = false;
+  for (const auto& pair : *meta) {
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) continue;
+    const std::string name = pair[0].get<std::string>();
+    const auto& value = pair[1];
+    if (name == "paradigms_length" && value.is_number_unsigned()) expected_paradigms = value.get<std::size_t>();
+    if (name == "suffixes_length" && value.is_number_unsigned()) expected_endings = value.get<std::size_t>();
+    if (name == "gramtab_length" && value.is_number_unsigned()) expected_tags = value.get<std::size_t>();
+    if (name == "compile_options" && value.is_object() && value.contains("paradigm_prefixes")) {
+      error = ReadStringList(value["paradigm_prefixes"], meta_path, prefixes_);
+      if (!error.empty()) return error;
+      have_prefixes = true;
+    }
+  }
+  if (!have_prefixes || prefixes_.empty() || !prefixes_[0].empty() || expected_paradigms == 0 ||
+      expected_endings == 0 || expected_tags == 0) {
+    return meta_path + ": lacks the paradigm prefixes or the table lengths";
+  }
+
+  const std::string endings_path = Join(folder, "suffixes.json");
+  auto endings = ReadJson(endings_path, error);
+  if (!endings) return error;
+  error = ReadStringList(*endings, endings_path, endings_);
+  if (!error.empty()) return error;
+  if (endings_.size() != expected_endings) {
+    return endings_path + ": holds " + std::to_string(endings_.size()) + " endings, meta.json says " +
+           std::to_string(expected_endings);
+  }
+
+  const std::string tags_path = Join(folder, "gramtab-opencorpora-int.json");
+  auto tags = ReadJson(tags_path, error);
+  if (!tags) return error;
+  error = ReadStringList(*tags, tags_path, tags_);
+  if (!error.empty()) return error;
+  if (tags_.size() != expected_tags) {
+    return tags_path + ": holds " + std::to_string(tags_.size()) + " tags, meta.json says " +
+           std::to_string(expected_tags);
+  }
+
+  const std::string paradigms_path = Join(folder, "paradigms.array");
+  auto bytes = ReadFile(paradigms_path, error);
+  if (!bytes) return error;
+  const std::string damaged = paradigms_path + ": damaged or truncated";
+  std::size_t at = 0;
+  auto next = [&](std::uint16_t& v) {
+    if (at + 2 > bytes->size()) return false;
+    v = static_cast<std::uint16_t>(static_cast<unsigned char>((*bytes)[at]) |
+                                   static_cast<unsigned char>((*bytes)[at + 1]) << 8);
+    at += 2;
+    return true;
+  };
+  std::uint16_t count = 0;
+  if (!next(count) || count != expected_paradigms) return damaged;
+  paradigms_.assign(count, {});
+  for (auto& paradigm : paradigms_) {
+    std::uint16_t size = 0;
+    if (!next(size) || size == 0 || size % 3 != 0) return damaged;
+    paradigm.resize(size);
+    for (auto& v : paradigm) {
+      if (!next(v)) return damaged;
+    }
+    const std::size_t forms = size / 3;
+    for (std::size_t f = 0; f < forms; ++f) {
+      if (paradigm[f] >= endings_.size() || paradigm[forms + f] >= tags_.size() ||
+          paradigm[2 * forms + f] >= prefixes_.size()) {
+        return damaged;
+      }
+    }
+  }
+  if (at != bytes->size()) return damaged;
+
+  return words_.Load(Join(folder, "words.dawg"));
+}
+
+std::vector<OpencorporaParse> OpencorporaDictionary::Parse(std::string_view word) const {
+  std::vector<OpencorporaParse> out;
+  // Depth-first over the spellings: each е of the word may be ё in the dictionary.
+  struct State {
+    std::size_t length;
+    std::uint32_t index;
+    std::string spelling;
+  };
+  std::vector<State> pending{{0, OpencorporaDawg::kRoot, {}}};
+  while (!pending.empty()) {
+    State state = std::move(pending.back());
+    pending.pop_back();
+    if (state.length == word.size()) {
+      for (const DawgAnalysis& a : words_.AnalysesAt(state.index)) {
+        if (a.paradigm < paradigms_.size() && a.form < FormCount(a.paradigm)) {
+          out.push_back({state.spelling, a.paradigm, a.form});
+        }
+      }
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(word[state.length]);
+    for (unsigned char label : {c, kYo}) {
+      if (label == kYo && c != kE) break;
+      const long next = words_.Follow(label, state.index);
+      if (next >= 0) {
+        pending.push_back({state.length + 1, static_cast<std::uint32_t>(next),
+                           state.spelling + static_cast<char>(label)});
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<OpencorporaLexeme> OpencorporaDictionary::LexemeOf(const OpencorporaParse& parse) const {
+  const std::string& prefix = Prefix(parse.paradigm, parse.form);
+  const std::string& ending = Ending(parse.paradigm, parse.form);
+  const std::string& w = parse.spelling;
+  if (prefix.size() + ending.size() > w.size() || w.compare(0, prefix.size(), prefix) != 0 ||
+      w.compare(w.size() - ending.size(), ending.size(), ending) != 0) {
+    return std::nullopt;
+  }
+  return OpencorporaLexeme{parse.paradigm, w.substr(prefix.size(), w.size() - prefix.size() - ending.size())};
+}
+
+std::vector<OpencorporaLexeme> OpencorporaDictionary::Lexemes(std::string_view word) const {
+  std::vector<OpencorporaLexeme> out;
+  for (const OpencorporaParse& parse : Parse(word)) {
+    auto lexeme = LexemeOf(parse);
+    if (lexeme && std::find(out.begin(), out.end(), *lexeme) == out.end()) out.push_back(*lexeme);
+  }
+  return out;
+}
+
+std::vector<std::string> OpencorporaDictionary::Forms(const OpencorporaLexeme& lexeme) const {
+  const std::size_t forms = FormCount(lexeme.paradigm);
+  std::vector<std::string> out;
+  out.reserve(forms);
+  for (std::size_t f = 0; f < forms; ++f) {
+    const auto form = static_cast<std::uint16_t>(f);
+    out.push_back(Prefix(lexeme.paradigm, form) + lexeme.stem + Ending(lexeme.paradigm, form));
+  }
+  return out;
+}
+
+std::string OpencorporaDictionary::NormalForm(const OpencorporaLexeme& lexeme) const {
+  return Prefix(lexeme.paradigm, 0) + lexeme.stem + Ending(lexeme.paradigm, 0);
+}
+
+int OpencorporaDictionary::FormPrefix(std::uint16_t paradigm, std::uint16_t form) const {
+  const auto& p = paradigms_[paradigm];
+  return p[2 * (p.size() / 3) + form];
+}
+
+const std::string& OpencorporaDictionary::FormTag(std::uint16_t paradigm, std::uint16_t form) const {
+  const auto& p = paradigms_[paradigm];
+  return tags_[p[p.size() / 3 + form]];
+}
+
+const std::string& OpencorporaDictionary::Ending(std::uint16_t paradigm, std::uint16_t form) const {
+  return endings_[paradigms_[paradigm][form]];
+}
+
+const std::string& OpencorporaDictionary::Prefix(std::uint16_t paradigm, std::uint16_t form) const {
+  return prefixes_[static_cast<std::size_t>(FormPrefix(paradigm, form))];
+}
+
+}  // namespace zelmar::builder

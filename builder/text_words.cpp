@@ -1,0 +1,60 @@
+#include "builder/text_words.h"
+
+#include "engine/search/chapter_scanner.h"
+#include "engine/text/bible.h"
+#include "engine/text/verse_text.h"
+
+namespace zelmar::builder {
+
+void AddChapterWords(std::string_view chapterText, std::int32_t firstVerse, TextWords& words) {
+  ChapterScanner scanner(chapterText);
+  ChapterToken token;
+  int foldedVerse = -1;
+  while (scanner.Next(&token)) {
+    if (token.kind != ChapterTokenKind::kWord || token.verse < 0) continue;
+    ++words.runningWords;
+    int number = token.word;
+    if (number > kWordsPerVerse) {
+      number = kWordsPerVerse;
+      ++words.foldedWords;
+      if (token.verse != foldedVerse) {
+        foldedVerse = token.verse;
+        ++words.foldedVerses;
+      }
+    }
+    const auto position = static_cast<std::uint32_t>(firstVerse + token.verse) * 64 + number;
+    TextWordForm& form = words.forms[std::string(scanner.lexer().word_view())];
+    ++form.count;
+    if (form.positions.empty() || form.positions.back() != position) form.positions.push_back(position);
+  }
+}
+
+bool CollectTextWords(const std::string& folder, TextWords* words, std::string* error) {
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  if (!LoadChapterTable((base + "text.d0").c_str())) {
+    *error = base + "text.d0: cannot read the chapter table";
+    return false;
+  }
+  if (!OpenTextFile((base + "text.d2").c_str())) {
+    UnloadChapterTable();
+    *error = base + "text.d2: cannot open the coded text";
+    return false;
+  }
+  bool ok = true;
+  for (int c = 0; c < chapterCount; ++c) {
+    TChapter chapter;
+    if (!chapter.Set(c)) continue;
+    const std::string text = chapter.Text();
+    if (text.empty()) {
+      *error = base + "text.d2: chapter " + std::to_string(c) + " cannot be decoded";
+      ok = false;
+      break;
+    }
+    AddChapterWords(text, chapterStart[static_cast<size_t>(c)], *words);
+  }
+  CloseTextFile();
+  UnloadChapterTable();
+  return ok;
+}
+
+}  // namespace zelmar::builder

@@ -1,0 +1,114 @@
+#include "cli/reference.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/text/database.h"
+#include "engine/text/utf8_codepages.h"
+#include "tests/support/text_fixture.h"
+
+namespace zelmar::cli {
+namespace {
+
+TEST(Reference, Forms) {
+  const struct { const char* text; int book; int chapter; int first; const char* firstLetter; int last; } cases[] = {
+      {"Ин 3:16", 53, 3, 16, "", 16},
+      {"ин 3", 53, 3, 0, "", 0},
+      {"От Иоанна 3:16-18", 53, 3, 16, "", 18},
+      {"от иоанна 3:16 – 18", 53, 3, 16, "", 18},
+      {"Быт 1", 0, 1, 0, "", 0},
+      {"Бытие 1:1", 0, 1, 1, "", 1},
+      {"Сир 0", 26, 0, 0, "", 0},
+      {"Иисус, сын Сирахов 0:2", 26, 0, 2, "", 2},
+      {"2 Пар 36:23а", 13, 36, 23, "а", 23},
+      {"2пар 36:23А-23п", 13, 36, 23, "а", 23},
+      {"1 Ин 4 8", 58, 4, 8, "", 8},
+      {"1Ин. 4.8", 58, 4, 8, "", 8},
+      {"Иуд 1:3", 61, 1, 3, "", 3},
+      {"Иудифь 1:3", 18, 1, 3, "", 3},
+      {"ИОВ 1", 20, 1, 0, "", 0},
+      {"Исх 2", 1, 2, 0, "", 0},
+      {"Ис 2", 27, 2, 0, "", 0},
+      {"Прем Соломона 1", 25, 1, 0, "", 0},
+      {"Посл Иер 1", 30, 1, 0, "", 0},
+      {"Откр", 76, -1, 0, "", 0},
+  };
+  for (const auto& c : cases) {
+    Reference r;
+    std::string error;
+    ASSERT_TRUE(ParseReference(c.text, &r, &error)) << c.text << ": " << error;
+    EXPECT_EQ(r.book, c.book) << c.text;
+    EXPECT_EQ(r.hasChapter ? r.chapter : -1, c.chapter) << c.text;
+    EXPECT_EQ(r.hasVerses ? r.first.number : 0, c.first) << c.text;
+    EXPECT_EQ(r.hasVerses ? r.last.number : 0, c.last) << c.text;
+    const std::string letter = r.first.letter ? Cp1251ToUtf8(std::string(1, static_cast<char>(r.first.letter))) : "";
+    EXPECT_EQ(letter, c.firstLetter) << c.text;
+  }
+}
+
+TEST(Reference, UnreadableForms) {
+  for (const char* text : {"", "3:16", "Ивн 3", "Ин 3:", "Ин 3:16-", "Ин 3:16 17", "Ин x", "Ин 3:16-18-20"}) {
+    Reference r;
+    std::string error;
+    EXPECT_FALSE(ParseReference(text, &r, &error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+TEST(Reference, FoldCase) { EXPECT_EQ(FoldCase("ВСЁ Идёт ABC"), "все идет abc"); }
+
+class ResolveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    using testing::FixtureChapter;
+    const std::vector<FixtureChapter> chapters = {
+        {13, 1, {"Первый.", "Второй.", "Молитва а.", "Молитва б."}, 1, 2, 2},
+        {26, 0, {"Пролог один.", "Пролог два."}},
+        {26, 1, {"Сир один."}},
+        {53, 1, {"а", "б", "в"}},
+        {53, 2, {"г", "д"}},
+    };
+    ASSERT_EQ(testing::WriteFixtureDatabase(dir_.path(), chapters), "");
+    ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  }
+  void TearDown() override { CloseDatabase(); }
+
+  // The short names of the verses the reference names, or the error.
+  static std::string Names(const char* text) {
+    Reference r;
+    std::string error;
+    std::vector<TVerse> verses;
+    if (!ParseReference(text, &r, &error) || !ResolveReference(r, &verses, &error)) return "error: " + error;
+    std::string names;
+    for (const TVerse& v : verses) names += (names.empty() ? "" : ",") + Cp1251ToUtf8(v.ShortName());
+    return names;
+  }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(ResolveTest, VersesOfTheDatabase) {
+  EXPECT_EQ(Names("Ин 1"), "Ин 1 1,Ин 1 2,Ин 1 3");
+  EXPECT_EQ(Names("Ин 1:2-3"), "Ин 1 2,Ин 1 3");
+  EXPECT_EQ(Names("Ин"), "Ин 1 1,Ин 1 2,Ин 1 3,Ин 2 1,Ин 2 2");
+  EXPECT_EQ(Names("Сир 0"), "Сир 1,Сир 2");
+  EXPECT_EQ(Names("Сир 1:1"), "Сир 1 1");
+  EXPECT_EQ(Names("2 Пар 1:2а"), "2 Пар 1 2а");
+  EXPECT_EQ(Names("2 Пар 1:2-2б"), "2 Пар 1 2,2 Пар 1 2а,2 Пар 1 2б");
+}
+
+TEST_F(ResolveTest, PlacesThatAreNotThere) {
+  EXPECT_EQ(Names("Быт 1"), "error: the database has no book Бытие");
+  EXPECT_EQ(Names("Ин 3"), "error: От Иоанна has no chapter 3 (chapters 1 to 2)");
+  EXPECT_EQ(Names("Ин 0"), "error: От Иоанна has no chapter 0 (chapters 1 to 2)");
+  EXPECT_EQ(Names("Сир 2"), "error: Иисус, сын Сирахов has no chapter 2 (chapters 0 to 1)");
+  EXPECT_EQ(Names("Ин 1:4"), "error: От Иоанна 1 has no verse 4 (verses 1 to 3)");
+  EXPECT_EQ(Names("Ин 1:2а"), "error: От Иоанна 1 has no verse 2а (verses 1 to 3)");
+  EXPECT_EQ(Names("2 Пар 1:2в"),
+            "error: 2 Паралипоменон 1 has no verse 2в (verses 1 to 2б, with 2а to 2б)");
+  EXPECT_EQ(Names("Ин 1:3-2"), "error: the range 3-2 of От Иоанна 1 ends before it begins");
+}
+
+}  // namespace
+}  // namespace zelmar::cli

@@ -1,0 +1,280 @@
+#include "engine/search/dictionary_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <set>
+
+#include "engine/search/file_bytes.h"
+
+namespace zelmar {
+namespace {
+
+bool IsHeadWordEnd(char c) { return c == '_' || c == ' ' || c == '\t' || c == '#'; }
+
+// Outcome of comparing a typed text with a line: order < 0 when the text is
+// smaller, > 0 when greater; exact when equal and the line's leading run up to a
+// space or tab is as long as the text's first word.
+struct Outcome {
+  int order = 0;
+  bool exact = false;
+};
+
+Outcome Compare(std::string_view word, std::string_view line) {
+  const size_t w = word.size();
+  const size_t m = std::min(w, line.size() + 1);
+  for (size_t i = 0; i < m; ++i) {
+    const auto a = static_cast<uint8_t>(word[i]);
+    const auto b = i < line.size() ? static_cast<uint8_t>(line[i]) : uint8_t{0};
+    if (a != b) return Outcome{a < b ? -1 : 1, false};
+  }
+  const size_t run = line.find_first_of(" \t");
+  return Outcome{0, (run == std::string_view::npos ? line.size() : run) == w};
+}
+
+// Binary search over count lines, then stepping back over lines the text is
+// smaller than or a prefix of. Returns the entry reached; *last is its outcome.
+// line(i) yields the stored line i, or null when it cannot be read.
+template <typename LineAt>
+int SearchLines(std::string_view word, int count, LineAt line, Outcome* last, bool* failed) {
+  int lo = 0;
+  int hi = count - 1;
+  int at = 0;
+  Outcome o{};
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const std::string* s = line(mid);
+    if (s == nullptr) return *failed = true, 0;
+    o = Compare(word, *s);
+    at = mid;
+    if (o.exact) break;
+    if (o.order <= 0) {
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  while (at > 0 && (o.order < 0 || (o.order == 0 && !o.exact))) {
+    --at;
+    const std::string* s = line(at);
+    if (s == nullptr) return *failed = true, 0;
+    o = Compare(word, *s);
+  }
+  *last = o;
+  return at;
+}
+
+}  // namespace
+
+char LowerCase1251(char c) {
+  const auto u = static_cast<uint8_t>(c);
+  return u >= 0xC0 && u <= 0xDF ? static_cast<char>(u + 32) : c;
+}
+
+char UpperCase1251(char c) {
+  const auto u = static_cast<uint8_t>(c);
+  return u >= 0xE0 ? static_cast<char>(u - 32) : c;
+}
+
+std::string_view DictionaryHeadWordOf(std::string_view line) {
+  size_t end = 0;
+  while (end < line.size() && !IsHeadWordEnd(line[end])) ++end;
+  return line.substr(0, end);
+}
+
+bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, std::string* error) {
+  std::sort(lines.begin(), lines.end(),
+            [](const DictionaryEntry& a, const DictionaryEntry& b) { return a.headWord < b.headWord; });
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const DictionaryEntry& e = lines[i];
+    const std::string name = "word.d2: the head word \"" + e.headWord + "\"";
+    if (e.headWord.empty()) return FormatError(error, "word.d2: an empty head word");
+    if (i > 0 && lines[i - 1].headWord == e.headWord) return FormatError(error, name + " is given twice");
+    for (char c : e.headWord) {
+      if (static_cast<uint8_t>(c) <= '#' || c == '_') return FormatError(error, name + " holds a separator");
+    }
+    if (e.note.find_first_of("#\r\n") != std::string::npos) {
+      return FormatError(error, name + " has a note with '#', CR or LF");
+    }
+    std::string line = e.headWord;
+    if (!e.note.empty()) line += " " + e.note;
+    line += '#';
+    for (size_t k = 0; k < e.keys.size(); ++k) {
+      if (e.keys[k] < 0) return FormatError(error, name + " lists a negative key");
+      if (k > 0) line += ' ';
+      line += std::to_string(e.keys[k]);
+    }
+    if (line.size() > kMaxDictionaryLine) {
+      return FormatError(error, name + " makes a line of " + std::to_string(line.size()) + " characters, at most " +
+                                    std::to_string(kMaxDictionaryLine));
+    }
+    out += line;
+    out += "\r\n";
+  }
+  *bytes = std::move(out);
+  return true;
+}
+
+bool DictionaryFile::Open(const char* path) {
+  Close();
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  std::vector<IndexEntry> index;
+  std::string line;
+  std::string previousHead;
+  long offset = 0;      // of the next byte read
+  long lineStart = 0;   // of the current line
+  int count = 0;
+  bool ok = true;
+  char buffer[30000];
+  size_t got = 0;
+  while (ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    for (size_t i = 0; ok && i < got; ++i, ++offset) {
+      const char c = buffer[i];
+      if (c != '\n') {
+        line += c;
+        ok = line.size() <= kMaxDictionaryLine + 1;
+        continue;
+      }
+      if (line.empty() || line.back() != '\r') {
+        ok = false;
+        break;
+      }
+      line.pop_back();
+      const std::string_view head = DictionaryHeadWordOf(line);
+      if (count > 0 && head < std::string_view(previousHead)) {
+        ok = false;
+        break;
+      }
+      previousHead.assign(head);
+      if (count % kDictionaryBlockLines == 0) index.push_back(IndexEntry{line, lineStart});
+      ++count;
+      line.clear();
+      lineStart = offset + 1;
+    }
+  }
+  if (ok && (std::ferror(file) != 0)) ok = false;
+  else if (!ok || !line.empty()) {
+    ok = false;
+    errno = 0;  // the contents, not the system, failed
+  }
+  if (!ok) {
+    const int reason = errno;
+    std::fclose(file);
+    errno = reason;
+    return false;
+  }
+  file_ = file;
+  length_ = offset;
+  lineCount_ = count;
+  index_ = std::move(index);
+  cachedBlock_ = -1;
+  return true;
+}
+
+void DictionaryFile::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  length_ = 0;
+  lineCount_ = 0;
+  index_.clear();
+  cachedBlock_ = -1;
+  cache_.clear();
+}
+
+bool DictionaryFile::LoadBlock(int block) {
+  if (block == cachedBlock_) return true;
+  if (file_ == nullptr || block < 0 || block >= static_cast<int>(index_.size())) return false;
+  const long start = index_[static_cast<size_t>(block)].offset;
+  const long end = block + 1 < static_cast<int>(index_.size()) ? index_[static_cast<size_t>(block) + 1].offset : length_;
+  std::string bytes(static_cast<size_t>(end - start), '\0');
+  if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    cachedBlock_ = -1;
+    return false;
+  }
+  cache_.clear();
+  size_t from = 0;
+  while (from < bytes.size() && cache_.size() < static_cast<size_t>(kDictionaryBlockLines)) {
+    size_t lf = bytes.find('\n', from);
+    if (lf == std::string::npos) lf = bytes.size();
+    size_t stop = lf;
+    if (stop > from && bytes[stop - 1] == '\r') --stop;
+    cache_.emplace_back(bytes, from, stop - from);
+    from = lf + 1;
+  }
+  cachedBlock_ = block;
+  return true;
+}
+
+const std::string* DictionaryFile::StoredLine(int n) {
+  if (n < 0 || n >= lineCount_) return nullptr;
+  if (!LoadBlock(n / kDictionaryBlockLines)) return nullptr;
+  const size_t i = static_cast<size_t>(n % kDictionaryBlockLines);
+  return i < cache_.size() ? &cache_[i] : nullptr;
+}
+
+std::optional<std::string> DictionaryFile::Line(int n) {
+  const std::string* line = StoredLine(n);
+  if (line == nullptr) return std::nullopt;
+  std::string display = line->substr(0, line->find('#'));
+  const size_t underscore = display.find('_');
+  if (underscore != std::string::npos) display[underscore] = ' ';
+  return display;
+}
+
+std::optional<std::string> DictionaryFile::HeadWord(int n) {
+  const std::string* line = StoredLine(n);
+  if (line == nullptr) return std::nullopt;
+  std::string head(DictionaryHeadWordOf(*line));
+  for (char& c : head) c = UpperCase1251(c);
+  return head;
+}
+
+bool DictionaryFile::LineHasEntries(int n) {
+  const std::string* line = StoredLine(n);
+  if (line == nullptr) return false;
+  const size_t hash = line->find('#');
+  if (hash == std::string::npos) return false;
+  return line->find_first_of("0123456789", hash + 1) != std::string::npos;
+}
+
+bool DictionaryFile::LineKeys(int n, std::vector<int32_t>* keys) {
+  const std::string* line = StoredLine(n);
+  if (line == nullptr) return false;
+  const size_t hash = line->find('#');
+  if (hash == std::string::npos) return true;
+  // Numbers one after another, each after optional blanks, until one fails to read.
+  const std::string tail = line->substr(hash + 1);
+  const char* p = tail.c_str();
+  for (;;) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(p, &end, 10);
+    if (end == p) break;
+    if (errno == 0 && v >= 0 && v <= INT32_MAX) keys->push_back(static_cast<int32_t>(v));
+    p = end;
+  }
+  return true;
+}
+
+int DictionaryFile::Find(std::string_view text) {
+  if (lineCount_ == 0) return 0;
+  std::string word(text.substr(0, text.find_first_of(std::string_view(" \t\0", 3))));
+  for (char& c : word) c = LowerCase1251(c);
+  bool failed = false;
+  Outcome o;
+  const int block = SearchLines(
+      word, static_cast<int>(index_.size()),
+      [this](int i) { return &index_[static_cast<size_t>(i)].firstLine; }, &o, &failed);
+  if (!LoadBlock(block)) return -1;
+  const int i = SearchLines(
+      word, static_cast<int>(cache_.size()), [this](int k) { return &cache_[static_cast<size_t>(k)]; }, &o, &failed);
+  if (failed) return -1;
+  int result = block * kDictionaryBlockLines + i;
+  if (o.order > 0 && result < lineCount_ - 1) ++result;
+  return result;
+}
+
+}  // namespace zelmar

@@ -1,0 +1,94 @@
+#pragma once
+// word.d2: the dictionary of the word forms of the text. A text file in code page
+// 1251, lines ending in CR LF, each at most 125 characters before the CR LF,
+// sorted ascending by the byte value of the head word. A line reads
+//   display text   everything before the first '#'; shown with its first '_' as
+//                  a space
+//   head word      the display text up to the first '_', space, tab or '#'
+//   keys           after the '#': entry keys in decimal, separated by blanks
+// e.g. "земля 12#1000345": the form земля, its note "12", its exact-form key.
+//
+// The reader never holds the file whole: it keeps the first line and file offset
+// of every 100th line (lines 0, 100, 200, ...; the index grows with the file) and
+// caches one block of 100 consecutive lines.
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelmar {
+
+inline constexpr size_t kMaxDictionaryLine = 125;  // characters before the CR LF
+inline constexpr int kDictionaryBlockLines = 100;
+
+// One line for the writer, code page 1251.
+struct DictionaryEntry {
+  std::string headWord;       // lower case; no byte at or below '#', no '_'
+  std::string note;           // shown after the head word and a space; may be empty; no '#', CR, LF
+  std::vector<int32_t> keys;  // entry keys, >= 0, listed in this order
+};
+
+// Sorts the lines by head word and writes them as "headWord note#k1 k2" (without
+// " note" when the note is empty). Fails on an empty, repeated or ill-formed head
+// word, a note with '#', CR or LF, a negative key, or a line over 125 characters.
+// Head words hold no byte at or below '#', so the order of whole lines is the
+// order of head words, which the reader's prefix comparison relies on.
+bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, std::string* error);
+
+// Lower / upper case of code page 1251 letters А-Я (0xC0..0xDF) and а-я
+// (0xE0..0xFF); ё stays.
+char LowerCase1251(char c);
+char UpperCase1251(char c);
+
+class DictionaryFile {
+ public:
+  DictionaryFile() = default;
+  ~DictionaryFile() { Close(); }
+  DictionaryFile(const DictionaryFile&) = delete;
+  DictionaryFile& operator=(const DictionaryFile&) = delete;
+
+  // Reads the file once from end to end and builds the line index. False (errno 0
+  // for bad contents) when a line lacks its CR LF (a file cut short), is longer
+  // than 125 characters, or the head words descend.
+  bool Open(const char* path);
+  void Close();
+  bool is_open() const { return file_ != nullptr; }
+
+  int line_count() const { return lineCount_; }
+  // The line as stored, without CR LF; none for a line outside 0 .. count-1 or an
+  // unreadable block. The text stays valid until the next call on this object.
+  const std::string* StoredLine(int n);
+  // The display text, first '_' shown as a space.
+  std::optional<std::string> Line(int n);
+  // The head word in upper case.
+  std::optional<std::string> HeadWord(int n);
+  // True when the part after the '#' holds at least one digit.
+  bool LineHasEntries(int n);
+  // The keys after the '#' that are numbers >= 0, in order (appended).
+  bool LineKeys(int n, std::vector<int32_t>* keys);
+  // The line where the text stands or would stand: the first line whose head word
+  // is not smaller than the text's first word, an exact match winning; the last
+  // line for a text greater than all; -1 when a needed block cannot be read.
+  int Find(std::string_view text);
+
+ private:
+  struct IndexEntry {
+    std::string firstLine;
+    long offset = 0;
+  };
+  bool LoadBlock(int block);
+
+  std::FILE* file_ = nullptr;
+  long length_ = 0;
+  int lineCount_ = 0;
+  std::vector<IndexEntry> index_;
+  int cachedBlock_ = -1;
+  std::vector<std::string> cache_;  // the lines of the cached block
+};
+
+// The head word of a stored line: up to the first '_', space, tab or '#'.
+std::string_view DictionaryHeadWordOf(std::string_view line);
+
+}  // namespace zelmar

@@ -1,0 +1,161 @@
+#include "engine/search/dictionary_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "engine/search/file_bytes.h"
+#include "tests/support/text_fixture.h"
+
+namespace zelmar {
+namespace {
+
+using testing::TempDir;
+using testing::Win;
+
+class DictionaryFileTest : public ::testing::Test {
+ protected:
+  void Open(const std::vector<DictionaryEntry>& lines) {
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeDictionary(lines, &bytes, &error)) << error;
+    OpenBytes(bytes);
+  }
+  void OpenBytes(const std::string& bytes) {
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(dir_.File("word.d2"), bytes, &error)) << error;
+    ASSERT_TRUE(file_.Open(dir_.File("word.d2").c_str()));
+  }
+  int Find(std::string_view utf8) { return file_.Find(Win(utf8)); }
+
+  TempDir dir_;
+  DictionaryFile file_;
+};
+
+TEST_F(DictionaryFileTest, FindGivesTheFirstLineNotSmallerThanTheText) {
+  Open({{Win("земля"), "3", {1000001}},
+        {Win("бог"), "12", {1000002}},
+        {Win("бога"), "", {1000003}},
+        {Win("из-за"), "2", {1000004}},
+        {Win("из"), "40", {1000005}},
+        {Win("богу"), "1", {1000006}},
+        {Win("авва"), "1", {}}});
+  // Sorted: авва бог бога богу земля из из-за
+  ASSERT_EQ(file_.line_count(), 7);
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"бог", 1},      // exact
+      {"БОГ", 1},      // typed in capitals
+      {"бог 5", 1},    // only the first word counts
+      {"бо", 1},       // a prefix of several: the first of them
+      {"богат", 3},      // between бога and богу: stands before богу
+      {"а", 0},
+      {"", 0},
+      {"из-", 6},      // the hyphen sorts after the head word's end
+      {"из-за", 6},
+      {"из", 5},
+      {"я", 6},        // greater than every head word: the last line
+      {"ба", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Find(c.text), c.line) << c.text;
+}
+
+TEST_F(DictionaryFileTest, AShorterTextIsNoExactMatchForALongerHeadWord) {
+  Open({{Win("бога"), "", {1}}, {Win("богу"), "", {2}}, {Win("бы"), "", {3}}});
+  EXPECT_EQ(Find("бог"), 0);
+  EXPECT_EQ(Find("богу"), 1);
+  EXPECT_EQ(Find("бы"), 2);
+}
+
+TEST_F(DictionaryFileTest, LinesShowTheirDisplayHeadWordAndKeys) {
+  OpenBytes(Win("авва_(1)#\r\nбог 12#1000002 7 x 9\r\nбытие\r\n"));
+  EXPECT_EQ(file_.line_count(), 3);
+  EXPECT_EQ(file_.Line(0), Win("авва (1)"));
+  EXPECT_EQ(file_.Line(1), Win("бог 12"));
+  EXPECT_EQ(file_.Line(2), Win("бытие"));
+  EXPECT_EQ(file_.Line(3), std::nullopt);
+  EXPECT_EQ(file_.Line(-1), std::nullopt);
+  EXPECT_EQ(file_.HeadWord(0), Win("АВВА"));
+  EXPECT_EQ(file_.HeadWord(1), Win("БОГ"));
+  EXPECT_FALSE(file_.LineHasEntries(0));
+  EXPECT_TRUE(file_.LineHasEntries(1));
+  EXPECT_FALSE(file_.LineHasEntries(2));
+  std::vector<int32_t> keys;
+  ASSERT_TRUE(file_.LineKeys(1, &keys));
+  EXPECT_EQ(keys, (std::vector<int32_t>{1000002, 7}));
+  keys.clear();
+  ASSERT_TRUE(file_.LineKeys(0, &keys));
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(DictionaryFileTest, TheLineIndexGrowsPastTwoHundredBlocks) {
+  // 25000 head words of three letters, in random order for the writer.
+  std::vector<DictionaryEntry> lines;
+  std::vector<std::string> heads;
+  for (int i = 0; i < 25000; ++i) {
+    std::string head;
+    head += static_cast<char>(0xE0 + i / 1024);
+    head += static_cast<char>(0xE0 + (i / 32) % 32);
+    head += static_cast<char>(0xE0 + i % 32);
+    heads.push_back(head);
+    lines.push_back({head, std::to_string(i), {1000000 + i}});
+  }
+  std::mt19937 random(3);
+  std::shuffle(lines.begin(), lines.end(), random);
+  Open(lines);
+  ASSERT_EQ(file_.line_count(), 25000);
+  for (int i = 0; i < 25000; i += 7) {
+    ASSERT_EQ(file_.Find(heads[static_cast<size_t>(i)]), i);
+    std::vector<int32_t> keys;
+    ASSERT_TRUE(file_.LineKeys(i, &keys));
+    ASSERT_EQ(keys, std::vector<int32_t>{1000000 + i});
+  }
+  // Any text: the first head word not smaller, or the last line.
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % 4);
+    for (int k = 0; k < length; ++k) text += static_cast<char>(0xE0 + random() % 32);
+    const auto it = std::lower_bound(heads.begin(), heads.end(), text);
+    const int expected = it == heads.end() ? 24999 : static_cast<int>(it - heads.begin());
+    ASSERT_EQ(file_.Find(text), expected) << trial;
+  }
+  EXPECT_EQ(file_.Line(24999), heads.back() + " 24999");
+}
+
+TEST_F(DictionaryFileTest, BadFilesAreRefused) {
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(EncodeDictionary({{Win("бог"), "1", {5}}, {Win("мир"), "2", {6}}}, &bytes, &error));
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("cut"), bytes.substr(0, bytes.size() - 1), &error));
+  EXPECT_FALSE(file_.Open(dir_.File("cut").c_str()));
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("lf"), "a#1\nb#2\r\n", &error));
+  EXPECT_FALSE(file_.Open(dir_.File("lf").c_str()));
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("long"), std::string(126, 'a') + "\r\n", &error));
+  EXPECT_FALSE(file_.Open(dir_.File("long").c_str()));
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("order"), "b#1\r\na#2\r\n", &error));
+  EXPECT_FALSE(file_.Open(dir_.File("order").c_str()));
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("empty"), "", &error));
+  ASSERT_TRUE(file_.Open(dir_.File("empty").c_str()));
+  EXPECT_EQ(file_.line_count(), 0);
+  EXPECT_EQ(file_.Line(0), std::nullopt);
+
+  const struct {
+    const char* what;
+    std::vector<DictionaryEntry> lines;
+  } refused[] = {
+      {"twice", {{"ab", "", {}}, {"ab", "1", {}}}},
+      {"empty head word", {{"", "", {}}}},
+      {"blank in head word", {{"a b", "", {}}}},
+      {"underscore in head word", {{"a_b", "", {}}}},
+      {"hash in note", {{"ab", "x#", {}}}},
+      {"negative key", {{"ab", "", {-1}}}},
+      {"too long", {{std::string(100, 'a'), std::string(30, 'b'), {}}}},
+  };
+  for (const auto& c : refused) EXPECT_FALSE(EncodeDictionary(c.lines, &bytes, &error)) << c.what;
+}
+
+}  // namespace
+}  // namespace zelmar

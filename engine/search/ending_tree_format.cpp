@@ -1,0 +1,112 @@
+#include "engine/search/ending_tree_format.h"
+
+#include <map>
+#include <memory>
+
+#include "engine/search/file_bytes.h"
+
+namespace zelmar {
+namespace {
+
+// A trie over the reversed endings; children ordered by unsigned character.
+struct TrieNode {
+  int endingId = -1;
+  std::map<uint8_t, std::unique_ptr<TrieNode>> children;
+};
+
+void WriteNode(uint8_t ch, const TrieNode& node, std::vector<FlexNode>* out, bool* tooMany) {
+  const size_t self = out->size();
+  if (self >= kNoSibling) {
+    *tooMany = true;
+    return;
+  }
+  out->push_back(FlexNode{ch, static_cast<uint8_t>(node.children.empty() ? 0 : 1),
+                          static_cast<int16_t>(node.endingId), kNoSibling});
+  size_t previousChild = 0;
+  bool first = true;
+  for (const auto& [childCh, child] : node.children) {
+    const size_t index = out->size();
+    if (!first && index < kNoSibling) (*out)[previousChild].nextSibling = static_cast<uint16_t>(index);
+    WriteNode(childCh, *child, out, tooMany);
+    if (*tooMany) return;
+    previousChild = index;
+    first = false;
+  }
+}
+
+}  // namespace
+
+bool EncodeEndingTree(const std::vector<EndingSpec>& endings, std::string* bytes, std::string* error) {
+  TrieNode root;
+  for (const EndingSpec& e : endings) {
+    if (e.id < 0 || e.id > kMaxEndingId) {
+      return FormatError(error, "closures.yx: ending id " + std::to_string(e.id) + " is outside 0.." +
+                                    std::to_string(kMaxEndingId));
+    }
+    TrieNode* node = &root;
+    for (auto it = e.text.rbegin(); it != e.text.rend(); ++it) {
+      const auto c = static_cast<uint8_t>(*it);
+      if (c == 0) return FormatError(error, "closures.yx: an ending holds a NUL byte");
+      auto& child = node->children[c];
+      if (!child) child = std::make_unique<TrieNode>();
+      node = child.get();
+    }
+    if (node->endingId != -1 && node->endingId != e.id) {
+      return FormatError(error, "closures.yx: one ending has the ids " + std::to_string(node->endingId) +
+                                    " and " + std::to_string(e.id));
+    }
+    node->endingId = e.id;
+  }
+  std::vector<FlexNode> nodes;
+  bool tooMany = false;
+  WriteNode(0, root, &nodes, &tooMany);
+  if (tooMany) return FormatError(error, "closures.yx: the ending tree needs more than 65535 nodes");
+  bytes->assign(nodes.size() * kFlexNodeSize, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(bytes->data());
+  for (const FlexNode& n : nodes) {
+    p[0] = n.ch;
+    p[1] = n.hasChildren;
+    p[2] = static_cast<uint8_t>(static_cast<uint16_t>(n.endingId));
+    p[3] = static_cast<uint8_t>(static_cast<uint16_t>(n.endingId) >> 8);
+    p[4] = static_cast<uint8_t>(n.nextSibling);
+    p[5] = static_cast<uint8_t>(n.nextSibling >> 8);
+    p += kFlexNodeSize;
+  }
+  return true;
+}
+
+bool DecodeEndingTree(std::string_view bytes, std::vector<FlexNode>* nodes) {
+  if (bytes.empty() || bytes.size() % kFlexNodeSize != 0) return false;
+  const size_t count = bytes.size() / kFlexNodeSize;
+  if (count > kNoSibling) return false;
+  std::vector<FlexNode> out(count);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t i = 0; i < count; ++i, p += kFlexNodeSize) {
+    FlexNode& n = out[i];
+    n.ch = p[0];
+    n.hasChildren = p[1];
+    n.endingId = static_cast<int16_t>(static_cast<uint16_t>(p[2] | p[3] << 8));
+    n.nextSibling = static_cast<uint16_t>(p[4] | p[5] << 8);
+    if (n.nextSibling != kNoSibling && (n.nextSibling <= i || n.nextSibling >= count)) return false;
+  }
+  if (out.back().hasChildren != 0) return false;
+  *nodes = std::move(out);
+  return true;
+}
+
+void CollectEndingCandidates(const std::vector<FlexNode>& nodes, const char* word, int length,
+                             std::vector<EndingCandidate>* out) {
+  out->clear();
+  if (nodes.empty() || nodes[0].ch != 0) return;
+  size_t i = 0;
+  for (int p = length; p >= 0; --p) {
+    const uint8_t c = p == length ? 0 : static_cast<uint8_t>(word[p]);
+    while (nodes[i].ch < c && nodes[i].nextSibling != kNoSibling) i = nodes[i].nextSibling;
+    if (nodes[i].ch != c) return;
+    if (nodes[i].endingId != -1) out->push_back(EndingCandidate{p, nodes[i].endingId});
+    if (nodes[i].hasChildren == 0 || i + 1 >= nodes.size()) return;
+    ++i;
+  }
+}
+
+}  // namespace zelmar

@@ -1,0 +1,60 @@
+#include "engine/search/file_bytes.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace zelmar {
+
+bool FormatError(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+  return false;
+}
+
+bool ReadRestOfFile(std::FILE* file, std::string* bytes) {
+  bytes->clear();
+  char buffer[1 << 15];
+  for (;;) {
+    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    bytes->append(buffer, got);
+    if (got < sizeof buffer) return std::ferror(file) == 0;
+  }
+}
+
+bool ReadWholeFile(const char* path, std::string* bytes) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  const bool ok = ReadRestOfFile(file, bytes);
+  const int error = errno;
+  std::fclose(file);
+  errno = error;
+  return ok;
+}
+
+long FileLength(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  const long length = std::ftell(file);
+  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) return -1;
+  return length;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return FormatError(error, path + ": " + std::strerror(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    const int reason = written ? errno : writeError;
+    std::remove(temporary.c_str());
+    return FormatError(error, path + ": " + std::strerror(reason));
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int reason = errno;
+    std::remove(temporary.c_str());
+    return FormatError(error, path + ": " + std::strerror(reason));
+  }
+  return true;
+}
+
+}  // namespace zelmar

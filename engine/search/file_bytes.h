@@ -1,0 +1,28 @@
+#pragma once
+// Whole-file reads for the loaders and atomic writes for the writers of the index
+// and morphology files. A written file appears complete or not at all: the bytes
+// go to "path.tmp" first, which is then renamed over path.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zelmar {
+
+// Reads the rest of an open file from its current position. False (errno as the
+// system left it) when a read fails.
+bool ReadRestOfFile(std::FILE* file, std::string* bytes);
+
+// Reads a whole file. False when it cannot be opened or read (errno kept).
+bool ReadWholeFile(const char* path, std::string* bytes);
+
+// Length of an open file in bytes, or -1 (errno kept). The position is left at 0.
+long FileLength(std::FILE* file);
+
+// Writes bytes to path through a temporary file and a rename. False with
+// "path: reason" in *error.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
+
+// Sets *error (when given) and returns false: the writers' failure result.
+bool FormatError(std::string* error, std::string text);
+
+}  // namespace zelmar

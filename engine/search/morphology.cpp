@@ -1,0 +1,195 @@
+#include "engine/search/morphology.h"
+
+#include <cerrno>
+#include <string>
+
+#include "engine/search/file_bytes.h"
+#include "engine/search/paradigm_format.h"
+#include "engine/search/stem_dictionary_format.h"
+#include "engine/search/stem_hash.h"
+#include "engine/search/word_index.h"
+
+namespace zelmar {
+namespace {
+
+std::vector<FlexNode> endingTree;
+ParadigmTable paradigms;
+StemBlockIndex stemBlockIndex;
+std::FILE* stemDictionary = nullptr;
+long stemDictionaryLength = 0;
+
+// The one block buffer, remembered so that the hashes of one word that fall into
+// the same block read it once.
+uint8_t blockBuffer[kStemBlockSize];
+long cachedBlock = -1;
+
+bool ReadBlock(size_t block) {
+  if (stemDictionary == nullptr) return false;
+  const long b = static_cast<long>(block);
+  if (b == cachedBlock) return true;
+  cachedBlock = -1;
+  if (std::fseek(stemDictionary, b * static_cast<long>(kStemBlockSize), SEEK_SET) != 0 ||
+      std::fread(blockBuffer, 1, kStemBlockSize, stemDictionary) != kStemBlockSize) {
+    return false;
+  }
+  cachedBlock = b;
+  return true;
+}
+
+bool Rejected() {
+  errno = 0;
+  return false;
+}
+
+// What one look-up gathers: the entries found, each key once.
+class Gathered {
+ public:
+  explicit Gathered(std::vector<WordEntry>* out) : out_(out) {}
+  void AddKey(int32_t key) {
+    for (const WordEntry& e : *out_) {
+      if (e.key == key) return;
+    }
+    WordEntry entry;
+    if (FindWordEntry(key, &entry)) out_->push_back(entry);
+  }
+  size_t size() const { return out_->size(); }
+  void TruncateTo(size_t n) { out_->resize(n); }
+
+ private:
+  std::vector<WordEntry>* out_;
+};
+
+// Every stem + ending split of word[0 .. length) that the stem dictionary and the
+// paradigms accept adds its entry and the entry's related keys.
+bool Analyse(const char* word, int length, int hyphen, Gathered* found) {
+  std::vector<EndingCandidate> candidates;
+  CollectEndingCandidates(endingTree, word, length, &candidates);
+  bool matched = false;
+  std::vector<uint16_t> numbers;
+  std::vector<int32_t> keys;
+  for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
+    int32_t firstKey = 0;
+    if (!LookUpStemHash(StemHash(std::string_view(word, static_cast<size_t>(c->stemLength))), &firstKey, &numbers)) {
+      continue;
+    }
+    for (size_t j = 0; j < numbers.size(); ++j) {
+      if (!paradigms.HasEnding(numbers[j], static_cast<uint32_t>(c->endingId))) continue;
+      matched = true;
+      const int32_t key = firstKey + static_cast<int32_t>(j);
+      keys.assign(1, key);
+      RelatedKeys(key, &keys);
+      for (int32_t k : keys) found->AddKey(k);
+    }
+  }
+  if (matched) return true;
+  if (hyphen > 0) {
+    // Both parts of a compound must be known; a part alone finds nothing.
+    const size_t before = found->size();
+    if (Analyse(word, hyphen, 0, found) && Analyse(word + hyphen + 1, length - hyphen - 1, 0, found)) return true;
+    found->TruncateTo(before);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LoadEndingTree(std::FILE* file) {
+  std::string bytes;
+  if (!ReadRestOfFile(file, &bytes)) return false;
+  std::vector<FlexNode> nodes;
+  if (!DecodeEndingTree(bytes, &nodes)) return Rejected();
+  endingTree = std::move(nodes);
+  return true;
+}
+
+bool LoadParadigmRefs(std::FILE* file) {
+  std::string bytes;
+  if (!ReadRestOfFile(file, &bytes)) return false;
+  return paradigms.LoadRefs(bytes) || Rejected();
+}
+
+bool LoadParadigmEndings(std::FILE* file) {
+  std::string bytes;
+  if (!ReadRestOfFile(file, &bytes)) return false;
+  return paradigms.LoadElements(bytes) || Rejected();
+}
+
+bool LoadStemBlockIndex(std::FILE* file) {
+  std::string bytes;
+  if (!ReadRestOfFile(file, &bytes)) return false;
+  return stemBlockIndex.Load(bytes) || Rejected();
+}
+
+bool OpenStemDictionary(const char* path) {
+  if (stemDictionary != nullptr) std::fclose(stemDictionary);
+  stemDictionary = nullptr;
+  cachedBlock = -1;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  const long length = FileLength(file);
+  // Every block the index names must be there whole.
+  if (length < 0 || length != static_cast<long>(stemBlockIndex.block_count() * kStemBlockSize)) {
+    const int reason = length < 0 ? errno : 0;
+    std::fclose(file);
+    errno = reason;
+    return false;
+  }
+  stemDictionary = file;
+  stemDictionaryLength = length;
+  return true;
+}
+
+void UnloadMorphology() {
+  endingTree.clear();
+  paradigms.Clear();
+  stemBlockIndex.Clear();
+  if (stemDictionary != nullptr) std::fclose(stemDictionary);
+  stemDictionary = nullptr;
+  stemDictionaryLength = 0;
+  cachedBlock = -1;
+}
+
+void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) {
+  CollectEndingCandidates(endingTree, word, length, out);
+}
+
+bool LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* numbers) {
+  numbers->clear();
+  const size_t block = stemBlockIndex.BlockOf(hash);
+  if (!ReadBlock(block)) return false;
+  return FindInStemBlock(blockBuffer, stemBlockIndex.Separator(block), stemBlockIndex.Base(block), hash, firstKey,
+                         numbers);
+}
+
+bool ParadigmHasEnding(uint32_t p, uint32_t e) { return paradigms.HasEnding(p, e); }
+
+int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int length) {
+  for (size_t i = candidates.size(); i-- > 1;) {
+    if (candidates[i].stemLength >= 3) return candidates[i].stemLength;
+  }
+  return candidates.empty() ? length : candidates[0].stemLength;
+}
+
+int LookUpWord(const char* word, int length, int capitals, int hyphen, std::vector<WordEntry>* result) {
+  result->clear();
+  if (word == nullptr || length <= 0) return 0;
+  const std::string_view w(word, static_cast<size_t>(length));
+  const size_t firstHyphen = w.find('-');
+  const bool hasHyphen = firstHyphen != std::string_view::npos;
+  if (hyphen <= 0 || hyphen >= length || word[hyphen] != '-') hyphen = hasHyphen ? static_cast<int>(firstHyphen) : 0;
+
+  // Typed in capitals: the exact form first.
+  if (capitals == length - (hasHyphen ? 1 : 0)) ExactFormEntries(w, result);
+  if (!result->empty()) return static_cast<int>(result->size());
+
+  Gathered found(result);
+  if (!Analyse(word, length, hyphen, &found)) {
+    std::vector<EndingCandidate> candidates;
+    CollectEndingCandidates(endingTree, word, length, &candidates);
+    const int32_t key = UnanalysedStemKey(word, UnanalysedStemLength(candidates, length));
+    if (key >= 0) found.AddKey(key);
+  }
+  return static_cast<int>(result->size());
+}
+
+}  // namespace zelmar

@@ -1,0 +1,52 @@
+#pragma once
+// Russian morphology: one query word stands for all its inflected forms. The
+// ending tree (closures.yx), the paradigms (paradigm.yx1, paradigm.yx) and the
+// stem dictionary (mcillroy.yx0, mcillroy.yx) turn a word into entry keys; the
+// exact-form dictionary (word.d2) serves words typed in capitals and the list of
+// unanalysed stems (nfnd.d2) words the analysis cannot place. The result is the
+// WordEntry records (word.d1) whose occurrence lists a search reads.
+//
+// The loaders are called by OpenDatabase; rows 1, 3, 4, 5 take an open file, the
+// stem dictionary blocks its path. Each returns false (errno 0 for bad contents);
+// paradigm.yx must follow paradigm.yx1 and mcillroy.yx must follow mcillroy.yx0.
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "engine/search/ending_tree_format.h"
+#include "engine/search/word_entry.h"
+
+namespace zelmar {
+
+bool LoadEndingTree(std::FILE* file);          // closures.yx
+bool LoadParadigmRefs(std::FILE* file);        // paradigm.yx1
+bool LoadParadigmEndings(std::FILE* file);     // paradigm.yx
+bool LoadStemBlockIndex(std::FILE* file);      // mcillroy.yx0
+bool OpenStemDictionary(const char* path);     // mcillroy.yx (kept open)
+void UnloadMorphology();                       // frees the tables, closes mcillroy.yx
+
+// Looks a word up. word is as the lexer delivers it: code page 866, lower case,
+// length characters (at most 49 in a query); capitals is the number of capitals
+// the user typed in it; hyphen the index of its first '-' (0 when none; a value
+// that does not point at a '-' is ignored and the word searched for one). The
+// entries found replace *result; returns their number, 0 when the word is not in
+// the text. The number of entries is not limited; an entry found twice is kept
+// once, where it was first found.
+int LookUpWord(const char* word, int length, int capitals, int hyphen, std::vector<WordEntry>* result);
+
+// The pieces of the look-up, for tools and tests.
+
+// The ending candidates of word[0 .. length).
+void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out);
+// The first entry key and the paradigm numbers of a stem hash; false when the
+// stem dictionary does not hold the hash or its block cannot be read.
+bool LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* paradigms);
+// True when ending number e belongs to paradigm p.
+bool ParadigmHasEnding(uint32_t p, uint32_t e);
+// The stem length the unanalysed-stem look-up uses for a word with these
+// candidates: the shortest stem of at least 3 letters among all candidates but
+// the first, else the first candidate's (the whole word when there is none).
+int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int length);
+
+}  // namespace zelmar

@@ -1,0 +1,89 @@
+#include "engine/search/occurrence_file.h"
+
+#include <cerrno>
+#include <climits>
+
+#include "engine/search/file_bytes.h"
+#include "engine/search/packed_number.h"
+
+namespace zelmar {
+
+bool DecodeOccurrenceList(std::string_view list, std::vector<uint32_t>* positions) {
+  positions->clear();
+  if (list.empty()) return false;
+  const auto* p = reinterpret_cast<const uint8_t*>(list.data());
+  size_t at = 0;
+  uint64_t position = 0;
+  while (at < list.size()) {
+    uint32_t delta = 0;
+    const int used = ReadPackedNumber(p + at, list.size() - at, &delta);
+    if (used == 0 || delta == 0) return false;
+    position += delta;
+    if (position > UINT32_MAX) return false;
+    positions->push_back(static_cast<uint32_t>(position));
+    at += static_cast<size_t>(used);
+  }
+  return true;
+}
+
+bool EncodeOccurrenceList(const std::vector<uint32_t>& positions, std::string* list) {
+  list->clear();
+  uint32_t previous = 0;
+  uint8_t number[4];
+  for (size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i] <= previous && (i > 0 || positions[i] == 0)) return false;
+    const uint32_t delta = positions[i] - previous;
+    if (delta > kPackedNumberMax) return false;
+    list->append(reinterpret_cast<const char*>(number), static_cast<size_t>(WritePackedNumber(delta, number)));
+    previous = positions[i];
+  }
+  return !positions.empty();
+}
+
+bool OccurrenceFileBuilder::Place(std::string_view list, WordEntry* entry, std::string* error) {
+  std::vector<uint32_t> positions;
+  if (!DecodeOccurrenceList(list, &positions)) {
+    return FormatError(error, "word.d3: the list of entry " + std::to_string(entry->key) + " is not a valid list");
+  }
+  if (bytes_.size() + list.size() > static_cast<size_t>(INT32_MAX)) {
+    return FormatError(error, "word.d3: the lists pass 2 GiB");
+  }
+  entry->listOffset = static_cast<int32_t>(bytes_.size());
+  entry->listLength = static_cast<int32_t>(list.size());
+  bytes_.append(list);
+  return true;
+}
+
+bool OccurrenceFile::Open(const char* path, int64_t minimumLength) {
+  Close();
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  const long length = FileLength(file);
+  if (length < 0 || length < minimumLength) {
+    const int reason = length < 0 ? errno : 0;
+    std::fclose(file);
+    errno = reason;
+    return false;
+  }
+  file_ = file;
+  length_ = length;
+  return true;
+}
+
+void OccurrenceFile::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  length_ = 0;
+}
+
+bool OccurrenceFile::Read(const WordEntry& entry, std::string* list) const {
+  if (file_ == nullptr || entry.listOffset < 0 || entry.listLength < 1 ||
+      int64_t{entry.listOffset} + entry.listLength > length_) {
+    return false;
+  }
+  list->resize(static_cast<size_t>(entry.listLength));
+  return std::fseek(file_, entry.listOffset, SEEK_SET) == 0 &&
+         std::fread(list->data(), 1, list->size(), file_) == list->size();
+}
+
+}  // namespace zelmar

@@ -1,0 +1,60 @@
+#pragma once
+// word.d3: all occurrence lists back to back, with nothing between or after them.
+// A list is the word positions (verse number * 64 + word number) in strictly
+// ascending order, each stored as the difference from the previous one (the first
+// from 0) as a packed number (packed_number.h). A word.d1 record gives a list's
+// offset and length.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/search/word_entry.h"
+
+namespace zelmar {
+
+// The positions of a coded list; false when it is empty, ends inside a number or
+// does not strictly ascend.
+bool DecodeOccurrenceList(std::string_view list, std::vector<uint32_t>* positions);
+
+// Codes ascending positions as a list (the builder's lists come from Hits; this is
+// the same coding, for tools and tests). False when they do not strictly ascend
+// or a difference passes 29 bits.
+bool EncodeOccurrenceList(const std::vector<uint32_t>& positions, std::string* list);
+
+// Lays lists out one after another in memory; the bytes become word.d3.
+class OccurrenceFileBuilder {
+ public:
+  // Appends one coded list and sets entry->listOffset and entry->listLength.
+  // Fails, appending nothing, when the list is not a valid list or word.d3 would
+  // pass 2 GiB.
+  bool Place(std::string_view list, WordEntry* entry, std::string* error);
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// word.d3 kept open; one list per read.
+class OccurrenceFile {
+ public:
+  OccurrenceFile() = default;
+  ~OccurrenceFile() { Close(); }
+  OccurrenceFile(const OccurrenceFile&) = delete;
+  OccurrenceFile& operator=(const OccurrenceFile&) = delete;
+
+  // Opens the file; false (errno 0) when it is shorter than minimumLength, the end
+  // of the furthest list word.d1 locates.
+  bool Open(const char* path, int64_t minimumLength);
+  void Close();
+  std::FILE* handle() const { return file_; }
+  // The bytes of the list an entry locates; false when the read fails.
+  bool Read(const WordEntry& entry, std::string* list) const;
+
+ private:
+  std::FILE* file_ = nullptr;
+  int64_t length_ = 0;
+};
+
+}  // namespace zelmar

@@ -1,0 +1,111 @@
+#include "engine/search/paradigm_format.h"
+
+#include <gtest/gtest.h>
+
+namespace zelmar {
+namespace {
+
+TEST(ParadigmFormat, ElementsPackTwoInThreeBytes) {
+  std::string refs;
+  std::string elements;
+  std::string error;
+  ASSERT_TRUE(EncodeParadigms({{0xABC, 0xDEF}, {0x123}}, &refs, &elements, &error)) << error;
+  // Element 0: low 12 bits of bytes 0-1; element 1: high 12 bits of bytes 1-2;
+  // element 2: low 12 bits of bytes 3-4.
+  EXPECT_EQ(elements, std::string("\xBC\xFA\xDE\x23\x01", 5));
+  EXPECT_EQ(refs, std::string("\x00\x00\x02\x02\x00\x01", 6));
+
+  ParadigmTable table;
+  ASSERT_TRUE(table.LoadRefs(refs));
+  ASSERT_TRUE(table.LoadElements(elements));
+  EXPECT_EQ(table.Element(0), 0xABC);
+  EXPECT_EQ(table.Element(1), 0xDEF);
+  EXPECT_EQ(table.Element(2), 0x123);
+}
+
+TEST(ParadigmFormat, RoundTripAnswersMembership) {
+  std::vector<std::vector<uint16_t>> paradigms;
+  for (int p = 0; p < 50; ++p) {
+    std::vector<uint16_t> list;
+    for (int e = p; e < 4096; e += 17 + p) list.push_back(static_cast<uint16_t>(e));
+    if (list.size() > 255) list.resize(255);
+    paradigms.push_back(list);
+  }
+  paradigms.push_back({});          // an empty paradigm
+  paradigms.push_back(paradigms[3]);  // shares the elements of paradigm 3
+  std::string refs;
+  std::string elements;
+  std::string error;
+  ASSERT_TRUE(EncodeParadigms(paradigms, &refs, &elements, &error)) << error;
+  ParadigmTable table;
+  ASSERT_TRUE(table.LoadRefs(refs));
+  ASSERT_TRUE(table.LoadElements(elements));
+  ASSERT_EQ(table.paradigm_count(), paradigms.size());
+  EXPECT_EQ(table.Ref(51).start, table.Ref(3).start);
+  for (size_t p = 0; p < paradigms.size(); ++p) {
+    std::vector<bool> member(4096);
+    for (uint16_t e : paradigms[p]) member[e] = true;
+    for (uint32_t e = 0; e < 4096; ++e) ASSERT_EQ(table.HasEnding(static_cast<uint32_t>(p), e), member[e]) << p << " " << e;
+  }
+  EXPECT_FALSE(table.HasEnding(static_cast<uint32_t>(paradigms.size()), 0));
+}
+
+TEST(ParadigmFormat, ElementsCutShortAreRejected) {
+  std::string refs;
+  std::string elements;
+  std::string error;
+  ASSERT_TRUE(EncodeParadigms({{1, 2, 3}, {4, 5, 6, 7}, {9}}, &refs, &elements, &error));
+  ParadigmTable table;
+  for (size_t cut = 0; cut < elements.size(); ++cut) {
+    ASSERT_TRUE(table.LoadRefs(refs));
+    EXPECT_FALSE(table.LoadElements(elements.substr(0, cut))) << cut;
+  }
+  EXPECT_FALSE(table.LoadRefs(refs.substr(0, refs.size() - 1)));
+  EXPECT_FALSE(table.LoadRefs(""));
+}
+
+TEST(ParadigmFormat, WriterRefusesWhatTheFormatCannotHold) {
+  std::string refs;
+  std::string elements;
+  std::string error;
+  const struct {
+    const char* what;
+    std::vector<std::vector<uint16_t>> paradigms;
+  } cases[] = {
+      {"ending number of 13 bits", {{4096}}},
+      {"not ascending", {{3, 2}}},
+      {"repeated", {{2, 2}}},
+      {"256 endings", {std::vector<uint16_t>(256)}},
+      {"no ending at all", {{}, {}}},
+      {"4097 paradigms", std::vector<std::vector<uint16_t>>(4097, std::vector<uint16_t>{1})},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<uint16_t>> paradigms = c.paradigms;
+    if (std::string(c.what) == "256 endings") {
+      for (size_t i = 0; i < 256; ++i) paradigms[0][i] = static_cast<uint16_t>(i);
+    }
+    EXPECT_FALSE(EncodeParadigms(paradigms, &refs, &elements, &error)) << c.what;
+    EXPECT_EQ(error.rfind("paradigm.yx", 0), 0u) << error;
+  }
+  // 65535 elements in all fit, one more does not: 257 distinct lists of 255.
+  std::vector<std::vector<uint16_t>> many;
+  for (int p = 0; p < 257; ++p) {
+    std::vector<uint16_t> list;
+    for (int k = 0; k < 256; ++k) {
+      if (k != p / 16) list.push_back(static_cast<uint16_t>(k * 16 + p % 16));
+    }
+    many.push_back(list);
+  }
+  ASSERT_TRUE(EncodeParadigms(many, &refs, &elements, &error)) << error;
+  ParadigmTable table;
+  ASSERT_TRUE(table.LoadRefs(refs));
+  ASSERT_TRUE(table.LoadElements(elements));
+  EXPECT_EQ(table.element_count(), 65535u);
+  EXPECT_TRUE(table.HasEnding(256, 4080));
+  EXPECT_FALSE(table.HasEnding(256, 256));
+  many.push_back({1});
+  EXPECT_FALSE(EncodeParadigms(many, &refs, &elements, &error));
+}
+
+}  // namespace
+}  // namespace zelmar

@@ -1,0 +1,113 @@
+#include "engine/search/related_keys_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "engine/search/file_bytes.h"
+#include "engine/search/word_entry.h"
+
+namespace zelmar {
+
+bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std::string* error) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const RelatedKey& a, const RelatedKey& b) { return a.key < b.key; });
+  std::string out(records.size() * kRelatedKeyRecordSize, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(out.data());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const RelatedKey& r = records[i];
+    const std::string name = "word.d4: the record " + std::to_string(r.key) + " -> " + std::to_string(r.value);
+    if (r.key < 0 || r.value < 0) return FormatError(error, name + " holds a negative key");
+    if (r.key == r.value) return FormatError(error, name + " relates a key to itself");
+    for (size_t j = i; j-- > 0 && records[j].key == r.key;) {
+      if (records[j].value == r.value) return FormatError(error, name + " is given twice");
+    }
+    WriteInt32Le(r.key, p + i * kRelatedKeyRecordSize);
+    WriteInt32Le(r.value, p + i * kRelatedKeyRecordSize + 4);
+  }
+  *bytes = std::move(out);
+  return true;
+}
+
+bool RelatedKeysFile::Open(const char* path) {
+  Close();
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  const long length = FileLength(file);
+  bool ok = length >= 0 && length % static_cast<long>(kRelatedKeyRecordSize) == 0 &&
+            length / static_cast<long>(kRelatedKeyRecordSize) <= INT32_MAX;
+  if (length >= 0 && !ok) errno = 0;
+  if (ok) {
+    uint8_t buffer[kRelatedKeyRecordSize * 1024];
+    int64_t previous = INT64_MIN;
+    size_t got = 0;
+    while (ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+      for (size_t at = 0; ok && at + kRelatedKeyRecordSize <= got; at += kRelatedKeyRecordSize) {
+        const int32_t key = ReadInt32Le(buffer + at);
+        ok = key >= previous;
+        previous = key;
+      }
+      if (!ok) errno = 0;
+    }
+    if (ok && std::ferror(file) != 0) ok = false;
+  }
+  if (!ok) {
+    const int reason = errno;
+    std::fclose(file);
+    errno = reason;
+    return false;
+  }
+  file_ = file;
+  count_ = static_cast<int32_t>(length / static_cast<long>(kRelatedKeyRecordSize));
+  return true;
+}
+
+void RelatedKeysFile::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  count_ = 0;
+}
+
+bool RelatedKeysFile::Read(int32_t index, int32_t* key, int32_t* value) const {
+  uint8_t record[kRelatedKeyRecordSize];
+  if (file_ == nullptr || index < 0 || index >= count_ ||
+      std::fseek(file_, static_cast<long>(index) * static_cast<long>(kRelatedKeyRecordSize), SEEK_SET) != 0 ||
+      std::fread(record, 1, sizeof record, file_) != sizeof record) {
+    return false;
+  }
+  *key = ReadInt32Le(record);
+  *value = ReadInt32Le(record + 4);
+  return true;
+}
+
+int RelatedKeysFile::Find(int32_t key, std::vector<int32_t>* values) const {
+  int32_t lo = 0;
+  int32_t hi = count_;
+  int32_t found = -1;
+  int32_t foundValue = 0;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    int32_t k = 0;
+    int32_t v = 0;
+    if (!Read(mid, &k, &v)) return 0;
+    if (key < k) {
+      hi = mid;
+    } else if (key == k) {
+      found = mid;
+      foundValue = v;
+      break;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  if (found < 0) return 0;
+  const size_t before = values->size();
+  values->push_back(foundValue);
+  int32_t k = 0;
+  int32_t v = 0;
+  for (int32_t i = found - 1; i >= 0 && Read(i, &k, &v) && k == key; --i) values->push_back(v);
+  for (int32_t i = found + 1; i < count_ && Read(i, &k, &v) && k == key; ++i) values->push_back(v);
+  return static_cast<int>(values->size() - before);
+}
+
+}  // namespace zelmar

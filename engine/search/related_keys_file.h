@@ -1,0 +1,51 @@
+#pragma once
+// word.d4: related entry keys. Records of 8 bytes, {key: int32, value: int32},
+// little-endian, sorted ascending by key (signed); a key may have several
+// consecutive records. record count = file length / 8. Each value is another
+// entry key that a look-up of the key also takes.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zelmar {
+
+inline constexpr size_t kRelatedKeyRecordSize = 8;
+
+struct RelatedKey {
+  int32_t key = 0;
+  int32_t value = 0;
+};
+
+// Sorts the records by key (records of one key keep their order) and writes them.
+// Fails on a negative key or value, a key related to itself, or a repeated record.
+bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std::string* error);
+
+// word.d4 kept open and searched on disk, one record read per probe.
+class RelatedKeysFile {
+ public:
+  RelatedKeysFile() = default;
+  ~RelatedKeysFile() { Close(); }
+  RelatedKeysFile(const RelatedKeysFile&) = delete;
+  RelatedKeysFile& operator=(const RelatedKeysFile&) = delete;
+
+  // False (errno 0 for bad contents) when the length is no multiple of 8 or the
+  // keys do not ascend.
+  bool Open(const char* path);
+  void Close();
+  bool is_open() const { return file_ != nullptr; }
+  int32_t record_count() const { return count_; }
+
+  // The values of the key's records (appended to *values), in the order: the
+  // record the binary search hits, then those before it going backwards, then
+  // those after it going forwards. Returns how many were appended.
+  int Find(int32_t key, std::vector<int32_t>* values) const;
+
+ private:
+  bool Read(int32_t index, int32_t* key, int32_t* value) const;
+
+  std::FILE* file_ = nullptr;
+  int32_t count_ = 0;
+};
+
+}  // namespace zelmar

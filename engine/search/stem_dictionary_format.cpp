@@ -1,0 +1,207 @@
+#include "engine/search/stem_dictionary_format.h"
+
+#include <algorithm>
+
+#include "engine/search/file_bytes.h"
+#include "engine/search/packed_number.h"
+#include "engine/search/stem_hash.h"
+#include "engine/search/word_entry.h"
+
+namespace zelmar {
+namespace {
+
+int WidthCode(uint16_t paradigm) { return paradigm == 0 ? 0 : paradigm < 16 ? 1 : paradigm < 256 ? 2 : 3; }
+
+// Grows a block entry by entry and tells whether it still fits.
+struct BlockPlan {
+  size_t keyBytes = 0;
+  size_t bits = 0;  // of the bit field
+  size_t entries = 0;
+  size_t Bytes() const { return 4 + keyBytes + (bits + 7) / 8; }
+};
+
+void PutBits(uint8_t* field, size_t position, uint32_t value, int width) {
+  for (int k = 0; k < width; ++k, ++position) {
+    if ((value >> k) & 1u) field[position / 8] = static_cast<uint8_t>(field[position / 8] | (1u << (position % 8)));
+  }
+}
+
+uint32_t GetBits(const uint8_t* field, size_t position, int width) {
+  uint32_t v = 0;
+  for (int k = 0; k < width; ++k, ++position) v |= static_cast<uint32_t>((field[position / 8] >> (position % 8)) & 1u) << k;
+  return v;
+}
+
+void WriteBlock(const std::vector<StemEntry>& entries, size_t first, size_t end, uint32_t separator, uint8_t* out) {
+  uint8_t* keys = out + 4;
+  size_t k = 0;
+  uint32_t previous = separator;
+  for (size_t i = first; i < end; ++i) {
+    k += static_cast<size_t>(WritePackedNumber(entries[i].hash - previous, keys + k));
+    previous = entries[i].hash;
+  }
+  const size_t n = end - first;
+  out[0] = static_cast<uint8_t>(k);
+  out[1] = static_cast<uint8_t>(k >> 8);
+  out[2] = static_cast<uint8_t>(n);
+  out[3] = static_cast<uint8_t>(n >> 8);
+  uint8_t* field = keys + k;
+  size_t position = 2 * n;
+  for (size_t i = first; i < end; ++i) {
+    const int code = WidthCode(entries[i].paradigm);
+    PutBits(field, 2 * (i - first), static_cast<uint32_t>(code), 2);
+    PutBits(field, position, entries[i].paradigm, 4 * code);
+    position += static_cast<size_t>(4 * code);
+  }
+}
+
+}  // namespace
+
+bool EncodeStemDictionary(const std::vector<StemEntry>& entries, StemDictionaryImage* image, std::string* error) {
+  if (entries.size() > static_cast<size_t>(kMaxStemEntries)) {
+    return FormatError(error, "mcillroy.yx: " + std::to_string(entries.size()) + " stem entries, at most " +
+                                  std::to_string(kMaxStemEntries));
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].hash >= kStemHashModulus) {
+      return FormatError(error, "mcillroy.yx: the hash " + std::to_string(entries[i].hash) + " is not a stem hash");
+    }
+    if (entries[i].paradigm > kMaxStemParadigm) {
+      return FormatError(error, "mcillroy.yx: the paradigm number " + std::to_string(entries[i].paradigm) +
+                                    " takes more than 12 bits");
+    }
+    if (i > 0 && entries[i].hash < entries[i - 1].hash) {
+      return FormatError(error, "mcillroy.yx: the stem entries are not sorted by hash");
+    }
+  }
+
+  // Cut the entries into blocks, never inside the run of one hash.
+  std::vector<size_t> starts;  // first entry of each block
+  std::vector<uint32_t> separators;
+  starts.push_back(0);
+  separators.push_back(0);
+  BlockPlan plan;
+  size_t run = 0;
+  while (run < entries.size()) {
+    size_t runEnd = run;
+    while (runEnd < entries.size() && entries[runEnd].hash == entries[run].hash) ++runEnd;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      BlockPlan grown = plan;
+      uint32_t previous = grown.entries == 0 ? separators.back() : entries[run - 1].hash;
+      for (size_t i = run; i < runEnd; ++i) {
+        grown.keyBytes += static_cast<size_t>(PackedNumberSize(entries[i].hash - previous));
+        grown.bits += 2 + 4 * static_cast<size_t>(WidthCode(entries[i].paradigm));
+        ++grown.entries;
+        previous = entries[i].hash;
+      }
+      if (grown.Bytes() <= kStemBlockSize && grown.entries <= 0xFFFF) {
+        plan = grown;
+        break;
+      }
+      if (plan.entries == 0) {
+        return FormatError(error, "mcillroy.yx: the " + std::to_string(runEnd - run) + " entries of the hash " +
+                                      std::to_string(entries[run].hash) + " do not fit one block");
+      }
+      starts.push_back(run);
+      separators.push_back(entries[run].hash);
+      plan = BlockPlan{};
+    }
+    run = runEnd;
+  }
+  if (starts.size() == 1) {
+    // An empty block 1 whose separator no hash reaches keeps the index non-empty.
+    starts.push_back(entries.size());
+    separators.push_back(kStemHashModulus);
+  }
+
+  const size_t blockCount = starts.size();
+  std::string blocks(blockCount * kStemBlockSize, '\0');
+  std::string index((blockCount - 1) * 8, '\0');
+  auto* indexBytes = reinterpret_cast<uint8_t*>(index.data());
+  for (size_t b = 0; b < blockCount; ++b) {
+    const size_t end = b + 1 < blockCount ? starts[b + 1] : entries.size();
+    WriteBlock(entries, starts[b], end, separators[b],
+               reinterpret_cast<uint8_t*>(blocks.data()) + b * kStemBlockSize);
+    if (b > 0) {
+      WriteInt32Le(static_cast<int32_t>(separators[b]), indexBytes + 4 * (b - 1));
+      WriteInt32Le(static_cast<int32_t>(starts[b]), indexBytes + 4 * (blockCount - 1 + b - 1));
+    }
+  }
+  image->index = std::move(index);
+  image->blocks = std::move(blocks);
+  image->blockCount = blockCount;
+  image->keys.resize(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) image->keys[i] = static_cast<int32_t>(i);
+  return true;
+}
+
+bool StemBlockIndex::Load(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() % 8 != 0) return false;
+  const size_t half = bytes.size() / 8;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  std::vector<int32_t> separators(half);
+  std::vector<int32_t> bases(half);
+  for (size_t i = 0; i < half; ++i) {
+    separators[i] = ReadInt32Le(p + 4 * i);
+    bases[i] = ReadInt32Le(p + 4 * (half + i));
+    if (separators[i] < 0 || bases[i] < 0) return false;
+    if (i > 0 && (separators[i] <= separators[i - 1] || bases[i] < bases[i - 1])) return false;
+  }
+  separators_ = std::move(separators);
+  bases_ = std::move(bases);
+  return true;
+}
+
+void StemBlockIndex::Clear() {
+  separators_.clear();
+  bases_.clear();
+}
+
+size_t StemBlockIndex::BlockOf(uint32_t hash) const {
+  // The number of separators <= hash; a hash equal to a separator belongs to the
+  // block that separator opens.
+  const auto x = static_cast<int64_t>(hash);
+  return static_cast<size_t>(std::upper_bound(separators_.begin(), separators_.end(), x,
+                                              [](int64_t v, int32_t s) { return v < s; }) -
+                             separators_.begin());
+}
+
+bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
+                     std::vector<uint16_t>* paradigms) {
+  paradigms->clear();
+  const size_t k = static_cast<size_t>(block[0] | block[1] << 8);
+  const size_t n = static_cast<size_t>(block[2] | block[3] << 8);
+  if (4 + k > kStemBlockSize || 4 + k + (2 * n + 7) / 8 > kStemBlockSize) return false;
+  const uint8_t* keys = block + 4;
+  size_t offset = 0;
+  uint32_t current = separator;
+  size_t first = n;
+  size_t count = 0;
+  for (size_t j = 0; j < n; ++j) {
+    uint32_t delta = 0;
+    const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
+    if (used == 0) return false;
+    offset += static_cast<size_t>(used);
+    current += delta;
+    if (current > hash) break;
+    if (current == hash) {
+      if (count == 0) first = j;
+      ++count;
+    }
+  }
+  if (count == 0) return false;
+  const uint8_t* field = keys + k;
+  const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
+  size_t position = 2 * n;
+  for (size_t j = 0; j < first; ++j) position += 4 * GetBits(field, 2 * j, 2);
+  for (size_t j = first; j < first + count; ++j) {
+    const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
+    if (position + static_cast<size_t>(width) > fieldBits) return false;
+    paradigms->push_back(static_cast<uint16_t>(GetBits(field, position, width)));
+    position += static_cast<size_t>(width);
+  }
+  *firstKey = base + static_cast<int32_t>(first);
+  return true;
+}
+
+}  // namespace zelmar

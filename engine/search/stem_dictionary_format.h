@@ -1,0 +1,83 @@
+#pragma once
+// mcillroy.yx0 and mcillroy.yx: the stem dictionary, entries sorted by stem hash
+// (see stem_hash.h), each carrying one paradigm number; a hash with several
+// paradigms has several consecutive entries.
+//
+// mcillroy.yx0: 2B signed 32-bit little-endian values. Values 0 .. B-1 are the
+// separators of blocks 1 .. B, values B .. 2B-1 their entry-key bases: block b >= 1
+// has separator value[b-1] and base value[B+b-1]; block 0 has separator 0 and base 0.
+// A hash x lives in block b = the number of separators <= x.
+//
+// mcillroy.yx: blocks of 512 bytes, block b at byte 512*b (B+1 blocks, each padded
+// to 512 bytes with zeros):
+//   offset 0    uint16     K: bytes of the key area
+//   offset 2    uint16     N: entries in the block
+//   offset 4    K bytes    N hashes as packed numbers (packed_number.h), each the
+//                          difference from the previous hash, the first the
+//                          difference from the block's separator
+//   offset 4+K  bit field  N 2-bit width codes, entry 0 in the lowest bits of the
+//                          first byte; then, from bit 2N, the paradigm numbers one
+//                          after another, entry j taking 4*code(j) bits (code 0:
+//                          paradigm 0 and no bits), least significant bit first
+// The entry key of entry j of block b is base(b) + j.
+//
+// The writer keeps the entries of one hash in one block and makes each block's
+// separator its first hash, so the block a hash is looked up in holds all of it.
+// It numbers the entries densely from 0 in their order.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelmar {
+
+inline constexpr size_t kStemBlockSize = 512;
+inline constexpr int kMaxStemParadigm = 4095;    // paradigm numbers take at most 12 bits
+inline constexpr int32_t kMaxStemEntries = 200000;  // entry keys stay below 200000
+
+struct StemEntry {
+  uint32_t hash = 0;      // StemHash of the stem, below kStemHashModulus
+  uint16_t paradigm = 0;  // 0 .. kMaxStemParadigm
+};
+
+struct StemDictionaryImage {
+  std::string index;            // mcillroy.yx0
+  std::string blocks;           // mcillroy.yx
+  std::vector<int32_t> keys;    // the entry key of each input entry, in input order
+  size_t blockCount = 0;
+};
+
+// Writes the entries, which must be sorted by hash (entries of one hash keep their
+// order and get consecutive keys). Fails when they are not sorted, a hash or
+// paradigm number is out of range, the entries of one hash do not fit one block,
+// or there are more than 200000 entries. When all entries fit block 0 it adds an
+// empty block 1 whose separator no hash reaches, so that mcillroy.yx0 is never
+// empty.
+bool EncodeStemDictionary(const std::vector<StemEntry>& entries, StemDictionaryImage* image, std::string* error);
+
+// The block index of mcillroy.yx0, held in memory.
+class StemBlockIndex {
+ public:
+  // False when empty, of a length no multiple of 8, or when the separators do not
+  // ascend or the bases decrease.
+  bool Load(std::string_view bytes);
+  void Clear();
+  // Blocks of mcillroy.yx: B + 1.
+  size_t block_count() const { return separators_.size() + 1; }
+  // The block a hash lives in.
+  size_t BlockOf(uint32_t hash) const;
+  uint32_t Separator(size_t block) const { return block == 0 ? 0 : static_cast<uint32_t>(separators_[block - 1]); }
+  int32_t Base(size_t block) const { return block == 0 ? 0 : bases_[block - 1]; }
+
+ private:
+  std::vector<int32_t> separators_;
+  std::vector<int32_t> bases_;
+};
+
+// Looks a hash up in one block (512 bytes). Appends the paradigm numbers of its
+// entries to *paradigms (cleared first) and sets *firstKey to the entry key of the
+// first of them. False when the hash is not in the block or the block is damaged.
+bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
+                     std::vector<uint16_t>* paradigms);
+
+}  // namespace zelmar

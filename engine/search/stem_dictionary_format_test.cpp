@@ -1,0 +1,213 @@
+#include "engine/search/stem_dictionary_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "engine/search/stem_hash.h"
+#include "tests/support/cp866.h"
+
+namespace zelmar {
+namespace {
+
+// Looks a hash up the way the engine does: block by the index, then the block.
+struct Dictionary {
+  StemDictionaryImage image;
+  StemBlockIndex index;
+
+  bool Find(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* paradigms) const {
+    const size_t b = index.BlockOf(hash);
+    if (b >= image.blockCount) return false;
+    const auto* block = reinterpret_cast<const uint8_t*>(image.blocks.data()) + b * kStemBlockSize;
+    return FindInStemBlock(block, index.Separator(b), index.Base(b), hash, firstKey, paradigms);
+  }
+};
+
+void Build(const std::vector<StemEntry>& entries, Dictionary* d) {
+  std::string error;
+  ASSERT_TRUE(EncodeStemDictionary(entries, &d->image, &error)) << error;
+  ASSERT_TRUE(d->index.Load(d->image.index));
+  ASSERT_EQ(d->image.blocks.size(), d->image.blockCount * kStemBlockSize);
+  ASSERT_EQ(d->index.block_count(), d->image.blockCount);
+}
+
+TEST(StemHash, FollowsTheLetterValues) {
+  EXPECT_EQ(StemHash(""), 1u);
+  // "аб": 1 + 1*2 + 33*3
+  EXPECT_EQ(StemHash(testing::Cp866("аб")), 1u + 2u + 99u);
+  EXPECT_EQ(StemHash(testing::Cp866("я-")), 1u + 33u + 33u * 1u);
+  EXPECT_EQ(StemHash("x"), 1u);  // bytes other than letters and '-' weigh 0
+  // Long stems wrap at 32 bits and end below the modulus.
+  uint32_t h = 1;
+  uint32_t m = 1;
+  const std::string long_stem = testing::Cp866("преподобнейшими");
+  for (char c : long_stem) {
+    h += m * StemHashLetterValue(static_cast<uint8_t>(c));
+    m *= 33;
+  }
+  EXPECT_EQ(StemHash(long_stem), h % kStemHashModulus);
+  EXPECT_LT(StemHash(long_stem), kStemHashModulus);
+}
+
+TEST(StemDictionaryFormat, RoundTripFindsEveryHashWithItsKeysAcrossManyBlocks) {
+  std::mt19937 random(7);
+  std::map<uint32_t, std::vector<uint16_t>> byHash;
+  while (byHash.size() < 5000) {
+    const uint32_t hash = random() % kStemHashModulus;
+    auto& list = byHash[hash];
+    const int n = 1 + static_cast<int>(random() % 3);
+    for (int k = 0; k < n; ++k) list.push_back(static_cast<uint16_t>(random() % 4096));
+  }
+  byHash[0] = {5};                    // the smallest hash, in block 0 from separator 0
+  byHash[kStemHashModulus - 1] = {0};  // the largest, paradigm 0 (width code 0)
+  std::vector<StemEntry> entries;
+  for (const auto& [hash, list] : byHash) {
+    for (uint16_t p : list) entries.push_back({hash, p});
+  }
+  Dictionary d;
+  Build(entries, &d);
+  EXPECT_GT(d.image.blockCount, 20u);
+  ASSERT_EQ(d.image.keys.size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) ASSERT_EQ(d.image.keys[i], static_cast<int32_t>(i));
+
+  size_t i = 0;
+  for (const auto& [hash, list] : byHash) {
+    int32_t firstKey = -1;
+    std::vector<uint16_t> paradigms;
+    ASSERT_TRUE(d.Find(hash, &firstKey, &paradigms)) << hash;
+    EXPECT_EQ(firstKey, static_cast<int32_t>(i));
+    EXPECT_EQ(paradigms, list);
+    i += list.size();
+    // A neighbouring hash not in the dictionary is not found.
+    if (byHash.count(hash + 1) == 0) {
+      EXPECT_FALSE(d.Find(hash + 1, &firstKey, &paradigms));
+      EXPECT_TRUE(paradigms.empty());
+    }
+  }
+  // Every block fits and each block's separator is its first hash.
+  for (size_t b = 0; b < d.image.blockCount; ++b) {
+    const auto* block = reinterpret_cast<const uint8_t*>(d.image.blocks.data()) + b * kStemBlockSize;
+    const size_t k = block[0] | block[1] << 8;
+    EXPECT_LE(4 + k, kStemBlockSize);
+    if (b > 0) {
+      EXPECT_EQ(block[4], 0) << "first delta of block " << b;
+    }
+  }
+}
+
+TEST(StemDictionaryFormat, AHashEqualToASeparatorIsInTheBlockItOpens) {
+  // Hand-made: block 0 holds hash 100 (paradigm 1); block 1, separator 500, holds
+  // 500 (paradigm 2) and 510 (paradigms 3, 4). Keys of block 1 start at base 7.
+  std::string index(8, '\0');
+  index[0] = static_cast<char>(500 & 0xFF);
+  index[1] = static_cast<char>(500 >> 8);
+  index[4] = 7;
+  std::string blocks(2 * kStemBlockSize, '\0');
+  // Block 0: K=1, N=1, key 100, codes: 1 (4 bits), value 1.
+  // The bit field: code 1 in bits 0-1, then the 4-bit value 1 from bit 2: 0x05.
+  const unsigned char b0[] = {1, 0, 1, 0, 100, 0x05};
+  std::copy(b0, b0 + 6, blocks.begin());
+  // Block 1: K=3, N=3, deltas 0, 10, 0; codes 1,1,1 (bits 0-5 = 0b010101), values
+  // 2, 3, 4 from bit 6: 2 at bits 6-9, 3 at 10-13, 4 at 14-17.
+  unsigned char* b1 = reinterpret_cast<unsigned char*>(blocks.data()) + kStemBlockSize;
+  const unsigned char head[] = {3, 0, 3, 0, 0, 10, 0};
+  std::copy(head, head + 7, b1);
+  uint32_t field = 0b010101u | 2u << 6 | 3u << 10 | 4u << 14;
+  b1[7] = static_cast<unsigned char>(field);
+  b1[8] = static_cast<unsigned char>(field >> 8);
+  b1[9] = static_cast<unsigned char>(field >> 16);
+
+  StemBlockIndex idx;
+  ASSERT_TRUE(idx.Load(index));
+  EXPECT_EQ(idx.BlockOf(499), 0u);
+  EXPECT_EQ(idx.BlockOf(500), 1u);
+  int32_t firstKey = 0;
+  std::vector<uint16_t> paradigms;
+  const auto* data = reinterpret_cast<const uint8_t*>(blocks.data());
+  ASSERT_TRUE(FindInStemBlock(data, idx.Separator(0), idx.Base(0), 100, &firstKey, &paradigms));
+  EXPECT_EQ(firstKey, 0);
+  EXPECT_EQ(paradigms, std::vector<uint16_t>{1});
+  ASSERT_TRUE(FindInStemBlock(data + kStemBlockSize, idx.Separator(1), idx.Base(1), 500, &firstKey, &paradigms));
+  EXPECT_EQ(firstKey, 7);
+  EXPECT_EQ(paradigms, std::vector<uint16_t>{2});
+  ASSERT_TRUE(FindInStemBlock(data + kStemBlockSize, idx.Separator(1), idx.Base(1), 510, &firstKey, &paradigms));
+  EXPECT_EQ(firstKey, 8);
+  EXPECT_EQ(paradigms, (std::vector<uint16_t>{3, 4}));
+
+  // The writer lays the same entries out the same way (separator = first hash).
+  Dictionary d;
+  Build({{100, 1}, {500, 2}, {510, 3}, {510, 4}}, &d);
+  EXPECT_EQ(d.image.blockCount, 2u);  // they all fit block 0; block 1 is empty
+  ASSERT_TRUE(d.Find(510, &firstKey, &paradigms));
+  EXPECT_EQ(firstKey, 2);
+  EXPECT_EQ(paradigms, (std::vector<uint16_t>{3, 4}));
+}
+
+TEST(StemDictionaryFormat, WidthCodeZeroGivesParadigmZeroWithoutConsumingBits) {
+  // One block: N=3, deltas 5, 0, 0 (one hash, three paradigms); codes 0, 3, 1:
+  // paradigm 0 takes no bits, then 12 bits of 0xABC, then 4 bits of 9.
+  std::string block(kStemBlockSize, '\0');
+  auto* b = reinterpret_cast<unsigned char*>(block.data());
+  const unsigned char head[] = {3, 0, 3, 0, 5, 0, 0};
+  std::copy(head, head + 7, b);
+  const uint64_t field = 0u | 3u << 2 | 1u << 4 | uint64_t{0xABC} << 6 | uint64_t{9} << 18;
+  for (int k = 0; k < 4; ++k) b[7 + k] = static_cast<unsigned char>(field >> (8 * k));
+  int32_t firstKey = -1;
+  std::vector<uint16_t> paradigms;
+  ASSERT_TRUE(FindInStemBlock(b, 0, 40, 5, &firstKey, &paradigms));
+  EXPECT_EQ(firstKey, 40);
+  EXPECT_EQ(paradigms, (std::vector<uint16_t>{0, 0xABC, 9}));
+
+  Dictionary d;
+  Build({{5, 0}, {5, 0xABC}, {5, 9}}, &d);
+  EXPECT_EQ(d.image.blocks.substr(0, 11), block.substr(0, 11));
+}
+
+TEST(StemDictionaryFormat, LimitsAreErrors) {
+  StemDictionaryImage image;
+  std::string error;
+  EXPECT_FALSE(EncodeStemDictionary({{9, 1}, {8, 1}}, &image, &error));
+  EXPECT_NE(error.find("sorted"), std::string::npos);
+  EXPECT_FALSE(EncodeStemDictionary({{kStemHashModulus, 1}}, &image, &error));
+  EXPECT_FALSE(EncodeStemDictionary({{1, 4096}}, &image, &error));
+  // One hash with more paradigms than one block holds.
+  std::vector<StemEntry> crowded(300, StemEntry{77, 4095});
+  EXPECT_FALSE(EncodeStemDictionary(crowded, &image, &error));
+  EXPECT_NE(error.find("do not fit one block"), std::string::npos);
+  // 200000 entries fit the key space, 200001 do not.
+  std::vector<StemEntry> many;
+  for (uint32_t i = 0; i < 200000; ++i) many.push_back({i * 1999, static_cast<uint16_t>(i % 4096)});
+  ASSERT_TRUE(EncodeStemDictionary(many, &image, &error)) << error;
+  EXPECT_EQ(image.keys.back(), 199999);
+  many.push_back({kStemHashModulus - 1, 1});
+  EXPECT_FALSE(EncodeStemDictionary(many, &image, &error));
+}
+
+TEST(StemDictionaryFormat, EmptyDictionaryStillHasAnIndexAndFindsNothing) {
+  Dictionary d;
+  Build({}, &d);
+  EXPECT_FALSE(d.image.index.empty());
+  int32_t firstKey = 0;
+  std::vector<uint16_t> paradigms;
+  EXPECT_FALSE(d.Find(1, &firstKey, &paradigms));
+  EXPECT_FALSE(d.Find(kStemHashModulus - 1, &firstKey, &paradigms));
+}
+
+TEST(StemDictionaryFormat, IndexRejectsCutOrDisorderedValues) {
+  Dictionary d;
+  std::vector<StemEntry> entries;
+  for (uint32_t i = 0; i < 2000; ++i) entries.push_back({i * 1000, 1});
+  Build(entries, &d);
+  ASSERT_GE(d.image.index.size(), 16u);
+  StemBlockIndex index;
+  EXPECT_FALSE(index.Load(d.image.index.substr(0, d.image.index.size() - 4)));
+  EXPECT_FALSE(index.Load(""));
+  std::string swapped = d.image.index;
+  std::swap_ranges(swapped.begin(), swapped.begin() + 4, swapped.begin() + 4);
+  EXPECT_FALSE(index.Load(swapped));
+}
+
+}  // namespace
+}  // namespace zelmar

@@ -1,0 +1,47 @@
+#pragma once
+// word.d1: the table of word entries. WordEntry records (word_entry.h), 16 bytes
+// each, sorted ascending by key (signed); record count = file length / 16. Each
+// record locates one occurrence list in word.d3.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/search/word_entry.h"
+
+namespace zelmar {
+
+// Sorts the entries by key and writes them. Fails on a negative or repeated key,
+// a negative list offset or a list length below 1.
+bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::string* error);
+
+// word.d1 kept open and searched on disk, one record read per probe.
+class WordEntryFile {
+ public:
+  WordEntryFile() = default;
+  ~WordEntryFile() { Close(); }
+  WordEntryFile(const WordEntryFile&) = delete;
+  WordEntryFile& operator=(const WordEntryFile&) = delete;
+
+  // Opens the file and reads it through once: false (errno 0 for bad contents)
+  // when its length is no multiple of 16, keys do not ascend, or a record is not
+  // a valid entry; a file cut short therefore fails.
+  bool Open(const char* path);
+  void Close();
+  bool is_open() const { return file_ != nullptr; }
+  int32_t record_count() const { return count_; }
+  // The byte just past the furthest list any record locates: word.d3 must reach it.
+  int64_t list_end() const { return listEnd_; }
+
+  // The record with the key; false when there is none or a read fails.
+  bool Find(int32_t key, WordEntry* entry) const;
+  // Record i (0 .. record_count()-1); false when a read fails.
+  bool Read(int32_t index, WordEntry* entry) const;
+
+ private:
+  std::FILE* file_ = nullptr;
+  int32_t count_ = 0;
+  int64_t listEnd_ = 0;
+};
+
+}  // namespace zelmar

@@ -1,0 +1,72 @@
+#pragma once
+// The word index of the open database: word.d1 (entries), word.d3 (occurrence
+// lists), word.d4 (related keys), word.d2 (the dictionary of word forms, code page
+// 1251) and nfnd.d2 (unanalysed stems, code page 866). The loaders are called by
+// OpenDatabase in its fixed order; each returns false (errno 0 when the contents,
+// not the system, failed) and leaves that file closed.
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/search/word_entry.h"
+
+namespace zelmar {
+
+// Loaders. word.d3 must follow word.d1: it has to reach the end of every list
+// word.d1 locates.
+bool OpenWordEntries(const char* path);      // word.d1
+bool OpenOccurrenceLists(const char* path);  // word.d3
+bool LoadUnanalysedStems(const char* path);  // nfnd.d2
+bool OpenRelatedKeys(const char* path);      // word.d4
+bool OpenDictionary(const char* path);       // word.d2
+void CloseWordEntries();
+void CloseOccurrenceLists();
+void UnloadUnanalysedStems();
+void CloseRelatedKeys();
+void CloseDictionary();
+
+// Number of word.d1 records.
+int32_t WordEntryCount();
+
+// The entry with the key; false when there is none or a read fails.
+bool FindWordEntry(int32_t key, WordEntry* entry);
+
+// Appends the values of all word.d4 records of the key: the one the search hits,
+// then going backwards, then going forwards. Returns how many (0 if none).
+int RelatedKeys(int32_t key, std::vector<int32_t>* keys);
+
+// The coded occurrence list an entry locates in word.d3; false when the read fails.
+bool ReadOccurrenceList(const WordEntry& entry, std::string* list);
+// The open word.d3, or null.
+std::FILE* OccurrenceListFile();
+
+// The dictionary word.d2 (code page 1251).
+int DictionaryLineCount();
+// Display text of line n (its first '_' shown as a space); none out of range or
+// when its block cannot be read.
+std::optional<std::string> DictionaryLine(int n);
+// Head word of line n in upper case (а-я made А-Я; ё stays).
+std::optional<std::string> DictionaryHeadWord(int n);
+// True when the part of line n after its '#' holds a digit.
+bool DictionaryLineHasEntries(int n);
+// The keys listed on line n that are numbers >= 0 (appended); false when the line
+// cannot be read.
+bool DictionaryLineKeys(int n, std::vector<int32_t>* keys);
+// Where the text (1251) stands or would stand; -1 when a block cannot be read.
+int DictionaryFind(std::string_view text);
+
+// Appends to *result the entries of the exact dictionary form word (code page 866,
+// lower case): the records of the keys on its line, when its head word is exactly
+// the word. Returns the number appended.
+int ExactFormEntries(std::string_view word, std::vector<WordEntry>* result);
+
+// 200000 + the nfnd.d2 line equal to the first length characters of word, or -1.
+int32_t UnanalysedStemKey(const char* word, int length);
+// Stems held from nfnd.d2, and stem n (for tools).
+int UnanalysedStemCount();
+std::string_view UnanalysedStem(int n);
+
+}  // namespace zelmar

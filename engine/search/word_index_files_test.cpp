@@ -1,0 +1,170 @@
+// Round trips of the word index files: word.d1, word.d3, word.d4, nfnd.d2.
+#include <gtest/gtest.h>
+
+#include "engine/search/entry_keys.h"
+#include "engine/search/file_bytes.h"
+#include "engine/search/occurrence_file.h"
+#include "engine/search/related_keys_file.h"
+#include "engine/search/unanalysed_stems_file.h"
+#include "engine/search/word_entry_file.h"
+#include "tests/support/cp866.h"
+#include "tests/support/text_fixture.h"
+
+namespace zelmar {
+namespace {
+
+using testing::Cp866;
+using testing::TempDir;
+
+std::string Write(const TempDir& dir, const char* name, const std::string& bytes) {
+  std::string error;
+  EXPECT_TRUE(WriteFileAtomically(dir.File(name), bytes, &error)) << error;
+  return dir.File(name);
+}
+
+TEST(WordEntryFile, RoundTripFindsEachKeyAndNothingBetweenOrOutside) {
+  std::vector<WordEntry> entries;
+  for (int32_t k = 0; k < 1000; ++k) entries.push_back({k * 3 + 10, k * 4, 0, 4});
+  std::reverse(entries.begin(), entries.end());  // the writer sorts
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(EncodeWordEntries(entries, &bytes, &error)) << error;
+  TempDir dir;
+  WordEntryFile file;
+  ASSERT_TRUE(file.Open(Write(dir, "word.d1", bytes).c_str()));
+  EXPECT_EQ(file.record_count(), 1000);
+  EXPECT_EQ(file.list_end(), 4000);
+  for (int32_t k = 0; k < 1000; ++k) {
+    WordEntry e;
+    ASSERT_TRUE(file.Find(k * 3 + 10, &e));
+    EXPECT_EQ(e.listOffset, k * 4);
+    EXPECT_FALSE(file.Find(k * 3 + 11, &e));
+  }
+  WordEntry e;
+  EXPECT_FALSE(file.Find(9, &e));
+  EXPECT_FALSE(file.Find(3 * 999 + 11, &e));
+  EXPECT_FALSE(file.Find(INT32_MIN, &e));
+}
+
+TEST(WordEntryFile, BadRecordsAreRefused) {
+  std::string bytes;
+  std::string error;
+  EXPECT_FALSE(EncodeWordEntries({{1, 0, 0, 1}, {1, 1, 0, 1}}, &bytes, &error));
+  EXPECT_FALSE(EncodeWordEntries({{-1, 0, 0, 1}}, &bytes, &error));
+  EXPECT_FALSE(EncodeWordEntries({{1, 0, 0, 0}}, &bytes, &error));
+  ASSERT_TRUE(EncodeWordEntries({{1, 0, 0, 1}, {2, 1, 0, 1}}, &bytes, &error));
+  TempDir dir;
+  WordEntryFile file;
+  EXPECT_FALSE(file.Open(Write(dir, "cut", bytes.substr(0, 31)).c_str()));
+  std::string swapped = bytes.substr(16) + bytes.substr(0, 16);
+  EXPECT_FALSE(file.Open(Write(dir, "swapped", swapped).c_str()));
+  EXPECT_FALSE(file.Open(dir.File("missing").c_str()));
+  EXPECT_TRUE(file.Open(Write(dir, "empty", "").c_str()));
+  EXPECT_EQ(file.record_count(), 0);
+}
+
+TEST(OccurrenceFile, PlacedListsReadBackAndAFileShorterThanItsListsIsRefused) {
+  OccurrenceFileBuilder builder;
+  std::vector<std::vector<uint32_t>> lists = {{65, 66, 200}, {64 * 40000 + 3}, {70, 70 + 0x4000, 70 + 0x4000 + 0x200000}};
+  std::vector<WordEntry> entries;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    std::string list;
+    ASSERT_TRUE(EncodeOccurrenceList(lists[i], &list));
+    WordEntry e{static_cast<int32_t>(i), 0, 0, 0};
+    std::string error;
+    ASSERT_TRUE(builder.Place(list, &e, &error)) << error;
+    entries.push_back(e);
+  }
+  TempDir dir;
+  const std::string path = Write(dir, "word.d3", builder.bytes());
+  OccurrenceFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), entries.back().listOffset + entries.back().listLength));
+  for (size_t i = 0; i < lists.size(); ++i) {
+    std::string list;
+    ASSERT_TRUE(file.Read(entries[i], &list));
+    std::vector<uint32_t> positions;
+    ASSERT_TRUE(DecodeOccurrenceList(list, &positions));
+    EXPECT_EQ(positions, lists[i]);
+  }
+  EXPECT_FALSE(file.Open(path.c_str(), static_cast<int64_t>(builder.bytes().size()) + 1));
+
+  WordEntry e{9, 0, 0, 0};
+  std::string error;
+  const size_t before = builder.bytes().size();
+  EXPECT_FALSE(builder.Place("", &e, &error));
+  EXPECT_FALSE(builder.Place(std::string("\x05\x00", 2), &e, &error));  // a zero step
+  EXPECT_FALSE(builder.Place(std::string("\x85", 1), &e, &error));      // cut inside a number
+  EXPECT_EQ(builder.bytes().size(), before);
+  std::string list;
+  EXPECT_FALSE(EncodeOccurrenceList({5, 5}, &list));
+  EXPECT_FALSE(EncodeOccurrenceList({}, &list));
+}
+
+TEST(RelatedKeysFile, FiveEqualKeysComeFoundOneFirstThenBackwardsThenForwards) {
+  // Seven records; the binary search hits index 3 first.
+  std::vector<RelatedKey> records = {{1, 100}, {5, 10}, {5, 20}, {5, 30}, {5, 40}, {5, 50}, {9, 900}};
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(EncodeRelatedKeys(records, &bytes, &error)) << error;
+  TempDir dir;
+  RelatedKeysFile file;
+  ASSERT_TRUE(file.Open(Write(dir, "word.d4", bytes).c_str()));
+  std::vector<int32_t> values;
+  EXPECT_EQ(file.Find(5, &values), 5);
+  EXPECT_EQ(values, (std::vector<int32_t>{30, 20, 10, 40, 50}));
+  values.clear();
+  EXPECT_EQ(file.Find(9, &values), 1);
+  EXPECT_EQ(values, std::vector<int32_t>{900});
+  for (int32_t absent : {0, 4, 6, 10}) EXPECT_EQ(file.Find(absent, &values), 0);
+
+  EXPECT_FALSE(file.Open(Write(dir, "cut", bytes.substr(0, bytes.size() - 1)).c_str()));
+  EXPECT_FALSE(EncodeRelatedKeys({{3, 3}}, &bytes, &error));
+  EXPECT_FALSE(EncodeRelatedKeys({{3, 4}, {2, 1}, {3, 4}}, &bytes, &error));
+}
+
+TEST(UnanalysedStems, KeysAreLineNumbersAndALongerKeyDoesNotMatchItsStem) {
+  std::vector<std::string> stems = {Cp866("авв"), Cp866("авраам"), Cp866("ис"), Cp866("исаак")};
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(EncodeUnanalysedStems(stems, &bytes, &error)) << error;
+  UnanalysedStems table;
+  ASSERT_TRUE(table.Load(bytes));
+  const std::string word = Cp866("исааков");
+  EXPECT_EQ(table.Find(word.c_str(), 5), 3);   // "исаак"
+  EXPECT_EQ(table.Find(word.c_str(), 2), 2);   // "ис"
+  EXPECT_EQ(table.Find(word.c_str(), 6), -1);  // "исаако": longer than the stem
+  EXPECT_EQ(table.Find(word.c_str(), 4), -1);  // "исаа": shorter than "исаак"
+  const std::string first = Cp866("авв");
+  EXPECT_EQ(table.Find(first.c_str(), 3), 0);
+  EXPECT_EQ(table.Find(first.c_str(), 0), -1);
+
+  EXPECT_FALSE(table.Load(bytes.substr(0, bytes.size() - 1)));
+  EXPECT_FALSE(table.Load("b\r\na\r\n"));
+  EXPECT_TRUE(table.Load(""));
+  EXPECT_EQ(table.count(), 0);
+  EXPECT_FALSE(EncodeUnanalysedStems({"b", "a"}, &bytes, &error));
+  EXPECT_FALSE(EncodeUnanalysedStems({""}, &bytes, &error));
+}
+
+TEST(UnanalysedStems, AFileOverSixtyFourKilobytesKeepsEveryLine) {
+  std::vector<std::string> stems;
+  for (int i = 0; i < 20000; ++i) {
+    std::string s = Cp866("стем");
+    for (int d = 10000; d > 0; d /= 10) s += static_cast<char>(0xA0 + (i / d) % 10);
+    stems.push_back(s);
+  }
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(EncodeUnanalysedStems(stems, &bytes, &error)) << error;
+  ASSERT_GT(bytes.size(), 65536u * 2);
+  UnanalysedStems table;
+  ASSERT_TRUE(table.Load(bytes));
+  ASSERT_EQ(table.count(), 20000);
+  for (int i = 0; i < 20000; i += 997) {
+    EXPECT_EQ(table.Find(stems[static_cast<size_t>(i)].c_str(), static_cast<int>(stems[static_cast<size_t>(i)].size())), i);
+  }
+  EXPECT_EQ(table.Line(19999), stems.back());
+}
+
+}  // namespace
+}  // namespace zelmar
