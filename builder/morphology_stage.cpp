@@ -68,7 +68,7 @@ bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& 
     }
     ownEntries.insert(check.missed.begin(), check.missed.end());
   }
-  report->ownEntryForms.assign(ownEntries.begin(), ownEntries.end());
+  report->ownEntryForms = model.ownEntryForms;
   for (const NamedFile& file : FilesInOrder(files)) report->files.push_back({file.name, file.bytes->size()});
 
   report->model = model.figures;
