@@ -35,4 +35,8 @@ extern const char* const kReadUsage;
 int RunSearch(const std::vector<std::string>& args, CommandContext& context);
 extern const char* const kSearchUsage;
 
+// zelmar-cli topics list|show|save|run|rename|delete (topics_command.cpp)
+int RunTopics(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kTopicsUsage;
+
 }  // namespace zelmar::cli
