@@ -31,4 +31,12 @@ struct Command {
 int RunRead(const std::vector<std::string>& args, CommandContext& context);
 extern const char* const kReadUsage;
 
+// zelmar-cli words [--count N] [PREFIX]
+int RunWords(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kWordsUsage;
+
+// zelmar-cli lookup WORD
+int RunLookup(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kLookupUsage;
+
 }  // namespace zelmar::cli
