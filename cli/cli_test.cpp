@@ -71,7 +71,7 @@ TEST_F(CliTest, HelpAndDispatch) {
 TEST_F(CliTest, MissingDatabaseIsAFailureNamingTheFile) {
   const CliRun run = Cli({"--data", dir_.File("none"), "read", "Ин 1"});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_NE(run.err.find("cannot open the database in " + dir_.File("none") + ": text.d0: "), std::string::npos)
+  EXPECT_NE(run.err.find("cannot open the database in " + dir_.File("none") + ": closures.yx: "), std::string::npos)
       << run.err;
 }
 
