@@ -89,6 +89,24 @@ TEST_F(TextStageTest, BuildsTheBookTableFromTheFiles) {
   EXPECT_EQ(Verse(53, 0, 0), "Ин 1 1|" + words + " ");
 }
 
+// 250 verses of random letters: more coded bytes than a reader decodes a chapter.
+std::string OversizedChapter() {
+  std::string text = "\\id GEN\n\\c 1\n";
+  unsigned seed = 1;
+  for (int v = 1; v <= 250; ++v) {
+    text += "\\p \\v " + std::to_string(v);
+    for (int w = 0; w < 12; ++w) {
+      text += ' ';
+      for (int k = 0; k < 9; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        AppendUtf8(0x0430 + (seed >> 16) % 32, &text);
+      }
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 TEST_F(TextStageTest, RefusedInputNamesFileLineAndWhat) {
   const std::string g = "\\id GEN\n\\c 1\n\\p \\v 1 Раз.\n";
   const struct { const char* what; std::map<int, std::string> texts; std::string error; } cases[] = {
@@ -107,6 +125,7 @@ TEST_F(TextStageTest, RefusedInputNamesFileLineAndWhat) {
       {"introduction elsewhere", {{0, "\\id GEN\n\\ip Слово.\n\\c 1\n\\v 1 a\n"}},
        "01-book.usfm:2: an introduction before chapter 1"},
       {"bad markup", {{0, g + "\\v 2 a \\ b\n"}}, "01-book.usfm:4: a backslash that begins no marker"},
+      {"chapter too long", {{0, OversizedChapter()}}, "Быт 1 (01-book.usfm:3): the chapter takes"},
   };
   for (const auto& c : cases) {
     TempDir usfm, out;

@@ -11,6 +11,7 @@ namespace {
 
 const Command kCommands[] = {
     {"read", "print a chapter, a verse or a range of verses", kReadUsage, RunRead, true},
+    {"search", "find the verses that match a query", kSearchUsage, RunSearch, true},
     {"words", "list the dictionary of word forms from a prefix on", kWordsUsage, RunWords, true},
     {"lookup", "show the entries and word forms one query word finds", kLookupUsage, RunLookup, true},
 };

@@ -68,6 +68,7 @@ TEST_F(CliTest, HelpAndDispatch) {
   EXPECT_EQ(Cli({"--data"}).status, kExitNotFound);
 }
 
+// The first file of the set that is opened is closures.yx.
 TEST_F(CliTest, MissingDatabaseIsAFailureNamingTheFile) {
   const CliRun run = Cli({"--data", dir_.File("none"), "read", "Ин 1"});
   EXPECT_EQ(run.status, kExitFailure);

@@ -31,6 +31,10 @@ struct Command {
 int RunRead(const std::vector<std::string>& args, CommandContext& context);
 extern const char* const kReadUsage;
 
+// zelmar-cli search QUERY... (search_command.cpp)
+int RunSearch(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kSearchUsage;
+
 // zelmar-cli words [--count N] [PREFIX]
 int RunWords(const std::vector<std::string>& args, CommandContext& context);
 extern const char* const kWordsUsage;

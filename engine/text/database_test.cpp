@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/search/lexer.h"
 #include "engine/text/bible.h"
 #include "engine/text/verse_text.h"
 #include "tests/support/text_fixture.h"
@@ -38,6 +39,7 @@ TEST_F(DatabaseTest, OpensTheTextFiles) {
   EXPECT_NE(textFile, nullptr);
   EXPECT_NE(verseOffsetFile, nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
+  EXPECT_EQ(DefaultVerseMarker(), '#');
   CloseDatabase();
   EXPECT_EQ(textFile, nullptr);
   EXPECT_EQ(verseOffsetFile, nullptr);
