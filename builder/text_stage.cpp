@@ -232,6 +232,8 @@ bool WriteTextFiles(const BuiltText& text, const std::string& folder, TextStageR
   int verses = 0;
   for (const BuiltChapter& c : text.chapters) {
     StoredChapter s;
+    s.name = Cp1251ToUtf8(bookShortNames[c.bookIndex]) + " " + std::to_string(c.number) +
+             (c.verses.empty() ? "" : " (" + c.verses.front().source + ")");
     s.bookIndex = c.bookIndex;
     s.firstVerse = c.firstVerse;
     s.lastVerse = c.lastVerse;

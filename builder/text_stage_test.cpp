@@ -7,6 +7,7 @@
 #include "engine/text/bible.h"
 #include "engine/text/database.h"
 #include "engine/text/utf8_codepages.h"
+#include "tests/support/index_fixture.h"
 #include "tests/support/usfm_fixture.h"
 
 namespace zelmar::builder {
@@ -57,6 +58,7 @@ TEST_F(TextStageTest, BuildsTheBookTableFromTheFiles) {
   EXPECT_EQ(report_.verses, 77 * 2 + 2 + 2 + 3 + 1 + 1 - 1);
   EXPECT_GT(report_.textBytes, report_.codedBytes);
 
+  ASSERT_EQ(testing::WriteEmptyIndex(out_.path()), "");  // the text stage writes the text files only
   ASSERT_EQ(OpenDatabase(out_.path().c_str()), nullptr);
   EXPECT_EQ(Verse(0, 0, 0), "Быт 1 1| Начало книги 1. ");
   // Sirach's prologue is chapter 0, a verse per paragraph.
@@ -87,6 +89,24 @@ TEST_F(TextStageTest, BuildsTheBookTableFromTheFiles) {
   EXPECT_EQ(Verse(53, 0, 0), "Ин 1 1|" + words + " ");
 }
 
+// 250 verses of random letters: more coded bytes than a reader decodes a chapter.
+std::string OversizedChapter() {
+  std::string text = "\\id GEN\n\\c 1\n";
+  unsigned seed = 1;
+  for (int v = 1; v <= 250; ++v) {
+    text += "\\p \\v " + std::to_string(v);
+    for (int w = 0; w < 12; ++w) {
+      text += ' ';
+      for (int k = 0; k < 9; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        AppendUtf8(0x0430 + (seed >> 16) % 32, &text);
+      }
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 TEST_F(TextStageTest, RefusedInputNamesFileLineAndWhat) {
   const std::string g = "\\id GEN\n\\c 1\n\\p \\v 1 Раз.\n";
   const struct { const char* what; std::map<int, std::string> texts; std::string error; } cases[] = {
@@ -105,6 +125,7 @@ TEST_F(TextStageTest, RefusedInputNamesFileLineAndWhat) {
       {"introduction elsewhere", {{0, "\\id GEN\n\\ip Слово.\n\\c 1\n\\v 1 a\n"}},
        "01-book.usfm:2: an introduction before chapter 1"},
       {"bad markup", {{0, g + "\\v 2 a \\ b\n"}}, "01-book.usfm:4: a backslash that begins no marker"},
+      {"chapter too long", {{0, OversizedChapter()}}, "Быт 1 (01-book.usfm:3): the chapter takes"},
   };
   for (const auto& c : cases) {
     TempDir usfm, out;

@@ -11,6 +11,7 @@ namespace {
 
 const Command kCommands[] = {
     {"read", "print a chapter, a verse or a range of verses", kReadUsage, RunRead, true},
+    {"search", "find the verses that match a query", kSearchUsage, RunSearch, true},
 };
 
 void Overview(std::ostream& out) {

@@ -31,4 +31,8 @@ struct Command {
 int RunRead(const std::vector<std::string>& args, CommandContext& context);
 extern const char* const kReadUsage;
 
+// zelmar-cli search QUERY... (search_command.cpp)
+int RunSearch(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kSearchUsage;
+
 }  // namespace zelmar::cli

@@ -155,23 +155,6 @@ std::string VerseRange(const TChapter& chapter) {
 
 }  // namespace
 
-std::string FoldCase(std::string_view utf8) {
-  std::string out;
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    char32_t c = 0;
-    if (!NextUtf8(utf8, &pos, &c)) {
-      out += utf8[pos++];
-      continue;
-    }
-    if (c >= 'A' && c <= 'Z') c += 32;
-    else if (c >= 0x0410 && c <= 0x042F) c += 32;
-    else if (c == 0x0401 || c == 0x0451) c = 0x0435;
-    AppendUtf8(c, &out);
-  }
-  return out;
-}
-
 bool ParseReference(std::string_view text, Reference* out, std::string* error) {
   *out = Reference{};
   const std::string windows = To1251(text);

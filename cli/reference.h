@@ -32,7 +32,4 @@ bool ParseReference(std::string_view text, Reference* out, std::string* error);
 // with a message when the book, chapter or verse is not there.
 bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, std::string* error);
 
-// Lower-case UTF-8 with ё as е: the form in which arguments are compared.
-std::string FoldCase(std::string_view utf8);
-
 }  // namespace zelmar::cli

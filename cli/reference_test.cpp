@@ -28,6 +28,8 @@ TEST(Reference, Forms) {
       {"Иуд 1:3", 61, 1, 3, "", 3},
       {"Иудифь 1:3", 18, 1, 3, "", 3},
       {"ИОВ 1", 20, 1, 0, "", 0},
+      {"Есфирь 1", 19, 1, 0, "", 0},
+      {"есфирь 1", 19, 1, 0, "", 0},
       {"Исх 2", 1, 2, 0, "", 0},
       {"Ис 2", 27, 2, 0, "", 0},
       {"Прем Соломона 1", 25, 1, 0, "", 0},
@@ -55,8 +57,6 @@ TEST(Reference, UnreadableForms) {
     EXPECT_FALSE(error.empty()) << text;
   }
 }
-
-TEST(Reference, FoldCase) { EXPECT_EQ(FoldCase("ВСЁ Идёт ABC"), "все идет abc"); }
 
 class ResolveTest : public ::testing::Test {
  protected:

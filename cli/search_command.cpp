@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
+#include "cli/commands.h"
 #include "cli/search_output.h"
 #include "engine/search/bit_vector.h"
 #include "engine/search/hits.h"
+#include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
 #include "engine/text/utf8_codepages.h"
@@ -47,6 +49,12 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
 }
 
 }  // namespace
+
+std::unique_ptr<tRequest> EngineRequest(const std::string& text1251) { return MakeSearchRequest(text1251); }
+
+int RunSearch(const std::vector<std::string>& args, CommandContext& context) {
+  return RunSearchCommand(args, context.out, context.err);
+}
 
 bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error) {
   std::string text(utf8);

@@ -1,19 +1,23 @@
 // Writes the seed corpus of every fuzz target into OUT/<target>/: files of the
 // small text store that the targets build for themselves, and, when the database
 // built from the real text is given, small pieces of its files.
-//   fuzz_make_seeds OUT [DATABASE]
+//   fuzz_make_seeds OUT [DATABASE [USFM]]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "engine/search/bit_vector.h"
+#include "engine/search/hits.h"
 #include "engine/text/bible.h"
 #include "engine/text/database.h"
 #include "engine/text/verse_text.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/text_fixture.h"
+#include "tests/support/usfm_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +54,72 @@ std::vector<std::string> ChapterTexts(int limit) {
   return texts;
 }
 
+// A verse-set file of a set of bits verses holding members, after the two bytes
+// of its size.
+std::string VerseSetSeed(std::int32_t bits, const std::vector<std::int32_t>& members) {
+  zelmar::BitVector set(bits);
+  for (std::int32_t v : members) set.Set(v);
+  const std::string path = zelmar::fuzz::ScratchDir() + "/set";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return {};
+  set.Save(file);
+  std::fclose(file);
+  return std::string{static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8 & 0xFF)} + ReadFile(path);
+}
+
+std::string CodedList(const std::vector<std::uint32_t>& positions) {
+  zelmar::Hits list;
+  for (std::uint32_t p : positions) list.Append(p);
+  return std::string(reinterpret_cast<const char*>(list.Data()), list.Length());
+}
+
+void Put32(std::string* out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+}
+
+void OccurrenceListSeeds() {
+  const std::string a = CodedList({65, 70, 129, 300, 301, 4000, 40000});
+  const std::string b = CodedList({66, 128, 302, 4003, 64 * 37000 + 5});
+  std::string seed;
+  Put32(&seed, 0);
+  Put32(&seed, static_cast<std::uint32_t>(a.size()));
+  Put32(&seed, static_cast<std::uint32_t>(a.size()));
+  Put32(&seed, static_cast<std::uint32_t>(b.size()));
+  seed += std::string{static_cast<char>(-3), 5, 0, 0};
+  Seed("occurrence_lists", "two-lists", seed + a + b);
+}
+
+void QuerySeeds() {
+  const char* const queries[] = {
+      "свет", "свет тьма", "Бог & слово", "(свет | тьма) ~ день", "отец /3 сын", "отец /+2 сын",
+      "отец /-1 сын", "отец /(-5 5) сын", "отец /(5 -5) сын", "ИИСУС", "((а", "слово)", "а /х б",
+      "а /100000 б", "дух ~/(0 3) плоть | душа",
+  };
+  int k = 0;
+  for (const char* query : queries) Seed("query", "query-" + std::to_string(k++), zelmar::testing::Dos(query));
+}
+
+void UsfmSeeds() {
+  Seed("usfm", "book", zelmar::testing::DefaultBookText(0));
+  Seed("usfm", "sirach", zelmar::testing::DefaultBookText(zelmar::testing::kSirach));
+  Seed("usfm", "manasseh", zelmar::testing::DefaultManassehText());
+  Seed("usfm", "markup",
+       "\\id PSA\n\\c 3\n\\d Псалом Давида.\n\\q1 \\v 1 Господи! как умножились враги мои!\\f + \\fr 3:1 "
+       "\\ft сноска\\f*\n\\v 2 \\va 3\\va* Многие \\add говорят\\add* душе моей: «нет»… — ё\u0301\n");
+}
+
+// The first lines of a few books of the real text, up to their fifth verse.
+void RealUsfmSeeds(const std::string& folder) {
+  std::error_code error;
+  int k = 0;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".usfm" || k >= 6) continue;
+    const std::string text = ReadFile(entry.path(), 200000);
+    const std::size_t cut = text.find("\\v 5 ");
+    Seed("usfm", "real-" + std::to_string(k++), text.substr(0, cut));
+  }
+}
+
 void TextStoreSeeds(const fs::path& store, const std::string& tag) {
   Seed("coded_file", tag, ReadFile(store / "text.d2", 8192));
   Seed("chapter_table", tag, ReadFile(store / "text.d0"));
@@ -59,11 +129,11 @@ void TextStoreSeeds(const fs::path& store, const std::string& tag) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: fuzz_make_seeds OUT [DATABASE]\n");
+    std::fprintf(stderr, "usage: fuzz_make_seeds OUT [DATABASE [USFM]]\n");
     return 2;
   }
   outDir = argv[1];
-  const std::string database = argc > 2 ? argv[2] : "";
+  const std::string database = argc > 2 && std::string(argv[2]) != "-" ? argv[2] : "";
 
   const fs::path store = fs::path(zelmar::fuzz::ScratchDir()) / "store";
   fs::create_directories(store);
@@ -73,6 +143,15 @@ int main(int argc, char** argv) {
   }
   TextStoreSeeds(store, "small");
   Seed("verse_offsets", "small", ReadFile(store / "text.d1"));
+  Seed("verse_set", "list", VerseSetSeed(300, {0, 5, 64, 299}));
+  Seed("verse_set", "raw", VerseSetSeed(300, std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                                         15, 16, 17, 18, 19, 20, 100, 200, 299}));
+  Seed("verse_set", "empty", VerseSetSeed(37000, {}));
+  OccurrenceListSeeds();
+  QuerySeeds();
+  UsfmSeeds();
+  if (argc > 3) RealUsfmSeeds(argv[3]);
+
   // Queries and chapter lines; the first byte chooses the verse marker.
   const char* const lines[] = {
       "\x01свет тьма",
@@ -81,13 +160,20 @@ int main(int argc, char** argv) {
       "\x01$1 #1 В начале было Слово, и Слово было у Бога. #2 Оно было в начале у Бога. #а буква",
   };
   int k = 0;
-  for (const char* line : lines) Seed("lexer", "line-" + std::to_string(k++), zelmar::testing::Dos(line));
+  for (const char* line : lines) {
+    const std::string text = zelmar::testing::Dos(line);
+    Seed("lexer", "line-" + std::to_string(k), text);
+    Seed("chapter_prep", "line-" + std::to_string(k++), std::string("\x03\x41\x00\x42\x00\x80\x00", 7) + text.substr(1));
+  }
 
   if (!database.empty() && fs::exists(fs::path(database) / "text.d2")) {
     TextStoreSeeds(database, "real");
     if (zelmar::LoadChapterTable((fs::path(database) / "text.d0").string().c_str()) &&
         zelmar::OpenTextFile((fs::path(database) / "text.d2").string().c_str())) {
-      for (const std::string& text : ChapterTexts(2000)) Seed("lexer", "chapter-" + std::to_string(k++), "\x01" + text);
+      for (const std::string& text : ChapterTexts(2000)) {
+        Seed("lexer", "chapter-" + std::to_string(k), "\x01" + text);
+        Seed("chapter_prep", "chapter-" + std::to_string(k++), std::string(1, '\0') + text);
+      }
     }
     zelmar::CloseTextFile();
     zelmar::UnloadChapterTable();

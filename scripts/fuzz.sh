@@ -44,7 +44,8 @@ else
 fi
 
 rm -rf "$out/seeds"
-"$out/fuzz/fuzz_make_seeds" "$out/seeds" ${data:+"$data"} >/dev/null
+usfm=${ZELMAR_USFM:-$root/../shared/synodal}
+"$out/fuzz/fuzz_make_seeds" "$out/seeds" "${data:--}" "$usfm" >/dev/null
 if [ -z "$data" ]; then
   echo "fuzz: no database built from the real text; targets that search it run on the small text only" >&2
 fi

@@ -71,6 +71,11 @@ bool HugeCharVector::ReadFrom(std::FILE* file, int32_t offset, int32_t count) {
     if (size < 0 || size >= INT32_MAX) return false;
     count = static_cast<int32_t>(size);
   }
+  // A range past the end of the file (a damaged index entry) is refused before
+  // room is made for it.
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file);
+  if (size < 0 || static_cast<int64_t>(offset) + count > size) return false;
   if (!Ensure(static_cast<uint32_t>(count) + 1)) return false;
   if (std::fseek(file, offset, SEEK_SET) != 0 || std::ftell(file) != offset) return false;
   if (std::fread(data_, 1, static_cast<size_t>(count), file) != static_cast<size_t>(count)) {

@@ -58,6 +58,12 @@ TEST(HugeCharVector, ReadFromTakesTheRangeOrFailsOnAShortFile) {
   EXPECT_FALSE(v.ReadFrom(f, -1, 2));
   HugeCharVector small(4, 0);
   EXPECT_FALSE(small.ReadFrom(f, 0, 4));  // needs 5 bytes and cannot grow
+  // A count that a damaged index entry gives, far past the end: refused before
+  // any room is made for it.
+  HugeCharVector huge(2, 4);
+  EXPECT_FALSE(huge.ReadFrom(f, 1, INT32_MAX));
+  EXPECT_FALSE(huge.ReadFrom(f, INT32_MAX - 1, 2));
+  EXPECT_EQ(huge.Capacity(), 2u);
   std::fclose(f);
 }
 

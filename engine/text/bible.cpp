@@ -65,7 +65,9 @@ bool LoadChapterTable(const char* path) {
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long length = std::ftell(file.get());
   if (length <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  const long count = length / kChapterRecordSize;  // a trailing partial record is ignored
+  // A partial record means the file was cut short: refuse it rather than lose a chapter.
+  if (length % kChapterRecordSize != 0) return false;
+  const long count = length / kChapterRecordSize;
   if (count == 0 || count > kMaxChapters) return false;
 
   std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * kChapterRecordSize);

@@ -39,7 +39,8 @@ extern BookEntry bookTable[kBookCount];
 
 // Loads text.d0 and builds the tables above; replaces what an earlier call loaded.
 // False (tables unchanged) when the file cannot be read, is empty, holds more
-// chapters than a chapter index can count, or names a book outside 1 .. 77.
+// chapters than a chapter index can count, ends inside a record (cut short), or
+// names a book outside 1 .. 77.
 bool LoadChapterTable(const char* path);
 // Empties the tables (no book, no chapter, no verse).
 void UnloadChapterTable();

@@ -212,8 +212,11 @@ TEST_F(BibleTest, LoadingFailuresKeepTheTables) {
   }
   EXPECT_FALSE(LoadChapterTable(dir_.File("missing.d0").c_str()));
 
-  // A trailing part of a record is ignored; a new table replaces the old one.
-  WriteBytes(dir_.File("other.d0"), EncodeChapterTable({Record(1, 1, 22)}) + "\x05\x05");
+  // A file cut inside a record is refused; a new table replaces the old one.
+  WriteBytes(dir_.File("cut.d0"), EncodeChapterTable({Record(1, 1, 22)}) + "\x05\x05");
+  EXPECT_FALSE(LoadChapterTable(dir_.File("cut.d0").c_str()));
+  EXPECT_EQ(chapterCount, 6);
+  WriteBytes(dir_.File("other.d0"), EncodeChapterTable({Record(1, 1, 22)}));
   ASSERT_TRUE(LoadChapterTable(dir_.File("other.d0").c_str()));
   EXPECT_EQ(chapterCount, 1);
   EXPECT_EQ(totalVerses, 22);

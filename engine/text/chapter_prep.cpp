@@ -43,7 +43,8 @@ std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* 
     switch (t.kind) {
       case ChapterTokenKind::kVerseMark:
         if (firstMark) {
-          if (!out.empty()) out.pop_back();  // the blank that ended the line before
+          // The blank that ended the line before; a damaged text may have none.
+          if (!out.empty() && out.back() == ' ') out.pop_back();
           firstMark = false;
         } else {
           out += "\r\n";

@@ -42,6 +42,34 @@ bool HasCycle(const std::vector<CodeNode>& nodes, int leafCount) {
   return false;
 }
 
+// For every inner node and byte value: the walk of the byte's eight bits, least
+// significant first, restarting at the root after each leaf. A string's end (a 0
+// leaf) inside a byte is found by the decoder among the characters.
+bool BuildByteSteps(const std::vector<CodeNode>& nodes, int leafCount, std::vector<CodedFile::ByteStep>* steps) {
+  const int n = static_cast<int>(nodes.size());
+  const int root = n - 1;
+  try {
+    steps->assign(static_cast<std::size_t>(n - leafCount) * 256, CodedFile::ByteStep{});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int start = leafCount; start < n; ++start) {
+    for (int byte = 0; byte < 256; ++byte) {
+      CodedFile::ByteStep& step = (*steps)[static_cast<std::size_t>(start - leafCount) * 256 + byte];
+      int a = start;
+      for (int bit = 0; bit < 8; ++bit) {
+        a = (byte >> bit) & 1 ? nodes[a].child1 : nodes[a].child0;
+        if (a < leafCount) {
+          step.characters[step.count++] = nodes[a].character;
+          a = root;
+        }
+      }
+      step.endNode = static_cast<std::int16_t>(a);
+    }
+  }
+  return true;
+}
+
 bool LoadTree(CodedFile& slot) {
   unsigned char counts[4];
   if (!ReadBytes(slot.stream, counts, sizeof counts)) return false;
@@ -69,11 +97,7 @@ bool LoadTree(CodedFile& slot) {
   }
   if (std::ferror(slot.stream) || HasCycle(nodes, l)) return false;
 
-  slot.next.assign(2 * static_cast<std::size_t>(n), 0);
-  for (int j = l; j < n; ++j) {
-    slot.next[2 * j] = nodes[j].child0;
-    slot.next[2 * j + 1] = nodes[j].child1;
-  }
+  if (!BuildByteSteps(nodes, l, &slot.byteSteps)) return false;
   slot.nodeCount = n;
   slot.leafCount = l;
   slot.nodes = std::move(nodes);
@@ -90,8 +114,8 @@ void FreeSlot(CodedFile& slot) {
   slot.leafCount = 0;
   slot.nodes.clear();
   slot.nodes.shrink_to_fit();
-  slot.next.clear();
-  slot.next.shrink_to_fit();
+  slot.byteSteps.clear();
+  slot.byteSteps.shrink_to_fit();
   slot.offset = 0;
   slot.currentByte = 0;
   slot.bitPosition = 8;
@@ -119,36 +143,33 @@ CodedFile* OpenCodedFile(const char* path) {
 }
 
 char* DecodeString(char* buffer, int maxLength, CodedFile* handle) {
-  const CodeNode* nodes = handle->nodes.data();
-  const std::int16_t* next = handle->next.data();
+  const CodedFile::ByteStep* steps = handle->byteSteps.data();
   const int leafCount = handle->leafCount;
-  const int root = handle->nodeCount - 1;
   std::FILE* stream = handle->stream;
-  unsigned byte = handle->currentByte;
-  unsigned bit = handle->bitPosition;
-  for (int i = 0;; ++i) {
-    int a = root;
-    while (a >= leafCount) {
-      if (bit == 8) {
-        const int c = getc_unlocked(stream);
-        if (c == EOF) {
-          handle->currentByte = 0;
-          handle->bitPosition = 8;
-          return nullptr;
-        }
-        ++handle->offset;
-        byte = static_cast<unsigned>(c);
-        bit = 0;
-      }
-      a = next[2 * a + ((byte >> bit) & 1u)];
-      ++bit;
+  // Strings begin on a byte boundary, and the bits after a string's end are
+  // dropped: so the bit state is empty here and a walk starts at the root.
+  int node = handle->nodeCount - 1;
+  int i = 0;
+  for (;;) {
+    const int c = getc_unlocked(stream);
+    if (c == EOF) {
+      handle->currentByte = 0;
+      handle->bitPosition = 8;
+      return nullptr;
     }
-    buffer[i] = i >= maxLength ? '\0' : static_cast<char>(nodes[a].character);
-    if (buffer[i] == '\0') break;
+    ++handle->offset;
+    const CodedFile::ByteStep& step = steps[static_cast<std::size_t>(node - leafCount) * 256 + c];
+    for (int k = 0; k < step.count; ++k, ++i) {
+      const char ch = i >= maxLength ? '\0' : static_cast<char>(step.characters[k]);
+      buffer[i] = ch;
+      if (ch == '\0') {
+        handle->currentByte = 0;
+        handle->bitPosition = 8;
+        return buffer;
+      }
+    }
+    node = step.endNode;
   }
-  handle->currentByte = 0;
-  handle->bitPosition = 8;
-  return buffer;
 }
 
 void CloseCodedFile(CodedFile* handle) {

@@ -30,10 +30,16 @@ struct CodedFile {
   std::vector<CodeNode> nodes;
   std::uint16_t currentByte = 0;
   std::uint16_t bitPosition = 8;  // 8: no bit left in currentByte
-  // Derived at open, for the decoding loop: the children of node j at 2j (bit 0)
-  // and 2j + 1 (bit 1), so that a bit indexes its child without a branch; and the
-  // offset of the next unread byte, counted instead of asked of the stream.
-  std::vector<std::int16_t> next;
+  // Derived at open, for the decoding loop: what a whole byte does from each inner
+  // node (the leaves its eight bits reach in turn, and the node where they stop),
+  // so that decoding takes a byte per step instead of a bit; and the offset of the
+  // next unread byte, counted instead of asked of the stream.
+  struct ByteStep {
+    unsigned char characters[8];
+    std::uint8_t count = 0;     // leaves reached
+    std::int16_t endNode = 0;   // where the walk stands after the eighth bit
+  };
+  std::vector<ByteStep> byteSteps;  // (inner node - L) * 256 + byte
   long offset = 0;
 };
 

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/search/lexer.h"
+#include "engine/search/morphology.h"
+#include "engine/search/word_index.h"
 #include "engine/text/bible.h"
 #include "engine/text/verse_text.h"
+#include "engine/topics/topics_catalog.h"
 
 namespace zelmar {
 
@@ -25,16 +29,23 @@ struct DatabaseRow {
   bool optional;  // a failure leaves the file closed and the opening goes on
 };
 
-// The order of opening is fixed. The rows of the word index, the morphology and
-// the topic catalogue take their places in this order:
-//   1 closures.yx (file)   3 paradigm.yx1 (file)   4 paradigm.yx (file)
-//   5 mcillroy.yx0 (file)  6 mcillroy.yx           9 word.d1     10 word.d3
-//   11 DATA (the topic catalogue; reports nothing)  12 nfnd.d2   13 word.d4
-//   14 word.d2
+// The order of opening is fixed; so is which rows may fail (text.d1: verse texts
+// are then read from the chapter start; DATA: reports nothing).
 const DatabaseRow kRows[] = {
+    {"closures.yx", nullptr, LoadEndingTree, UnloadMorphology, false},      // 1
     {"text.d1", OpenVerseOffsetFile, nullptr, CloseVerseOffsetFile, true},  // 2
+    {"paradigm.yx1", nullptr, LoadParadigmRefs, nullptr, false},            // 3
+    {"paradigm.yx", nullptr, LoadParadigmEndings, nullptr, false},          // 4
+    {"mcillroy.yx0", nullptr, LoadStemBlockIndex, nullptr, false},          // 5
+    {"mcillroy.yx", OpenStemDictionary, nullptr, nullptr, false},           // 6
     {"text.d0", LoadChapterTable, nullptr, UnloadChapterTable, false},      // 7
     {"text.d2", OpenTextFile, nullptr, CloseTextFile, false},               // 8
+    {"word.d1", OpenWordEntries, nullptr, CloseWordEntries, false},         // 9
+    {"word.d3", OpenOccurrenceLists, nullptr, CloseOccurrenceLists, false}, // 10
+    {"DATA", OpenTopicsCatalog, nullptr, CloseTopicsCatalog, true},         // 11
+    {"nfnd.d2", LoadUnanalysedStems, nullptr, UnloadUnanalysedStems, false},// 12
+    {"word.d4", OpenRelatedKeys, nullptr, CloseRelatedKeys, false},         // 13
+    {"word.d2", OpenDictionary, nullptr, CloseDictionary, false},           // 14
 };
 
 std::string pathBuffer;
@@ -75,6 +86,8 @@ const char* OpenDatabase(const char* directory) {
     errno = 0;
     if (!OpenRow(row) && !row.optional) return FailureText(row.name, errno);
   }
+  // From now on the lexers read '#' as the mark of a verse start.
+  SetDefaultVerseMarker(kVerseMarker);
   return nullptr;
 }
 
@@ -82,6 +95,7 @@ void CloseDatabase() {
   for (auto row = std::rbegin(kRows); row != std::rend(kRows); ++row) {
     if (row->close != nullptr) row->close();
   }
+  SetDefaultVerseMarker(0);
   isOpen = false;
 }
 

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/search/lexer.h"
 #include "engine/text/bible.h"
 #include "engine/text/verse_text.h"
 #include "tests/support/text_fixture.h"
+#include "tests/support/index_fixture.h"
 
 namespace zelmar {
 namespace {
@@ -37,6 +39,7 @@ TEST_F(DatabaseTest, OpensTheTextFiles) {
   EXPECT_NE(textFile, nullptr);
   EXPECT_NE(verseOffsetFile, nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
+  EXPECT_EQ(DefaultVerseMarker(), '#');
   CloseDatabase();
   EXPECT_EQ(textFile, nullptr);
   EXPECT_EQ(verseOffsetFile, nullptr);
@@ -72,6 +75,7 @@ TEST_F(DatabaseTest, PathsLongerThanEightyCharactersWork) {
   for (const char* name : {"text.d0", "text.d1", "text.d2"}) {
     std::filesystem::copy_file(dir_.File(name), deep + "/" + name);
   }
+  ASSERT_EQ(testing::WriteEmptyIndex(deep), "");
   ASSERT_EQ(OpenDatabase(deep.c_str()), nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
 }

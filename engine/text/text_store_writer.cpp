@@ -59,10 +59,11 @@ bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage*
   std::vector<VerseOffset> verses;
   std::size_t line = 0;
   for (const StoredChapter& chapter : chapters) {
-    if (chapter.bookIndex < 0 || chapter.bookIndex > 76) return Fail(error, "a book index outside 0 .. 76");
+    const std::string name = chapter.name.empty() ? "chapter " + std::to_string(records.size()) : chapter.name;
+    if (chapter.bookIndex < 0 || chapter.bookIndex > 76) return Fail(error, name + ": a book index outside 0 .. 76");
     if (!FitsByte(chapter.firstVerse) || !FitsByte(chapter.lastVerse) || !FitsByte(chapter.letteredAfter) ||
         !FitsByte(chapter.letteredCount)) {
-      return Fail(error, "a verse number of book " + std::to_string(chapter.bookIndex + 1) + " is above 255");
+      return Fail(error, name + ": a verse number above 255");
     }
     BibleChapter record;
     record.bookNumber = static_cast<std::uint8_t>(chapter.bookIndex + 1);
@@ -71,27 +72,28 @@ bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage*
     record.letteredAfter = static_cast<std::uint8_t>(chapter.letteredAfter);
     record.letteredCount = static_cast<std::uint8_t>(chapter.letteredCount);
     if (ChapterVerseCount(record) != static_cast<int>(chapter.verses.size())) {
-      return Fail(error, "a chapter of book " + std::to_string(chapter.bookIndex + 1) +
-                             " has a verse count its numbers do not give");
+      return Fail(error, name + ": a verse count that its numbers do not give");
     }
     const std::size_t firstLine = line;
     line += chapter.leadLines.size();
     for (const StoredVerse& verse : chapter.verses) {
-      if (verse.lines.empty()) return Fail(error, "a verse without lines");
+      if (verse.lines.empty()) return Fail(error, name + ": a verse without lines");
       const std::uint32_t start = line < coded.offsets.size() ? coded.offsets[line] : 0;
       line += verse.lines.size();
       const std::uint32_t length = endOfLine(line - 1) - start;
-      if (length > std::numeric_limits<std::uint16_t>::max()) return Fail(error, "a verse of more than 65535 coded bytes");
+      if (length > std::numeric_limits<std::uint16_t>::max()) {
+        return Fail(error, name + ": a verse of more than 65535 coded bytes");
+      }
       verses.push_back({start, static_cast<std::uint16_t>(length)});
       if (length > result.longestVerse) result.longestVerse = length;
     }
-    if (line == firstLine) return Fail(error, "a chapter without lines");
+    if (line == firstLine) return Fail(error, name + ": a chapter without lines");
     record.textOffset = coded.offsets[firstLine];
     const std::uint32_t length = endOfLine(line - 1) - record.textOffset;
     if (length > kMaxChapterCodedBytes) {
-      return Fail(error, "a chapter of book " + std::to_string(chapter.bookIndex + 1) + " takes " +
-                             std::to_string(length) + " coded bytes, more than " +
-                             std::to_string(kMaxChapterCodedBytes));
+      return Fail(error, name + ": the chapter takes " + std::to_string(length) +
+                             " coded bytes, more than the " + std::to_string(kMaxChapterCodedBytes) +
+                             " that a reader decodes");
     }
     record.textLength = static_cast<std::uint16_t>(length);
     if (length > result.longestChapter) result.longestChapter = length;

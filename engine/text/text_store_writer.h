@@ -13,6 +13,7 @@ struct StoredVerse {
 };
 
 struct StoredChapter {
+  std::string name;   // for messages ("Быт 1, 01-genesis.usfm:8"); may be empty
   int bookIndex = 0;  // 0 .. 76
   int firstVerse = 1;
   int lastVerse = 0;

@@ -1,6 +1,8 @@
 #include "engine/text/verse_text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "engine/text/bible.h"
 #include "engine/text/verse_offsets_format.h"
@@ -15,6 +17,22 @@ std::FILE* verseOffsetFile = nullptr;
 
 bool OpenTextFile(const char* path) {
   CloseTextFile();
+  // The chapter table comes first: a text.d2 that ends before the lines of some
+  // chapter was cut short, and is refused rather than read as a shorter chapter.
+  std::uint64_t textEnd = 0;
+  for (const BibleChapter& c : chapterTable) {
+    textEnd = std::max<std::uint64_t>(textEnd, std::uint64_t{c.textOffset} + c.textLength);
+  }
+  if (textEnd > 0) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    const bool whole = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= static_cast<long>(textEnd);
+    std::fclose(file);
+    if (!whole) {
+      errno = 0;
+      return false;
+    }
+  }
   textFile = OpenCodedFile(path);
   return textFile != nullptr;
 }

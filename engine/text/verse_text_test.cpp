@@ -10,6 +10,7 @@
 #include "engine/text/coded_file_writer.h"
 #include "engine/text/database.h"
 #include "tests/support/text_fixture.h"
+#include "tests/support/index_fixture.h"
 
 namespace zelmar {
 namespace {
@@ -79,11 +80,14 @@ TEST_F(VerseTextTest, WithoutVerseOffsetsVersesAreCountedFromTheChapterStart) {
 }
 
 TEST_F(VerseTextTest, ABrokenTextGivesTheEmptyText) {
-  CloseDatabase();
-  // Cut text.d2 inside the last line: the chapter and its last verse fail.
+  // Cut text.d2 inside the last line: the opening refuses it; read anyway, the
+  // chapter and its last verse fail.
   std::string coded = testing::ReadBytes(dir_.File("text.d2"));
-  WriteBytes(dir_.File("text.d2"), coded.substr(0, coded.size() - 2));
-  ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  WriteBytes(dir_.File("cut.d2"), coded.substr(0, coded.size() - 2));
+  CloseTextFile();
+  EXPECT_FALSE(OpenTextFile(dir_.File("cut.d2").c_str()));
+  textFile = OpenCodedFile(dir_.File("cut.d2").c_str());
+  ASSERT_NE(textFile, nullptr);
   EXPECT_EQ(ChapterText(1), "");
   EXPECT_EQ(VerseText(7), "");
   EXPECT_EQ(VerseText(0), Dos(" В начале сотворил Бог небо и землю. "));
@@ -132,6 +136,7 @@ TEST(VerseTextLimits, DecodingStopsAfterTheCodedLimit) {
   ASSERT_GT(record.textLength, kMaxChapterCodedBytes);
   WriteBytes(dir.File("text.d2"), coded.bytes);
   WriteBytes(dir.File("text.d0"), EncodeChapterTable({record}));
+  ASSERT_EQ(testing::WriteEmptyIndex(dir.path()), "");
   ASSERT_EQ(OpenDatabase(dir.path().c_str()), nullptr);
   TChapter chapter;
   ASSERT_TRUE(chapter.Set(0));

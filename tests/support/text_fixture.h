@@ -12,6 +12,7 @@
 #include "engine/text/charset.h"
 #include "engine/text/text_store_writer.h"
 #include "engine/text/utf8_codepages.h"
+#include "tests/support/index_fixture.h"
 
 namespace zelmar::testing {
 
@@ -105,7 +106,9 @@ inline StoredChapter LayOut(const FixtureChapter& c) {
   return out;
 }
 
-// Writes text.d0, text.d1 and text.d2 into directory; the error text, or empty.
+// Writes text.d0, text.d1 and text.d2 into directory, and an empty word index and
+// morphology (index_fixture.h) so that the whole file set opens; the error text,
+// or empty.
 inline std::string WriteFixtureDatabase(const std::string& directory, const std::vector<FixtureChapter>& chapters) {
   std::vector<StoredChapter> stored;
   for (const FixtureChapter& c : chapters) stored.push_back(LayOut(c));
@@ -113,7 +116,7 @@ inline std::string WriteFixtureDatabase(const std::string& directory, const std:
   std::string error;
   if (!EncodeTextStore(stored, &image, &error)) return error;
   if (!WriteTextStore(directory, image, &error)) return error;
-  return {};
+  return WriteEmptyIndex(directory);
 }
 
 }  // namespace zelmar::testing

@@ -1,0 +1,31 @@
+#pragma once
+// mRequest: the query language bound to the engine. Words are looked up with the
+// morphology, their lists read from word.d3, and lists combined by the merges of
+// list_merge.h.
+#include <memory>
+#include <string>
+
+#include "engine/search/query.h"
+
+namespace zelmar {
+
+class mRequest : public tRequest {
+ public:
+  // text1251: the query as typed, code page 1251; the request works on its own
+  // code page 866 copy, so the caller's text is never changed.
+  explicit mRequest(const std::string& text1251);
+
+  ListResult UnionLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
+                        std::unique_ptr<Hits> right) override;
+  ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
+                       std::unique_ptr<Hits> right) override;
+  ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
+                          std::unique_ptr<Hits> right) override;
+  ListResult ReadWordList(const WordEntry& entry) override;
+  int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override;
+};
+
+// The engine's request for a query text in code page 1251.
+std::unique_ptr<tRequest> MakeSearchRequest(const std::string& text1251);
+
+}  // namespace zelmar

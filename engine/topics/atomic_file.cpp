@@ -1,0 +1,77 @@
+#include "engine/topics/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace zelmar {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Fail(const std::string& path, int error, std::string* message) {
+  if (message) *message = path + ": " + std::strerror(error != 0 ? error : EIO);
+  return false;
+}
+
+}  // namespace
+
+bool PendingFile::Write(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                        std::string* error) {
+  Drop();
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (f == nullptr) return Fail(temp, errno, error);
+  errno = 0;
+  bool ok = write(f);
+  ok = ok && std::fflush(f) == 0 && !std::ferror(f);
+  ok = ok && ::fsync(::fileno(f)) == 0;
+  int e = errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    std::remove(temp.c_str());
+    return Fail(path, e, error);
+  }
+  path_ = path;
+  temp_ = temp;
+  return true;
+}
+
+bool PendingFile::Commit(std::string* error) {
+  if (temp_.empty()) return Fail(path_, EINVAL, error);
+  if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const int e = errno;
+    Drop();
+    return Fail(path_, e, error);
+  }
+  temp_.clear();
+  // Make the rename itself durable.
+  const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void PendingFile::Drop() {
+  if (!temp_.empty()) std::remove(temp_.c_str());
+  temp_.clear();
+}
+
+bool ReplaceFileContents(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                         std::string* error) {
+  PendingFile file;
+  return file.Write(path, write, error) && file.Commit(error);
+}
+
+}  // namespace zelmar
