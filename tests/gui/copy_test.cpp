@@ -79,7 +79,7 @@ class CopyTest : public QObject {
     const TVerse lettered = VerseOf(13, 36, 23, kLetterA);
     const TVerse prologue = VerseOf(26, 0, 2);
     for (const TVerse& verse : {john, lettered, prologue}) QVERIFY(found.AddVerse(verse) >= 0);
-    view_->SetSelection(2, 29);
+    view_->SetSelection(2, 30);  // offsets count the CR LF as two
 
     QCOMPARE(CopyWith(found, view_, john, kCtlCopyReferences, 0),
              QStringLiteral("2 Пар 36 23а\r\nСир 2\r\nИн 3 16\r\n"));
