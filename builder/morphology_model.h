@@ -17,14 +17,13 @@
 #include <vector>
 
 #include "builder/lexeme_source.h"
+#include "engine/search/paradigm_format.h"
 #include "builder/text_words.h"
 
 namespace zelmar::builder {
 
-inline constexpr std::size_t kMaxEndings = 4096;
-inline constexpr std::size_t kMaxParadigms = 4096;
-inline constexpr std::size_t kMaxParadigmEndings = 255;
-inline constexpr std::size_t kMaxParadigmElements = 65535;
+// Ending numbers in all (the paradigms store them in 12 bits).
+inline constexpr std::size_t kMaxEndings = kMaxEndingNumber + 1;
 
 struct ModelEntry {
   std::string stem;
