@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/text/database.h"
+#include "tests/gui/modal_watch.h"
 #include "tests/support/test_paths.h"
 #include "ui/shell/fonts.h"
 
@@ -34,24 +35,6 @@ inline void UseProgramFonts() {
   CreateSharedFonts();
 }
 
-// Runs action on the next modal window that opens (within timeoutMs), from inside
-// its modal loop; *seen tells whether one opened.
-inline void OnNextModal(std::function<void(QWidget*)> action, bool* seen = nullptr, int timeoutMs = 5000) {
-  if (seen != nullptr) *seen = false;
-  QWidget* before = QApplication::activeModalWidget();
-  auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [before, action, seen, deadline, poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != before && modal->isVisible()) {
-      if (seen != nullptr) *seen = true;
-      action(modal);
-      return;
-    }
-    if (!deadline->hasExpired()) QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
-}
 
 }  // namespace zelmar::testing
 

@@ -18,6 +18,7 @@
 
 #include "engine/text/database.h"
 #include "tests/support/index_fixture.h"
+#include "tests/gui/modal_watch.h"
 #include "tests/support/test_paths.h"
 #include "ui/main/zelmar_dialog.h"
 #include "ui/shell/frame_window.h"
@@ -26,30 +27,6 @@
 
 namespace zelmar::testing {
 
-// Runs action on the next modal widget that opens (within timeoutMs), from inside
-// its modal loop. The widget is passed to action; a widget that never opens leaves
-// *seen false. Setting *result to false stops the watch.
-inline std::shared_ptr<bool> OnNextModal(std::function<void(QWidget*)> action, bool* seen = nullptr,
-                                         int timeoutMs = 5000) {
-  if (seen != nullptr) *seen = false;
-  auto watching = std::make_shared<bool>(true);
-  QWidget* before = QApplication::activeModalWidget();
-  auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [before, action, seen, deadline, poll, watching] {
-    if (!*watching) return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != before && modal->isVisible()) {
-      *watching = false;
-      if (seen != nullptr) *seen = true;
-      action(modal);
-      return;
-    }
-    if (!deadline->hasExpired()) QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
-  return watching;
-}
 
 // Types text into widget key by key: Latin characters as their keys (as a Latin
 // keyboard sends them), any other character as a key event that carries it.
