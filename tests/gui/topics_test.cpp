@@ -3,6 +3,7 @@
 // topics following their topics as indices move, the catalogue read again as after
 // a restart, and a topic run against the found list in each search mode.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,6 +261,35 @@ class TopicsTest : public QObject {
     QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Тема не выбрана"));
     QCOMPARE(dialog.verseList()->Count(), 0);
     QCOMPARE(RecentNames(recent), QStringList{"Вера"});
+  }
+
+  // A name already used is refused; a topic whose file cannot be read is not
+  // renamed (storing it under the new name would write it empty).
+  void refusedNamesAndUnreadableTopics() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    const QString data = folder.filePath(QStringLiteral("DATA"));
+    TopicsCatalog catalog(data.toStdString());
+    Topic topic(totalVerses);
+    topic.SetName(Win1251("Мир"));
+    topic.Set(9);
+    QCOMPARE(catalog.CreateTopic(topic), 0);
+    TopicsDlg dialog(nullptr, catalog, {});
+    QString message;
+    TypeName(QStringLiteral("Мир"));
+    Answer(kCmdOk, &message);
+    dialog.Command(kCmdNewTopic);
+    QCOMPARE(message, QStringLiteral("Не могу переименовать тему!"));
+    QCOMPARE(catalog.TopicCount(), 1);
+
+    QVERIFY(QFile::remove(data + QStringLiteral("/BIBL_001.LST")));
+    dialog.topicList()->SelectAround(0);
+    message.clear();
+    TypeName(QStringLiteral("Покой"));
+    Answer(kCmdOk, &message);
+    dialog.Command(kCmdRenameTopic);
+    QCOMPARE(message, QStringLiteral("Не могу переименовать тему!"));
+    QCOMPARE(TopicNames(catalog), QStringList{"Мир"});
   }
 
   // "Поиск" closes the dialog and runs the selected topic against the found list by
