@@ -117,6 +117,8 @@ class TopicsTest : public QObject {
       TopicsDlgHooks hooks;
       hooks.recent = &recent;
       hooks.recentTopicsChanged = [&menuRebuilds] { ++menuRebuilds; };
+      QList<int> renumbered;
+      hooks.topicRenumbered = [&renumbered](int from, int to) { renumbered << from << to; };
       TopicsDlg dialog(nullptr, catalog, hooks);
 
       TypeName(QStringLiteral("Свет"));
@@ -170,6 +172,9 @@ class TopicsTest : public QObject {
       QCOMPARE(dialog.currentTopic().Count(), 2);
       QCOMPARE(RecentNames(recent), (QStringList{"Яблоко", "Яркий свет"}));
       QCOMPARE(recent.Resolve(catalog, 1), 2);
+      // Свет was number 1; each rename takes the lowest free number, its own again.
+      QCOMPARE(renumbered, (QList<int>{1, 1, 1, 1}));
+      QCOMPARE(catalog.TopicNumber(2), 1);
       QVERIFY(menuRebuilds >= 2);
 
       // Deleting a topic before it moves the index down.
@@ -248,6 +253,8 @@ class TopicsTest : public QObject {
     recent.Add(catalog.TopicName(1));
     TopicsDlgHooks hooks;
     hooks.recent = &recent;
+    QList<int> deletedNumbers;
+    hooks.topicDeleted = [&deletedNumbers](int number) { deletedNumbers << number; };
     TopicsDlg dialog(nullptr, catalog, hooks);
     dialog.ChooseTopic(1);
     dialog.topicList()->SelectAround(1);
@@ -261,6 +268,7 @@ class TopicsTest : public QObject {
     QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Тема не выбрана"));
     QCOMPARE(dialog.verseList()->Count(), 0);
     QCOMPARE(RecentNames(recent), QStringList{"Вера"});
+    QCOMPARE(deletedNumbers, QList<int>{2});
   }
 
   // A name already used is refused; a topic whose file cannot be read is not
