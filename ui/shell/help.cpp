@@ -11,6 +11,7 @@
 #include "ui/shell/commands.h"
 #include "ui/shell/frame_window.h"
 #include "ui/shell/icons.h"
+#include "ui/shell/resources.h"
 
 namespace zelmar {
 
@@ -63,6 +64,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
 HelpWindow* HelpWindow::Instance() { return helpWindow.data(); }
 
 HelpWindow* HelpWindow::Open() {
+  InitProgramResources();
   if (helpWindow.isNull()) helpWindow = new HelpWindow();
   return helpWindow.data();
 }
@@ -74,6 +76,14 @@ void HelpWindow::ShowContext(int context) {
 
 void ShowHelp(int context) {
   HelpWindow* window = HelpWindow::Open();
+  // Over a modal dialog the help window must belong to it to take input; it then
+  // closes with the dialog.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && window->parentWidget() != modal) {
+    window->setParent(modal, Qt::Window);
+  } else if (modal == nullptr && window->parentWidget() != nullptr) {
+    window->setParent(nullptr, Qt::Window);
+  }
   window->ShowContext(context);
   window->show();
   window->raise();
