@@ -1,17 +1,12 @@
 #pragma once
 // Helpers of the dialog tests: the database of the test build opened once, the
-// shared fonts, answering a modal window from inside its own loop, and the rule for
-// a missing database (a failure under CI=true, else a skip).
-#include <QApplication>
-#include <QDeadlineTimer>
+// shared fonts, and the rule for a missing database (a failure under CI=true, else
+// a skip). Answering modal windows comes from gui_support.h.
 #include <QTest>
-#include <QTimer>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "engine/text/database.h"
-#include "tests/gui/modal_watch.h"
+#include "tests/gui/gui_support.h"
 #include "tests/support/test_paths.h"
 #include "ui/shell/fonts.h"
 
@@ -34,7 +29,6 @@ inline void UseProgramFonts() {
   AddProgramFont(ProgramFontFolders(QString()));
   CreateSharedFonts();
 }
-
 
 }  // namespace zelmar::testing
 

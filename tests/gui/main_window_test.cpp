@@ -102,8 +102,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!commands.Action(kCmdForward)->isEnabled());
     QVERIFY(!commands.Action(kCmdDeleteVerse)->isEnabled());
     QVERIFY(!commands.Action(kCmdClearList)->isEnabled());
-    // A dialog that does not exist yet leaves its command disabled.
-    QVERIFY(!commands.Action(kCmdTopicCatalogue)->isEnabled());
+    QVERIFY(commands.Action(kCmdTopicCatalogue)->isEnabled());
     QVERIFY(commands.Action(kCmdJumpToVerse)->isEnabled());
   }
 

@@ -1,5 +1,7 @@
 #include "ui/main/zelmar_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -422,6 +424,19 @@ void ZelmarDialog::AddRecentTopic(int topicNumber) {
   recentTopics_[2] = recentTopics_[1];
   recentTopics_[1] = recentTopics_[0];
   recentTopics_[0] = topicNumber;
+  RebuildRecentTopicItems();
+}
+
+void ZelmarDialog::RecentTopicRenumbered(int oldNumber, int newNumber) {
+  for (int& number : recentTopics_) {
+    if (number == oldNumber) number = newNumber;
+  }
+  RebuildRecentTopicItems();
+}
+
+void ZelmarDialog::RecentTopicDeleted(int topicNumber) {
+  const auto end = std::remove(recentTopics_.begin(), recentTopics_.end(), topicNumber);
+  std::fill(end, recentTopics_.end(), -1);
   RebuildRecentTopicItems();
 }
 

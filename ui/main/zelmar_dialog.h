@@ -99,6 +99,10 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   void RunTopicSearch(int topicNumber);
   // Puts topic number first among the recent topics (unless it is there).
   void AddRecentTopic(int topicNumber);
+  // The topic dialog renamed a topic (which may change its number) or deleted one:
+  // the recent topics follow it, or let it go.
+  void RecentTopicRenumbered(int oldNumber, int newNumber);
+  void RecentTopicDeleted(int topicNumber);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
