@@ -149,13 +149,28 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.dialog->queryBox()->itemText(0), QStringLiteral("свет тьма"));
   }
 
-  void emptyQueryAndRefusedQueryShowTheirMessages() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+  void enterWithAnEmptyQueryAsksForWordsOnce() {
     RunningProgram p;
     QVERIFY(p.ok());
     QCOMPARE(p.Search(QString()), QStringLiteral("Не заданы слова запроса."));
+    // One Enter, one search: no second message is waiting.
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // Escape in the main window does nothing.
+    QTest::keyClick(p.dialog->queryEdit(), Qt::Key_Escape);
+    QVERIFY(p.frame->isVisible());
+  }
+
+  void refusedQueryShowsItsMessageAndKeepsTheList() {
+    ZELMAR_QREQUIRE_WORD_INDEX();
+    RunningProgram p;
+    QVERIFY(p.ok());
+    QCOMPARE(p.Search(QStringLiteral("свет")), QString());
+    const int count = p.dialog->foundList().Count();
     QCOMPARE(p.Search(QStringLiteral("(свет | тьма")), QStringLiteral("Не хватает правой закрывающей скобки ')'"));
-    QCOMPARE(p.dialog->countLabel()->text(), QStringLiteral("0"));
+    QCOMPARE(p.Search(QStringLiteral("свет /(5 2) тьма")),
+             QStringLiteral("В диапазоне поиска первое значение должно быть не больше второго"));
+    QCOMPARE(p.dialog->foundList().Count(), count);
+    QCOMPARE(p.dialog->countLabel()->text(), QString::number(count));
   }
 
   void modesCombineWithTheOldList() {
