@@ -55,7 +55,10 @@ TEST(Builder, BuildsReplacesAndKeepsTopics) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("text: 77 books, 79 chapters, 161 verses;"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("bytes coded"), std::string::npos);
-  EXPECT_EQ(Entries(out), (std::vector<std::string>{"DATA", "text.d0", "text.d1", "text.d2"}));
+  EXPECT_EQ(Entries(out), (std::vector<std::string>{"DATA", "closures.yx", "mcillroy.yx", "mcillroy.yx0", "nfnd.d2",
+                                                    "paradigm.yx", "paradigm.yx1", "text.d0", "text.d1", "text.d2",
+                                                    "word.d1", "word.d2", "word.d3", "word.d4"}));
+  EXPECT_NE(run.out.find("check: "), std::string::npos) << run.out;
   EXPECT_EQ(Entries(work.path()), std::vector<std::string>{"db"});
 
   // A topic in DATA survives a rebuild, which replaces the text.

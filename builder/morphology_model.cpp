@@ -8,21 +8,35 @@
 namespace zelmar::builder {
 namespace {
 
+// The limits of paradigm.yx1 and paradigm.yx.
+constexpr std::size_t kEndingsPerParadigm = kMaxParadigmEndings;
+constexpr std::size_t kParadigmLimit = kMaxParadigms;
+constexpr std::size_t kElementLimit = kMaxParadigmElements;
+
 std::string Text(std::size_t n) { return std::to_string(n); }
 
 // Cuts an entry whose endings exceed what one paradigm holds into several of the
 // same stem.
 std::vector<StemGroup> WithinParadigmLimit(const StemGroup& group) {
-  if (group.endings.size() <= kMaxParadigmEndings) return {group};
+  if (group.endings.size() <= kEndingsPerParadigm) return {group};
   std::vector<StemGroup> out;
-  for (std::size_t i = 0; i < group.endings.size(); i += kMaxParadigmEndings) {
+  for (std::size_t i = 0; i < group.endings.size(); i += kEndingsPerParadigm) {
     StemGroup part{group.stem, {}};
-    const std::size_t end = std::min(group.endings.size(), i + kMaxParadigmEndings);
+    const std::size_t end = std::min(group.endings.size(), i + kEndingsPerParadigm);
     part.endings.assign(group.endings.begin() + static_cast<std::ptrdiff_t>(i),
                         group.endings.begin() + static_cast<std::ptrdiff_t>(end));
     out.push_back(std::move(part));
   }
   return out;
+}
+
+// A hyphenated word the dictionary lacks whose two parts it knows: the look-up
+// would split it and find the parts, not the word.
+bool PartsAreKnown(const std::string& form, const LexemeSource& source) {
+  const auto hyphen = form.find('-');
+  if (hyphen == std::string::npos || hyphen == 0 || hyphen + 1 == form.size()) return false;
+  return !source.LexemesOf(std::string_view(form).substr(0, hyphen)).empty() &&
+         !source.LexemesOf(std::string_view(form).substr(hyphen + 1)).empty();
 }
 
 }  // namespace
@@ -46,7 +60,8 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     const std::uint32_t count = words.forms.at(form).count;
     fig.runningWords += count;
     std::vector<TextLexeme> found = source.LexemesOf(form);
-    if (ownEntries.count(form) != 0) {
+    if (ownEntries.count(form) != 0 || (found.empty() && PartsAreKnown(form, source))) {
+      m.ownEntryForms.push_back(form);
       ++fig.ownEntryForms;
       fig.ownEntryRunning += count;
     } else if (found.empty()) {
@@ -148,8 +163,7 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     lexeme.textForms.erase(std::unique(lexeme.textForms.begin(), lexeme.textForms.end()), lexeme.textForms.end());
     if (lexeme.entries.size() > 1) ++fig.splitLexemes;
   }
-  for (const std::string& form : ownEntries) {
-    if (words.forms.count(form) == 0) continue;
+  for (const std::string& form : m.ownEntryForms) {
     m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}))].own = true;
   }
 
@@ -166,9 +180,9 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     std::sort(entrySets[e].begin(), entrySets[e].end());
     ++uses[entrySets[e]];
   }
-  if (uses.size() > kMaxParadigms) {
+  if (uses.size() > kParadigmLimit) {
     *error = "the lexemes of the text need " + Text(uses.size()) + " paradigms; the paradigm numbers hold " +
-             Text(kMaxParadigms);
+             Text(kParadigmLimit);
     return false;
   }
   std::vector<std::pair<std::size_t, std::vector<std::uint16_t>>> ranked;
@@ -181,9 +195,9 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     fig.paradigmElements += set.size();
     fig.largestParadigm = std::max(fig.largestParadigm, set.size());
   }
-  if (fig.paradigmElements > kMaxParadigmElements) {
+  if (fig.paradigmElements > kElementLimit) {
     *error = "the paradigms hold " + Text(fig.paradigmElements) + " ending numbers together; paradigm.yx holds " +
-             Text(kMaxParadigmElements);
+             Text(kElementLimit);
     return false;
   }
   for (std::size_t e = 0; e < m.entries.size(); ++e) m.entries[e].paradigm = paradigmNumber[entrySets[e]];

@@ -17,14 +17,13 @@
 #include <vector>
 
 #include "builder/lexeme_source.h"
+#include "engine/search/paradigm_format.h"
 #include "builder/text_words.h"
 
 namespace zelmar::builder {
 
-inline constexpr std::size_t kMaxEndings = 4096;
-inline constexpr std::size_t kMaxParadigms = 4096;
-inline constexpr std::size_t kMaxParadigmEndings = 255;
-inline constexpr std::size_t kMaxParadigmElements = 65535;
+// Ending numbers in all (the paradigms store them in 12 bits).
+inline constexpr std::size_t kMaxEndings = kMaxEndingNumber + 1;
 
 struct ModelEntry {
   std::string stem;
@@ -57,14 +56,16 @@ struct MorphologyModel {
   std::vector<ModelEntry> entries;
   std::vector<ModelLexeme> lexemes;
   std::vector<std::string> unanalysedForms;            // text forms no lexeme covers, ascending
+  std::vector<std::string> ownEntryForms;              // text forms with entries of their own, ascending
   // Analysed text form -> its lexemes.
   std::unordered_map<std::string, std::vector<int>> lexemesOfForm;
   MorphologyFigures figures;
 };
 
-// Builds the model. ownEntries: text forms that get a stem entry of their own (the
-// whole form as stem, the empty ending), for forms the analysis would place
-// wrongly. False with the reason when a limit of the files would break.
+// Builds the model. A form the analysis would place wrongly gets a stem entry of
+// its own (the whole form as stem, the empty ending): a hyphenated form that the
+// dictionary lacks but whose parts it knows, and the forms given in ownEntries.
+// False with the reason when a limit of the files would break.
 bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
                           const std::set<std::string>& ownEntries, MorphologyModel* model,
                           std::string* error);

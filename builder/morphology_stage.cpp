@@ -2,17 +2,34 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 
+#include "builder/index_check.h"
+#include "builder/index_layout.h"
 #include "builder/opencorpora_dictionary.h"
 #include "builder/opencorpora_lexemes.h"
 #include "builder/text_words.h"
+#include "engine/text/utf8_codepages.h"
 
 namespace zelmar::builder {
 namespace {
 
+// Rounds of building and checking: a form the check finds placed wrongly gets an
+// entry of its own in the next round; more rounds would mean the fix does not hold.
+constexpr int kMaxRounds = 3;
+
+// The first forms of a list, for a message.
+std::string FormList(const std::vector<std::string>& forms, std::size_t shown = 50) {
+  std::string out;
+  for (std::size_t i = 0; i < forms.size() && i < shown; ++i) out += (i ? ", " : "") + Cp866ToUtf8(forms[i]);
+  if (forms.size() > shown) out += ", ... (" + std::to_string(forms.size()) + " in all)";
+  return out;
+}
+
 std::string Percent(std::uint64_t part, std::uint64_t whole) {
+  const double share = whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
   char text[16];
-  std::snprintf(text, sizeof text, "%.1f%%", whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+  std::snprintf(text, sizeof text, "%.1f%%", share);
   return text;
 }
 
@@ -29,7 +46,30 @@ bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& 
 
   const OpencorporaLexemes lexemes(dictionary);
   MorphologyModel model;
-  if (!BuildMorphologyModel(words, lexemes, {}, &model, error)) return false;
+  IndexFiles files;
+  std::set<std::string> ownEntries;
+  for (int round = 1;; ++round) {
+    if (!BuildMorphologyModel(words, lexemes, ownEntries, &model, error)) return false;
+    if (!LayOutIndex(model, words, &files, &report->index, error)) return false;
+    if (!WriteIndexFiles(files, databaseFolder, error)) return false;
+    IndexCheckReport check;
+    if (!CheckIndex(databaseFolder, words, &check, error)) return false;
+    report->check = check;
+    report->rounds = round;
+    if (!check.capitalsWrong.empty()) {
+      *error = "typed in capitals, these forms do not find exactly their occurrences: " +
+               FormList(check.capitalsWrong);
+      return false;
+    }
+    if (check.missed.empty()) break;
+    if (round == kMaxRounds) {
+      *error = "these forms do not find all their occurrences: " + FormList(check.missed);
+      return false;
+    }
+    ownEntries.insert(check.missed.begin(), check.missed.end());
+  }
+  report->ownEntryForms = model.ownEntryForms;
+  for (const NamedFile& file : FilesInOrder(files)) report->files.push_back({file.name, file.bytes->size()});
 
   report->model = model.figures;
   report->lexemes = model.lexemes.size();
@@ -53,14 +93,29 @@ std::string FormatMorphologyReport(const MorphologyStageReport& r) {
          Percent(m.analysedRunning, m.runningWords) + "); by unanalysed stems " + std::to_string(m.unanalysedForms) +
          " forms (" + Percent(m.unanalysedForms, m.forms) + "), " + std::to_string(m.unanalysedRunning) +
          " running words (" + Percent(m.unanalysedRunning, m.runningWords) + "); entries of their own " +
-         std::to_string(m.ownEntryForms) + " forms\n";
+         std::to_string(m.ownEntryForms) + " forms" + (r.ownEntryForms.empty() ? "" : " (" + FormList(r.ownEntryForms, 8) + ")") +
+         "\n";
   out += "morphology: " + std::to_string(r.lexemes) + " lexemes, " + std::to_string(r.stemEntries) +
          " stem entries (" + std::to_string(m.splitLexemes) + " lexemes split), " + std::to_string(r.paradigms) +
          " paradigms (largest " + std::to_string(m.largestParadigm) + " endings, " +
          std::to_string(m.paradigmElements) + " ending numbers in all), " + std::to_string(r.endings) +
          " endings (" + std::to_string(m.endingsLeftOut) + " endings of " + std::to_string(m.formsLeftOut) +
          " forms beyond the text left out)\n";
+  const IndexFigures& x = r.index;
+  out += "index: " + std::to_string(x.stemEntries) + " stem dictionary entries in " + std::to_string(x.stemBlocks) +
+         " blocks (" + std::to_string(x.sharedHashes) + " hashes shared by stems, " + std::to_string(x.mergedEntries) +
+         " entries merged), " + std::to_string(x.stemLists + x.unanalysedLists + x.exactLists) + " keys: " +
+         std::to_string(x.stemLists) + " stem entries, " + std::to_string(x.unanalysedLists) + " unanalysed stems, " +
+         std::to_string(x.exactLists) + " exact forms; " + std::to_string(x.relatedRecords) +
+         " related keys (at most " + std::to_string(x.mostRelated) + " for one key)\n";
   char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", r.check.seconds);
+  out += "check: " + std::to_string(r.check.forms) + " forms looked up in lower case and in capitals, each finds its "
+         "occurrences (in " + seconds + "; the most entries for one word " + std::to_string(r.check.mostEntries) +
+         ", " + Cp866ToUtf8(r.check.mostEntriesForm) + "); " + std::to_string(r.rounds) + " round(s)\n";
+  out += "files:";
+  for (const auto& [name, size] : r.files) out += " " + name + " " + std::to_string(size);
+  out += "\n";
   std::snprintf(seconds, sizeof seconds, "%.1f s", r.seconds);
   out += std::string("morphology: built in ") + seconds + "\n";
   return out;

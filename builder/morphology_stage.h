@@ -12,7 +12,11 @@
 // with its name.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "builder/index_check.h"
+#include "builder/index_layout.h"
 #include "builder/morphology_model.h"
 
 namespace zelmar::builder {
@@ -25,6 +29,11 @@ struct MorphologyStageReport {
   std::size_t endings = 0;
   std::uint64_t foldedWords = 0;
   std::uint32_t foldedVerses = 0;
+  IndexFigures index;
+  IndexCheckReport check;
+  int rounds = 0;
+  std::vector<std::string> ownEntryForms;  // the forms routed to entries of their own
+  std::vector<std::pair<std::string, std::size_t>> files;  // name, bytes
   double seconds = 0;
 };
 

@@ -12,6 +12,9 @@ namespace {
 const Command kCommands[] = {
     {"read", "print a chapter, a verse or a range of verses", kReadUsage, RunRead, true},
     {"search", "find the verses that match a query", kSearchUsage, RunSearch, true},
+    {"topics", "list, show, save, run, rename and delete topics", kTopicsUsage, RunTopics, true},
+    {"words", "list the dictionary of word forms from a prefix on", kWordsUsage, RunWords, true},
+    {"lookup", "show the entries and word forms one query word finds", kLookupUsage, RunLookup, true},
 };
 
 void Overview(std::ostream& out) {

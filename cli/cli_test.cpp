@@ -68,10 +68,11 @@ TEST_F(CliTest, HelpAndDispatch) {
   EXPECT_EQ(Cli({"--data"}).status, kExitNotFound);
 }
 
+// The first file of the set that is opened is closures.yx.
 TEST_F(CliTest, MissingDatabaseIsAFailureNamingTheFile) {
   const CliRun run = Cli({"--data", dir_.File("none"), "read", "Ин 1"});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_NE(run.err.find("cannot open the database in " + dir_.File("none") + ": text.d0: "), std::string::npos)
+  EXPECT_NE(run.err.find("cannot open the database in " + dir_.File("none") + ": closures.yx: "), std::string::npos)
       << run.err;
 }
 

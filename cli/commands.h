@@ -35,4 +35,15 @@ extern const char* const kReadUsage;
 int RunSearch(const std::vector<std::string>& args, CommandContext& context);
 extern const char* const kSearchUsage;
 
+// zelmar-cli topics list|show|save|run|rename|delete (topics_command.cpp)
+int RunTopics(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kTopicsUsage;
+// zelmar-cli words [--count N] [PREFIX]
+int RunWords(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kWordsUsage;
+
+// zelmar-cli lookup WORD
+int RunLookup(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kLookupUsage;
+
 }  // namespace zelmar::cli

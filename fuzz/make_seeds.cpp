@@ -96,7 +96,11 @@ void QuerySeeds() {
       "а /100000 б", "дух ~/(0 3) плоть | душа",
   };
   int k = 0;
-  for (const char* query : queries) Seed("query", "query-" + std::to_string(k++), zelmar::testing::Dos(query));
+  for (const char* query : queries) {
+    Seed("query", "query-" + std::to_string(k), zelmar::testing::Dos(query));
+    Seed("query_db", "query-" + std::to_string(k), std::string(1, static_cast<char>(k % 4)) + zelmar::testing::Win(query));
+    ++k;
+  }
 }
 
 void UsfmSeeds() {
@@ -148,6 +152,11 @@ int main(int argc, char** argv) {
                                                                          15, 16, 17, 18, 19, 20, 100, 200, 299}));
   Seed("verse_set", "empty", VerseSetSeed(37000, {}));
   OccurrenceListSeeds();
+  Seed("topics_catalog", "three",
+       zelmar::testing::Win("BIBL_001.LST Свет и тьма\r\nBIBL_007.LST Вера\r\nbibl_012.lst Пустая\r\n"));
+  Seed("topics_catalog", "odd-lines",
+       zelmar::testing::Win("BIBL_999.LST \r\nBIBL_000.LST Ноль\r\nBIBL_001.LST Вера\r\nBIBL_007.LST Вера\r\n"
+                            "BIBL_12.LST Коротко\nмусор\r\nBIBL_012.LSTбез пробела"));
   QuerySeeds();
   UsfmSeeds();
   if (argc > 3) RealUsfmSeeds(argv[3]);

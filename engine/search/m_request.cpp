@@ -2,6 +2,8 @@
 
 #include "engine/search/list_merge.h"
 #include "engine/search/morphology.h"
+#include "engine/search/search.h"
+#include "engine/search/topic.h"
 #include "engine/search/word_index.h"
 #include "engine/text/charset.h"
 
@@ -51,6 +53,15 @@ int mRequest::LookUpWord(std::string_view word, int capitals, std::vector<WordEn
 
 std::unique_ptr<tRequest> MakeSearchRequest(const std::string& text1251) {
   return std::make_unique<mRequest>(text1251);
+}
+
+SearchError Search(Topic& found, char mode, const std::string& text1251) {
+  mRequest request(text1251);
+  return SearchWith(request, found.Verses(), found.Occurrences(), mode);
+}
+
+std::optional<std::string> TakeTopic(Topic& found, Topic& topic, char mode) {
+  return TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode);
 }
 
 }  // namespace zelmar

@@ -9,6 +9,7 @@
 #include "engine/search/word_index.h"
 #include "engine/text/bible.h"
 #include "engine/text/verse_text.h"
+#include "engine/topics/topics_catalog.h"
 
 namespace zelmar {
 
@@ -27,12 +28,6 @@ struct DatabaseRow {
   void (*close)();
   bool optional;  // a failure leaves the file closed and the opening goes on
 };
-
-// Row 11: the topic catalogue of DATA, which reports nothing.
-// HOOK: the TopicsCatalog (engine/topics/topics_catalog.h) is created here for
-// the path of DATA once it is in the tree; until then the row opens nothing.
-bool OpenTopicsCatalog(const char* /*path*/) { return true; }
-void CloseTopicsCatalog() {}
 
 // The order of opening is fixed; so is which rows may fail (text.d1: verse texts
 // are then read from the chapter start; DATA: reports nothing).

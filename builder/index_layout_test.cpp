@@ -1,0 +1,144 @@
+#include "builder/index_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "builder/index_check.h"
+#include "builder/test_words.h"
+#include "engine/search/morphology.h"
+#include "engine/search/occurrence_file.h"
+#include "engine/search/word_index.h"
+#include "engine/text/database.h"
+
+namespace zelmar::builder {
+namespace {
+
+using zelmar::testing::TempDir;
+
+// A tiny text with its lexemes, built into a database the engine opens.
+class IndexLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(zelmar::testing::WriteFixtureDatabase(
+                  folder_.path(), {{0, 1, {"Земля и земли. Шел и шла.", "Авраам, Авраама; земля-стол и стол."}}}),
+              "");
+    std::string error;
+    ASSERT_TRUE(CollectTextWords(folder_.path(), &words_, &error)) << error;
+    lexemes_.Add("земля", {"земля", "земли", "землю"});
+    lexemes_.Add("идти", {"идти", "иду", "шел", "шла"});
+    lexemes_.Add("стол", {"стол", "стола"});
+    lexemes_.Add("и", {"и"});
+  }
+  void TearDown() override { CloseDatabase(); }
+
+  void Build(const std::set<std::string>& own = {}) {
+    std::string error;
+    ASSERT_TRUE(BuildMorphologyModel(words_, lexemes_, own, &model_, &error)) << error;
+    ASSERT_TRUE(LayOutIndex(model_, words_, &files_, &figures_, &error)) << error;
+    ASSERT_TRUE(WriteIndexFiles(files_, folder_.path(), &error)) << error;
+    const char* failure = OpenDatabase(folder_.path().c_str());
+    ASSERT_EQ(failure, nullptr) << failure;
+  }
+
+  // The positions a word finds, typed in lower case or in capitals.
+  std::vector<std::uint32_t> Find(const std::string& utf8, bool capitals = false) {
+    const std::string word = Dos(utf8);
+    std::vector<WordEntry> entries;
+    const auto dash = word.find('-');
+    const int letters = static_cast<int>(word.size() - std::count(word.begin(), word.end(), '-'));
+    LookUpWord(word.c_str(), static_cast<int>(word.size()), capitals ? letters : 0,
+               dash == std::string::npos ? 0 : static_cast<int>(dash), &entries);
+    std::vector<std::uint32_t> out;
+    for (const WordEntry& entry : entries) {
+      std::string bytes;
+      std::vector<std::uint32_t> positions;
+      EXPECT_TRUE(ReadOccurrenceList(entry, &bytes) && DecodeOccurrenceList(bytes, &positions));
+      out.insert(out.end(), positions.begin(), positions.end());
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+  std::vector<std::uint32_t> At(std::initializer_list<const char*> forms) {
+    std::vector<std::uint32_t> out;
+    for (const char* f : forms) {
+      const auto& p = words_.forms.at(Dos(f)).positions;
+      out.insert(out.end(), p.begin(), p.end());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  TempDir folder_;
+  TextWords words_;
+  TableLexemes lexemes_;
+  MorphologyModel model_;
+  IndexFiles files_;
+  IndexFigures figures_;
+};
+
+TEST_F(IndexLayoutTest, AWordFindsEveryFormOfItsLexemes) {
+  Build();
+  EXPECT_EQ(Find("земля"), At({"земля", "земли"}));
+  EXPECT_EQ(Find("землю"), At({"земля", "земли"}));  // a form the text does not have
+  // идти has no common stem: two entries joined as related keys.
+  EXPECT_EQ(Find("шла"), At({"шел", "шла"}));
+  EXPECT_EQ(Find("идти"), At({"шел", "шла"}));
+  EXPECT_EQ(figures_.relatedRecords, 1u);  // ид- leads to ш-; ид- has no list, so nothing leads to it
+  EXPECT_TRUE(Find("иду").size() == 2);
+  EXPECT_TRUE(Find("стул").empty());
+}
+
+TEST_F(IndexLayoutTest, UnanalysedFormsFindTheStemTheLookUpCuts) {
+  Build();
+  // "а" is an ending (стола): авраама is cut to авраам, which авраам also is.
+  ASSERT_EQ(figures_.unanalysedStems, 1u);
+  EXPECT_EQ(UnanalysedStem(0), Dos("авраам"));
+  EXPECT_EQ(Find("авраама"), At({"авраам", "авраама"}));
+  EXPECT_EQ(Find("аврааму"), At({"авраам", "авраама"}));
+}
+
+TEST_F(IndexLayoutTest, TheDictionaryListsEveryFormWithItsCountAndExactList) {
+  Build();
+  ASSERT_EQ(DictionaryLineCount(), static_cast<int>(words_.forms.size()));
+  std::vector<std::string> lines;
+  for (int n = 0; n < DictionaryLineCount(); ++n) lines.push_back(Cp1251ToUtf8(*DictionaryLine(n)));
+  EXPECT_EQ(lines, (std::vector<std::string>{"авраам 1", "авраама 1", "земли 1", "земля 1", "земля-стол 1", "и 3",
+                                             "стол 1", "шел 1", "шла 1"}));
+  EXPECT_EQ(Find("земля", true), At({"земля"}));
+  EXPECT_EQ(Find("авраама", true), At({"авраама"}));
+  EXPECT_EQ(Find("земля-стол", true), At({"земля-стол"}));
+}
+
+TEST_F(IndexLayoutTest, AHyphenatedFormWhosePartsAreKnownFindsItself) {
+  Build();
+  // The look-up would split it and find земля and стол; its own entry wins.
+  EXPECT_EQ(model_.ownEntryForms, std::vector<std::string>{Dos("земля-стол")});
+  EXPECT_EQ(Find("земля-стол"), At({"земля-стол"}));
+}
+
+TEST_F(IndexLayoutTest, TheCheckNamesTheFormsThatMissOccurrences) {
+  Build();
+  CloseDatabase();
+  IndexCheckReport report;
+  std::string error;
+  ASSERT_TRUE(CheckIndex(folder_.path(), words_, &report, &error)) << error;
+  EXPECT_EQ(report.forms, words_.forms.size());
+  EXPECT_TRUE(report.missed.empty());
+  EXPECT_TRUE(report.capitalsWrong.empty());
+
+  // An occurrence that no list holds.
+  TextWords more = words_;
+  more.forms.at(Dos("стол")).positions.push_back(9999 * 64 + 1);
+  report = IndexCheckReport{};
+  ASSERT_TRUE(CheckIndex(folder_.path(), more, &report, &error)) << error;
+  EXPECT_EQ(report.missed, std::vector<std::string>{Dos("стол")});
+  EXPECT_EQ(report.capitalsWrong, std::vector<std::string>{Dos("стол")});
+
+  EXPECT_FALSE(CheckIndex(folder_.path() + "/none", words_, &report, &error));
+  EXPECT_NE(error.find("does not open"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace zelmar::builder

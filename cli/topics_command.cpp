@@ -1,0 +1,281 @@
+#include "cli/topics_command.h"
+
+#include <memory>
+#include <optional>
+
+#include "cli/commands.h"
+#include "cli/search_command.h"
+#include "cli/search_output.h"
+#include "engine/search/search.h"
+#include "engine/search/topic.h"
+#include "engine/text/bible.h"
+#include "engine/text/database.h"
+#include "engine/text/utf8_codepages.h"
+#include "engine/topics/topics_catalog.h"
+
+namespace zelmar::cli {
+
+const char* const kTopicsUsage =
+    "usage: zelmar-cli [--data DIR] topics SUBCOMMAND ...\n"
+    "\n"
+    "The topic catalogue of the data directory (its folder DATA), shared with the\n"
+    "program: named lists of verses.\n"
+    "\n"
+    "  topics list                      the topics, with their verse counts\n"
+    "  topics show NAME [--refs]        the verses of a topic with their text\n"
+    "  topics save NAME QUERY... [--mode M] [--books SPEC]\n"
+    "                                   runs QUERY and stores the verses as NAME; when\n"
+    "                                   NAME exists they are merged into it by M:\n"
+    "                                   = replace (the default), & refine, | include,\n"
+    "                                   / exclude\n"
+    "  topics run NAME [--books SPEC] [--refs]\n"
+    "                                   the verses of NAME within the chosen books\n"
+    "  topics rename OLD NEW            gives a topic a new name\n"
+    "  topics delete NAME               deletes a topic\n"
+    "\n"
+    "Exit status: 0 done (or found), 1 nothing found or the catalogue could not be\n"
+    "written, 2 bad input (an unknown topic, a refused query).\n";
+
+namespace {
+
+constexpr int kExitWriteFailed = 1;
+
+class Catalog {
+ public:
+  Catalog() {
+    if (Topics() == nullptr) own_ = std::make_unique<TopicsCatalog>(DatabasePath("DATA"));
+  }
+  TopicsCatalog& get() { return Topics() != nullptr ? *Topics() : *own_; }
+
+ private:
+  std::unique_ptr<TopicsCatalog> own_;
+};
+
+int FindTopic(TopicsCatalog& catalog, const std::string& name1251) {
+  for (int i = 0; i < catalog.TopicCount(); ++i) {
+    if (name1251 == catalog.TopicName(i)) return i;
+  }
+  return -1;
+}
+
+bool NameArgument(const std::string& utf8, std::string* name1251, std::ostream& err) {
+  if (utf8.empty() || !Utf8ToCp1251(utf8, name1251)) {
+    err << "zelmar-cli topics: \"" << utf8 << "\" cannot be a topic name\n";
+    return false;
+  }
+  return true;
+}
+
+struct Options {
+  std::vector<std::string> words;
+  std::string books;
+  char mode = kModeReplace;
+  bool refs = false;
+};
+
+// The words and options after the subcommand; false (message printed) on a bad one.
+bool ParseOptions(const std::vector<std::string>& args, size_t from, bool allowMode, Options* o,
+                  std::ostream& err) {
+  for (size_t i = from; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--refs") {
+      o->refs = true;
+    } else if ((a == "--mode" && allowMode) || a == "--books") {
+      if (i + 1 >= args.size()) {
+        err << "zelmar-cli topics: " << a << " needs a value\n";
+        return false;
+      }
+      const std::string& v = args[++i];
+      if (a == "--books") {
+        o->books = v;
+      } else if (!ParseSearchMode(v, &o->mode)) {
+        err << "zelmar-cli topics: unknown mode " << v << " (=, &, |, / or replace, refine, include, exclude)\n";
+        return false;
+      }
+    } else if (a == "--") {
+      o->words.insert(o->words.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      err << "zelmar-cli topics: unknown option " << a << "\n";
+      return false;
+    } else {
+      o->words.push_back(a);
+    }
+  }
+  return true;
+}
+
+bool SetBooks(const Options& o, std::ostream& err) {
+  BookSet books = AllBooks();
+  std::string error;
+  if (!o.books.empty() && !ParseBookSpec(o.books, &books, &error)) {
+    err << "zelmar-cli topics: " << error << "\n";
+    return false;
+  }
+  BuildBookLimit(books);
+  return true;
+}
+
+int PrintTopicVerses(const Topic& topic, bool refs, std::ostream& out) {
+  const std::vector<FoundVerse> verses = CollectFoundVerses(topic.Verses(), topic.Occurrences());
+  if (refs) {
+    PrintReferences(verses, out);
+  } else {
+    PrintVerses(verses, Marking::kBrackets, out);
+  }
+  return verses.empty() ? kExitNothingFound : kExitFound;
+}
+
+int List(TopicsCatalog& catalog, std::ostream& out, std::ostream& err) {
+  for (int i = 0; i < catalog.TopicCount(); ++i) {
+    Topic topic(totalVerses);
+    if (catalog.LoadTopic(i, topic) != 0) {
+      err << "zelmar-cli topics: " << catalog.LastError() << "\n";
+      out << Cp1251ToUtf8(catalog.TopicName(i)) << "\t?\n";
+      continue;
+    }
+    out << Cp1251ToUtf8(catalog.TopicName(i)) << '\t' << topic.Count() << '\n';
+  }
+  return catalog.TopicCount() == 0 ? kExitNothingFound : kExitFound;
+}
+
+int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostream& err,
+         const RequestFactory& makeRequest) {
+  if (o.words.size() < 2) {
+    err << "zelmar-cli topics save: a name and a query are needed\n";
+    return kExitBadInput;
+  }
+  std::string name;
+  if (!NameArgument(o.words[0], &name, err)) return kExitBadInput;
+  if (!TopicsCatalog::IsAcceptableName(name)) {
+    err << "zelmar-cli topics: a topic name cannot hold control characters\n";
+    return kExitBadInput;
+  }
+  std::string queryUtf8;
+  for (size_t i = 1; i < o.words.size(); ++i) queryUtf8 += (i > 1 ? " " : "") + o.words[i];
+  std::string query1251;
+  std::string error;
+  if (!ArgumentTo1251(queryUtf8, &query1251, &error)) {
+    err << "zelmar-cli topics: " << error << "\n";
+    return kExitBadInput;
+  }
+  if (!SetBooks(o, err)) return kExitBadInput;
+
+  Topic topic(totalVerses);
+  const int existing = FindTopic(catalog, name);
+  if (existing >= 0 && catalog.LoadTopic(existing, topic) != 0) {
+    err << "zelmar-cli topics: " << catalog.LastError() << "\n";
+    return kExitWriteFailed;
+  }
+  std::unique_ptr<tRequest> request = makeRequest(query1251);
+  const SearchError result = SearchWith(*request, topic.Verses(), topic.Occurrences(), o.mode);
+  if (!result.ok()) {
+    const std::string message = Cp1251ToUtf8(*result.message);
+    if (request->errorCode != 0) {
+      PrintQueryError(queryUtf8, message, result.position, err);
+      return kExitBadInput;
+    }
+    err << message << "\n";
+    return kExitNothingFound;
+  }
+  topic.SetName(name);
+  const int index = existing >= 0 ? catalog.SaveTopic(existing, topic) : catalog.CreateTopic(topic);
+  if (index < 0) {
+    err << "zelmar-cli topics: the topic was not saved";
+    if (!catalog.LastError().empty()) err << ": " << catalog.LastError();
+    err << "\n";
+    return kExitWriteFailed;
+  }
+  out << Cp1251ToUtf8(name) << '\t' << topic.Count() << '\n';
+  return kExitFound;
+}
+
+}  // namespace
+
+int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const RequestFactory& makeRequest) {
+  if (args.empty()) {
+    err << kTopicsUsage;
+    return kExitBadInput;
+  }
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      out << kTopicsUsage;
+      return kExitFound;
+    }
+  }
+  const std::string& sub = args[0];
+  Catalog holder;
+  TopicsCatalog& catalog = holder.get();
+  Options o;
+  if (!ParseOptions(args, 1, sub == "save", &o, err)) return kExitBadInput;
+
+  if (sub == "list") {
+    if (!o.words.empty()) {
+      err << "zelmar-cli topics list: takes no arguments\n";
+      return kExitBadInput;
+    }
+    return List(catalog, out, err);
+  }
+  if (sub == "save") return Save(catalog, o, out, err, makeRequest);
+
+  const size_t wanted = sub == "rename" ? 2 : 1;
+  if ((sub != "show" && sub != "run" && sub != "rename" && sub != "delete")) {
+    err << "zelmar-cli topics: unknown subcommand " << sub << "\n" << kTopicsUsage;
+    return kExitBadInput;
+  }
+  if (o.words.size() != wanted) {
+    err << "zelmar-cli topics " << sub << ": " << (wanted == 2 ? "an old and a new name" : "one topic name")
+        << " expected\n";
+    return kExitBadInput;
+  }
+  std::string name;
+  if (!NameArgument(o.words[0], &name, err)) return kExitBadInput;
+  const int index = FindTopic(catalog, name);
+  if (index < 0) {
+    err << "zelmar-cli topics: no topic \"" << o.words[0] << "\"\n";
+    return kExitBadInput;
+  }
+  if (sub == "delete") {
+    if (catalog.DeleteTopic(index) != 0) {
+      err << "zelmar-cli topics: the topic was not deleted: " << catalog.LastError() << "\n";
+      return kExitWriteFailed;
+    }
+    return kExitFound;
+  }
+  Topic topic(totalVerses);
+  if (catalog.LoadTopic(index, topic) != 0) {
+    err << "zelmar-cli topics: " << catalog.LastError() << "\n";
+    return kExitWriteFailed;
+  }
+  if (sub == "show") return PrintTopicVerses(topic, o.refs, out);
+  if (sub == "run") {
+    if (!SetBooks(o, err)) return kExitBadInput;
+    Topic found(totalVerses);
+    if (const std::optional<std::string> message = TakeTopic(found, topic, kModeReplace)) {
+      err << Cp1251ToUtf8(*message) << "\n";
+      return kExitNothingFound;
+    }
+    return PrintTopicVerses(found, o.refs, out);
+  }
+  // rename
+  std::string newName;
+  if (!NameArgument(o.words[1], &newName, err)) return kExitBadInput;
+  if (newName == name) return kExitFound;
+  if (FindTopic(catalog, newName) >= 0 || !TopicsCatalog::IsAcceptableName(newName)) {
+    err << "zelmar-cli topics: \"" << o.words[1] << "\" cannot be used: the name is taken or not acceptable\n";
+    return kExitBadInput;
+  }
+  topic.SetName(newName);
+  if (catalog.SaveTopic(index, topic) < 0) {
+    err << "zelmar-cli topics: the topic was not renamed: " << catalog.LastError() << "\n";
+    return kExitWriteFailed;
+  }
+  return kExitFound;
+}
+
+int RunTopics(const std::vector<std::string>& args, CommandContext& context) {
+  return RunTopicsCommand(args, context.out, context.err);
+}
+
+}  // namespace zelmar::cli

@@ -1,0 +1,163 @@
+#include "fuzz/database_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/search/bit_vector.h"
+#include "engine/search/book_groups.h"
+#include "engine/search/hits.h"
+#include "engine/search/m_request.h"
+#include "engine/search/morphology.h"
+#include "engine/search/occurrence_file.h"
+#include "engine/search/search.h"
+#include "engine/search/word_index.h"
+#include "engine/text/bible.h"
+#include "engine/text/chapter_prep.h"
+#include "engine/text/database.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/support/text_fixture.h"
+
+namespace zelmar::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kDatabaseFiles[] = {"closures.yx", "text.d1", "paradigm.yx1", "paradigm.yx", "mcillroy.yx0",
+                                      "mcillroy.yx", "text.d0",  "text.d2",      "word.d1",     "word.d3",
+                                      "nfnd.d2",     "word.d4",  "word.d2"};
+
+// The copy of the real database, or empty when there is none.
+const std::string& DatabaseCopy() {
+  static const std::string copy = [] {
+    const std::string real = RealDatabaseDir();
+    if (real.empty()) {
+      std::fprintf(stderr, "fuzz: no database built from the real text (ZELMAR_FUZZ_DATA): nothing to fuzz\n");
+      return std::string();
+    }
+    const std::string dir = ScratchDir() + "/db";
+    fs::create_directories(dir + "/DATA");
+    for (const char* name : kDatabaseFiles) {
+      std::error_code error;
+      fs::copy_file(fs::path(real) / name, fs::path(dir) / name, fs::copy_options::overwrite_existing, error);
+    }
+    return dir;
+  }();
+  return copy;
+}
+
+std::vector<std::string> Words() {
+  std::vector<std::string> words;
+  for (const char* w : {"свет", "тьма", "бог", "идти", "шел", "человек", "люди", "иисус", "что-нибудь",
+                        "мелхиседек", "я", "и", "боже", "ъъъ", "кириаф-иарима", "любовию"}) {
+    words.push_back(testing::Dos(w));
+  }
+  return words;
+}
+
+void LookUpAndRead() {
+  static const std::vector<std::string> words = Words();
+  std::vector<WordEntry> entries;
+  std::string list;
+  for (const std::string& w : words) {
+    const int length = static_cast<int>(w.size());
+    const int hyphen = static_cast<int>(w.find('-') == std::string::npos ? 0 : w.find('-'));
+    for (int capitals : {0, length}) {
+      const int n = LookUpWord(w.c_str(), length, capitals, hyphen, &entries);
+      ZELMAR_FUZZ_CHECK(n == static_cast<int>(entries.size()));
+      for (const WordEntry& e : entries) {
+        WordEntry found;
+        (void)FindWordEntry(e.key, &found);
+        if (!ReadOccurrenceList(e, &list)) continue;
+        std::vector<std::uint32_t> positions;
+        (void)DecodeOccurrenceList(list, &positions);
+        std::vector<std::int32_t> related;
+        (void)RelatedKeys(e.key, &related);
+      }
+    }
+    (void)UnanalysedStemKey(w.c_str(), static_cast<int>(w.size()));
+  }
+}
+
+void RunSearches() {
+  BuildBookLimit(AllBooks());
+  for (const char* q : {"свет тьма", "бог /3 дух", "(царь | князь) ~ израиль", "СВЕТ", "сын /+1 человеческий",
+                        "идти | шел"}) {
+    std::unique_ptr<tRequest> request = MakeSearchRequest(testing::Win(q));
+    BitVector found(totalVerses);
+    Hits hits(1, 4096);
+    (void)SearchWith(*request, found, hits, kModeReplace);
+    ZELMAR_FUZZ_CHECK(found.Count() == found.Recount());
+    // The text of the first found verses, as the program shows them.
+    std::vector<Highlight> highlights;
+    for (std::int32_t k = 0; k < found.Count() && k < 3; ++k) {
+      const TVerse verse = found.VerseAt(k);
+      (void)std::strlen(verse.Text());
+      PrepareChapter(&hits, verse.chapter, highlights);
+    }
+  }
+}
+
+void ReadDictionary() {
+  const int n = DictionaryLineCount();
+  std::vector<std::int32_t> keys;
+  for (int i : {0, 1, n / 3, n / 2, n - 1, n, -1}) {
+    (void)DictionaryLine(i);
+    (void)DictionaryHeadWord(i);
+    (void)DictionaryLineHasEntries(i);
+    (void)DictionaryLineKeys(i, &keys);
+  }
+  for (const char* text : {"", "а", "свет", "СВЕТ", "яяяя", "Ёж"}) {
+    const int at = DictionaryFind(testing::Win(text));
+    ZELMAR_FUZZ_CHECK(at >= -1 && at <= n);
+  }
+}
+
+void ReadText() {
+  std::vector<Highlight> highlights;
+  for (std::int16_t c = 0; c < chapterCount; c = static_cast<std::int16_t>(c + chapterCount / 5 + 1)) {
+    TChapter chapter;
+    if (!chapter.Set(c)) continue;
+    PrepareChapter(nullptr, chapter, highlights);
+  }
+  for (std::int32_t v : {0, totalVerses / 2, totalVerses - 1}) {
+    TVerse verse;
+    if (verse.Set(v)) (void)std::strlen(verse.Text());
+  }
+}
+
+}  // namespace
+
+void ReadOpenDatabase() {
+  LookUpAndRead();
+  RunSearches();
+  ReadDictionary();
+  ReadText();
+}
+
+int FuzzDatabaseFile(const char* name, const std::uint8_t* data, std::size_t size) {
+  const std::string& dir = DatabaseCopy();
+  if (dir.empty()) return 0;
+  const std::string path = dir + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return 0;
+  if (size > 0) std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  if (const char* error = OpenDatabase(dir.c_str())) {
+    // "name: reason\n", naming one of the files.
+    const std::string text = error;
+    ZELMAR_FUZZ_CHECK(!text.empty() && text.back() == '\n');
+    bool named = false;
+    for (const char* f : kDatabaseFiles) named = named || text.rfind(std::string(f) + ": ", 0) == 0;
+    ZELMAR_FUZZ_CHECK(named);
+  } else {
+    ReadOpenDatabase();
+  }
+  CloseDatabase();
+  return 0;
+}
+
+}  // namespace zelmar::fuzz

@@ -1,0 +1,52 @@
+// The query language bound to the engine: any query text (code page 1251, as the
+// program's query box gives it) parsed, looked up with the morphology and
+// evaluated over the database built from the real text, then merged into a found
+// list as a search does.
+#include <memory>
+#include <string>
+
+#include "engine/search/bit_vector.h"
+#include "engine/search/book_groups.h"
+#include "engine/search/hits.h"
+#include "engine/search/m_request.h"
+#include "engine/search/search.h"
+#include "engine/text/bible.h"
+#include "engine/text/database.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+bool open = false;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::string data = zelmar::fuzz::RealDatabaseDir();
+  if (data.empty()) {
+    std::fprintf(stderr, "fuzz: no database built from the real text (ZELMAR_FUZZ_DATA): nothing to fuzz\n");
+    return 0;
+  }
+  if (const char* error = zelmar::OpenDatabase(data.c_str())) {
+    std::fprintf(stderr, "fuzz: %s", error);
+    return 0;
+  }
+  zelmar::BuildBookLimit(zelmar::AllBooks());
+  open = true;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (!open) return 0;
+  // The first byte chooses the search mode, as the old found list is kept.
+  static zelmar::BitVector found(zelmar::totalVerses);
+  static zelmar::Hits hits(1, 4096);
+  if (size == 0) return 0;
+  const char modes[] = {zelmar::kModeReplace, zelmar::kModeRefine, zelmar::kModeInclude, zelmar::kModeExclude};
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::unique_ptr<zelmar::tRequest> request = zelmar::MakeSearchRequest(text);
+  const zelmar::SearchError result = zelmar::SearchWith(*request, found, hits, modes[data[0] % 4]);
+  ZELMAR_FUZZ_CHECK(result.ok() || !result.message->empty());
+  ZELMAR_FUZZ_CHECK(found.Count() == found.Recount());
+  if (found.Count() > 10000) found.Clear();  // keep later searches cheap
+  return 0;
+}

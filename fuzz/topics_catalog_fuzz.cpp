@@ -1,0 +1,78 @@
+// The topic catalogue built from a folder whose DESCRIPT.ION is the input, beside
+// a few topic files: the list must come out in name order, without a name twice,
+// every entry naming a file of its own, and a second reading of the folder (the
+// catalogue may have rewritten DESCRIPT.ION) must give the same list.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/search/topic.h"
+#include "engine/topics/topics_catalog.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+constexpr std::int32_t kVerses = 300;
+
+struct Listed {
+  std::string name;
+  int number;
+  bool operator==(const Listed&) const = default;
+};
+
+// The list with the whole names, as the topics carry them (TopicName ends a name
+// at a NUL byte, which a damaged DESCRIPT.ION may hold). Every file loads.
+std::vector<Listed> ListOf(const zelmar::TopicsCatalog& catalog) {
+  std::vector<Listed> list;
+  for (int i = 0; i < catalog.TopicCount(); ++i) {
+    zelmar::Topic topic(kVerses);
+    ZELMAR_FUZZ_CHECK(catalog.LoadTopic(i, topic) == 0);
+    ZELMAR_FUZZ_CHECK(std::strcmp(topic.Name().c_str(), catalog.TopicName(i)) == 0);
+    list.push_back({topic.Name(), catalog.TopicNumber(i)});
+  }
+  return list;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(zelmar::fuzz::ScratchDir()) / "DATA";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  zelmar::fuzz::WriteScratchFile("DATA/DESCRIPT.ION", data, size);
+  // Topics 1 and 7 in the list form, 12 empty, 999 in the raw form of the set.
+  const std::uint8_t list[] = {3, 0, 0, 0, 9, 0, 0, 0};
+  std::vector<std::uint8_t> raw((kVerses + 7) / 8, 0x11);
+  raw.back() &= 0x0F;
+  zelmar::fuzz::WriteScratchFile("DATA/BIBL_001.LST", list, sizeof list);
+  zelmar::fuzz::WriteScratchFile("DATA/BIBL_007.LST", list, 4);
+  zelmar::fuzz::WriteScratchFile("DATA/BIBL_012.LST", nullptr, 0);
+  zelmar::fuzz::WriteScratchFile("DATA/BIBL_999.LST", raw.data(), raw.size());
+
+  zelmar::TopicsCatalogOptions quick;
+  quick.lockTimeout = std::chrono::milliseconds(0);
+  quick.lockRetry = std::chrono::milliseconds(0);
+  const zelmar::TopicsCatalog catalog(dir.string(), quick);
+  const std::vector<Listed> listed = ListOf(catalog);
+  ZELMAR_FUZZ_CHECK(listed.size() <= 4);  // only the files that exist
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    ZELMAR_FUZZ_CHECK(listed[i].number >= 1 && listed[i].number <= zelmar::TopicsCatalog::kMaxNumber);
+    if (i > 0) {
+      const std::string& a = listed[i - 1].name;
+      const std::string& b = listed[i].name;
+      ZELMAR_FUZZ_CHECK(std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                     [](char x, char y) {
+                                                       return static_cast<unsigned char>(x) <
+                                                              static_cast<unsigned char>(y);
+                                                     }));
+    }
+    for (std::size_t j = 0; j < i; ++j) ZELMAR_FUZZ_CHECK(listed[j].number != listed[i].number);
+  }
+  const zelmar::TopicsCatalog again(dir.string(), quick);
+  ZELMAR_FUZZ_CHECK(ListOf(again) == listed);
+  return 0;
+}
