@@ -2,6 +2,10 @@
 // start-up, the search and its modes, the found list, navigation and history, the
 // tool bar boxes, the language switch, help and closing.
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,6 +18,7 @@
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/text/chapter_prep.h"
+#include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
 #include "ui/dialogs/message.h"
 #include "ui/main/dialog_registry.h"
@@ -67,6 +72,17 @@ void InstallChooser(ScriptedChooser* chooser) {
   };
 }
 
+// A data directory of its own for tests that write topics: the test database's
+// files linked into folder, and a DATA folder of its own.
+bool LinkDatabase(const QTemporaryDir& folder) {
+  const QDir source(zelmar::testing::TestDatabase());
+  bool ok = folder.isValid();
+  for (const QString& name : source.entryList(QDir::Files)) {
+    ok = ok && QFile::link(source.filePath(name), folder.filePath(name));
+  }
+  return ok;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -102,9 +118,9 @@ class MainWindowTest : public QObject {
     QVERIFY(!commands.Action(kCmdForward)->isEnabled());
     QVERIFY(!commands.Action(kCmdDeleteVerse)->isEnabled());
     QVERIFY(!commands.Action(kCmdClearList)->isEnabled());
-    // A dialog that does not exist yet leaves its command disabled.
-    QVERIFY(!commands.Action(kCmdTopicCatalogue)->isEnabled());
+    QVERIFY(commands.Action(kCmdTopicCatalogue)->isEnabled());
     QVERIFY(commands.Action(kCmdJumpToVerse)->isEnabled());
+    QVERIFY(!commands.Action(kCmdCopy)->isEnabled());  // nothing found, nothing selected
   }
 
   void searchFillsTheListAndShowsTheFoundWords() {
@@ -513,6 +529,65 @@ class MainWindowTest : public QObject {
     QCOMPARE(HelpWindow::Instance()->context(), int(kHelpContents));
     QTest::keyClick(p.dialog->queryEdit(), Qt::Key_F1);
     QCOMPARE(HelpWindow::Instance()->context(), int(kHelpMainWindow));
+  }
+
+  void savingUnderAnExistingNameAsksAgain() {
+    ZELMAR_QREQUIRE_WORD_INDEX();
+    QTemporaryDir data;
+    QVERIFY(LinkDatabase(data));
+    RunningProgram p(true, data.path());
+    QVERIFY(p.ok());
+    p.Search(QStringLiteral("свет"));
+    const int found = p.dialog->foundList().Count();
+    auto saveAs = [](const QString& name) {
+      OnNextModal([name](QWidget* input) {
+        input->findChild<QLineEdit*>(QStringLiteral("4090"))->setText(name);
+        input->findChild<QPushButton*>(QStringLiteral("1"))->click();
+      });
+    };
+    saveAs(QStringLiteral("Свет"));
+    p.Execute(kCmdSaveFound);
+    TopicsCatalog* catalogue = Topics();
+    QVERIFY(catalogue != nullptr);
+    QCOMPARE(catalogue->TopicCount(), 1);
+    QCOMPARE(FromWindows(catalogue->TopicName(0)), QStringLiteral("Свет"));
+
+    // The same name again: refused, said so, and asked again with the name typed.
+    QString caption, refusal, askedAgainWith;
+    OnNextModal([&](QWidget* input) {
+      caption = input->windowTitle();
+      input->findChild<QLineEdit*>(QStringLiteral("4090"))->setText(QStringLiteral("Свет"));
+      OnNextModal([&](QWidget* box) {
+        refusal = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+        OnNextModal([&](QWidget* again) {
+          askedAgainWith = again->findChild<QLineEdit*>(QStringLiteral("4090"))->text();
+          QTest::keyClick(again, Qt::Key_Escape);
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      input->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    p.frame->Execute(kCmdSaveFound);
+    p.Idle();
+    QCOMPARE(caption, QStringLiteral("Сохранение найденного"));
+    QCOMPARE(refusal, QStringLiteral("Не могу сохранить найденное!"));
+    QCOMPARE(askedAgainWith, QStringLiteral("Свет"));
+    QCOMPARE(catalogue->TopicCount(), 1);
+
+    // A topic run from the catalogue becomes a recent topic; the menu runs it.
+    p.Execute(kCmdClearList);
+    p.dialog->RunTopicSearch(0);
+    p.dialog->AddRecentTopic(catalogue->TopicName(0));
+    p.Idle();
+    QCOMPARE(p.dialog->foundList().Count(), found);
+    QVERIFY(p.dialog->foundList().Occurrences().Empty());  // a topic marks no words
+    QAction* recent = p.frame->commands().Action(kCmdRecentTopic1);
+    QVERIFY(recent->isVisible());
+    QCOMPARE(recent->text(), QStringLiteral("Свет"));
+    QVERIFY(p.frame->menuBar()->actions().at(2)->menu()->actions().contains(recent));
+    p.Execute(kCmdClearList);
+    p.Execute(kCmdRecentTopic1);
+    QCOMPARE(p.dialog->foundList().Count(), found);
   }
 
   void closingOffersToSaveANonEmptyList() {

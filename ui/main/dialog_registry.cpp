@@ -1,8 +1,10 @@
 #include "ui/main/dialog_registry.h"
 
+#include "engine/topics/topics_catalog.h"
 #include "ui/dialogs/choose_verse_dialog.h"
 #include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/dictionary_dialog.h"
+#include "ui/dialogs/topics_dialog.h"
 #include "ui/main/zelmar_dialog.h"
 #include "ui/textview/hilited_edit.h"
 
@@ -27,9 +29,16 @@ void RegisterMainDialogs() {
     DictionaryDlg dialog(&owner, owner.queryEdit(), owner.savedQuerySelection());
     return dialog.Run();
   };
-  // The topic catalogue dialog (381) plugs in here as
-  //   dialogs.topics = [](ZelmarDialog& owner) { return TopicsDlg(&owner, ...).Run(); };
-  // until then its command stays disabled.
+  dialogs.topics = [](ZelmarDialog& owner) {
+    TopicsCatalog* catalogue = Topics();
+    if (catalogue == nullptr) return 2;
+    TopicsDlgHooks hooks;
+    hooks.runTopic = [&owner](int topic) { owner.RunTopicSearch(topic); };
+    hooks.recent = &owner.recentTopics();
+    hooks.recentTopicsChanged = [&owner] { owner.RebuildRecentTopicItems(); };
+    TopicsDlg dialog(&owner, *catalogue, std::move(hooks));
+    return dialog.Run();
+  };
 }
 
 }  // namespace zelmar
