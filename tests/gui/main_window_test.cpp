@@ -529,6 +529,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(HelpWindow::Instance()->context(), int(kHelpContents));
     QTest::keyClick(p.dialog->queryEdit(), Qt::Key_F1);
     QCOMPARE(HelpWindow::Instance()->context(), int(kHelpMainWindow));
+    // With a menu open.
+    p.Execute(kCmdHelpContents);
+    QMenu* menu = p.frame->menuBar()->actions().front()->menu();
+    menu->popup(p.frame->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_F1);
+    QCOMPARE(HelpWindow::Instance()->context(), int(kHelpMainWindow));
+    menu->hide();
+    // In a dialog with a help button: that dialog's page.
+    int inDialog = -1;
+    OnNextModal([&inDialog](QWidget* dialog) {
+      QTest::keyClick(dialog, Qt::Key_F1);
+      inDialog = HelpWindow::Instance() != nullptr ? HelpWindow::Instance()->context() : -1;
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    p.frame->Execute(kCmdJumpToVerse);
+    QCOMPARE(inDialog, int(kHelpChooseVerse));
   }
 
   void savingUnderAnExistingNameAsksAgain() {
