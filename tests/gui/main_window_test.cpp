@@ -3,6 +3,7 @@
 // tool bar boxes, the language switch, help and closing.
 #include <QComboBox>
 #include <QDir>
+#include <QFontDialog>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "ui/shell/codepage.h"
 #include "ui/shell/command_set.h"
 #include "ui/shell/commands.h"
+#include "ui/shell/fonts.h"
 #include "ui/shell/help.h"
 #include "ui/textview/hilited_edit.h"
 
@@ -163,6 +165,18 @@ class MainWindowTest : public QObject {
       QVERIFY2(word.startsWith(QStringLiteral("свет")) || word.startsWith(QStringLiteral("тьм")), qPrintable(word));
     }
     QCOMPARE(p.dialog->queryBox()->itemText(0), QStringLiteral("свет тьма"));
+
+    // The next found verse is in the same chapter (Бытие 1:4, 1:5): the view only
+    // scrolls, the text is not loaded again.
+    const TVerse second = p.dialog->foundList().VerseAt(1);
+    QCOMPARE(second.chapter.chapterIndex, first.chapter.chapterIndex);
+    QSignalSpy reloaded(view, &QPlainTextEdit::textChanged);
+    QTest::keyClick(p.dialog->foundListBox(), Qt::Key_Down);
+    p.Idle();
+    QCOMPARE(reloaded.count(), 0);
+    QCOMPARE(p.dialog->currentVerse().verseNumber, second.verseNumber);
+    QCOMPARE(view->TopLineOffset(), int(VerseRange(second).start));
+    QCOMPARE(p.frame->verseBox()->currentIndex(), second.IndexInParent());
   }
 
   void enterWithAnEmptyQueryAsksForWordsOnce() {
@@ -607,6 +621,64 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.dialog->foundList().Count(), found);
   }
 
+  void aSelectionInTheTextEnablesCopy() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    QVERIFY(!p.frame->commands().Action(kCmdCopy)->isEnabled());
+    p.dialog->textView()->SetSelection(2, 20);
+    p.Idle();
+    QVERIFY(p.frame->commands().Action(kCmdCopy)->isEnabled());
+  }
+
+  void choosingAFontKeepsTheTopVerse() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    p.frame->bookBox()->setCurrentIndex(21);
+    p.dialog->ToolBarBoxChosen(kCmdBookBox);
+    p.Idle();
+    p.frame->chapterBox()->setCurrentIndex(117);  // Псалом 118, 176 verses
+    p.dialog->ToolBarBoxChosen(kCmdChapterBox);
+    p.Idle();
+    p.frame->verseBox()->setCurrentIndex(99);
+    p.dialog->ToolBarBoxChosen(kCmdVerseBox);
+    p.Idle();
+    const int top = p.dialog->textView()->TopLineOffset();
+    QString sample;
+    bool hasHelp = false;
+    OnNextModal([&](QWidget* dialog) {
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"))) sample = edit->text();
+      hasHelp = dialog->findChild<QPushButton*>(QStringLiteral("998")) != nullptr;
+      auto* font = qobject_cast<QFontDialog*>(dialog);
+      QFont bigger = font->currentFont();
+      bigger.setPointSize(bigger.pointSize() + 6);
+      font->setCurrentFont(bigger);
+      font->accept();
+    });
+    const int before = p.dialog->textView()->font().pointSize();
+    p.Execute(kCmdChooseFont);
+    QCOMPARE(sample, QStringLiteral("Библия"));
+    QVERIFY(hasHelp);
+    QVERIFY(UserFont != nullptr);
+    QCOMPARE(p.dialog->textView()->font().pointSize(), before + 6);
+    QCOMPARE(p.dialog->textView()->TopLineOffset(), top);
+  }
+
+  void theQueryFieldKeepsItsSelectionAcrossFocusChanges() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    p.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.frame));
+    QLineEdit* edit = p.dialog->queryEdit();
+    edit->setFocus();
+    edit->setText(QStringLiteral("свет тьма"));
+    edit->setSelection(5, 4);
+    p.dialog->foundListBox()->setFocus();
+    QCOMPARE(p.dialog->savedQuerySelection()->start, 5);
+    QCOMPARE(p.dialog->savedQuerySelection()->end, 9);
+    edit->setFocus();
+    QTRY_COMPARE(edit->selectedText(), QStringLiteral("тьма"));
+  }
+
   void closingOffersToSaveANonEmptyList() {
     RunningProgram p;
     QVERIFY(p.ok());
@@ -639,9 +711,12 @@ class MainWindowTest : public QObject {
     ZELMAR_QREQUIRE_WORD_INDEX();
     RunningProgram p;
     QVERIFY(p.ok());
+    p.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.frame));
     QLineEdit* edit = p.dialog->queryEdit();
     edit->setFocus();
-    zelmar::testing::TypeText(edit, QStringLiteral("Cdtn nmvf [kt, /3"));
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    zelmar::testing::TypeText(QApplication::focusWidget(), QStringLiteral("Cdtn nmvf [kt, /3"));
     QCOMPARE(edit->text(), QStringLiteral("Свет тьма хлеб /3"));
     QCOMPARE(p.Search(QStringLiteral("cdtn")), QString());
     QCOMPARE(p.dialog->queryText(), QStringLiteral("свет"));

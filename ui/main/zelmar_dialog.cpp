@@ -123,9 +123,11 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
     SelectionChanged();
     Wake();
   });
+  // Keys reach the field through the box, which holds the focus for it.
   typing_ = new LatinToCyrillicTyping(this);
+  query_->installEventFilter(typing_);
   queryEdit()->installEventFilter(typing_);
-  queryEdit()->installEventFilter(this);
+  query_->installEventFilter(this);
   connect(dictionaryButton_, &QPushButton::clicked, this, [this] {
     if (frame_ != nullptr) frame_->Execute(kCmdDictionary);
   });
@@ -240,8 +242,10 @@ void ZelmarDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ZelmarDialog::eventFilter(QObject* watched, QEvent* event) {
-  // The query field's selection survives leaving and entering the field.
-  if (watched == queryEdit()) {
+  // The query field's selection survives leaving and entering the field. The box
+  // takes the focus for its field and hands the focus events on to it directly,
+  // so they are watched on the box.
+  if (watched == query_) {
     if (event->type() == QEvent::FocusOut) {
       QLineEdit* edit = queryEdit();
       if (edit->hasSelectedText()) {
@@ -626,7 +630,10 @@ bool ZelmarDialog::CanClose() {
       return false;
     }
   }
-  if (typing_ != nullptr) queryEdit()->removeEventFilter(typing_);
+  if (typing_ != nullptr) {
+    query_->removeEventFilter(typing_);
+    queryEdit()->removeEventFilter(typing_);
+  }
   return true;
 }
 
