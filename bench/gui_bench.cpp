@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
@@ -75,6 +76,17 @@ BENCHMARK(BM_StartupToFirstChapter)->Unit(benchmark::kMillisecond);
 std::unique_ptr<zelmar::ZelmarApp> program;
 
 void BM_EnterToShownText(benchmark::State& state, BenchQuery query) {
+  // Made on first use, after the start-up runs: the database is the process's own,
+  // and each start-up closes it at its end.
+  if (!program) {
+    program = std::make_unique<zelmar::ZelmarApp>(DataDirectory());
+    if (program->databaseError() != nullptr) {
+      state.SkipWithError(program->databaseError());
+      return;
+    }
+    program->CreateMainWindow(true);
+    RunIdle(program->mainWindow());
+  }
   zelmar::ZelmarDialog* dialog = program->mainDialog();
   zelmar::ZelmarFrameWindow* frame = program->mainWindow();
   zelmar::BookSet books = zelmar::AllBooks();
@@ -108,18 +120,18 @@ int main(int argc, char** argv) {
   // A query that fails shows a message; answer it so that the run goes on.
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (qEnvironmentVariableIsSet("ZELMAR_BENCH_VERBOSE")) {
+        if (auto* label = modal->findChild<QLabel*>(QStringLiteral("1001"))) qWarning("%s", qPrintable(label->text()));
+      }
+      modal->close();
+    }
   });
   closer.start(20);
 
-  program = std::make_unique<zelmar::ZelmarApp>(DataDirectory());
-  if (program->databaseError() == nullptr) {
-    program->CreateMainWindow(true);
-    RunIdle(program->mainWindow());
-    for (const BenchQuery& query : ReadQueries()) {
-      benchmark::RegisterBenchmark(("BM_EnterToShownText/" + query.label).c_str(), BM_EnterToShownText, query)
-          ->Unit(benchmark::kMillisecond);
-    }
+  for (const BenchQuery& query : ReadQueries()) {
+    benchmark::RegisterBenchmark(("BM_EnterToShownText/" + query.label).c_str(), BM_EnterToShownText, query)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -55,7 +55,7 @@ class DialogWiringTest : public QObject {
     QList<int> found;
     for (int v = p.dialog->foundList().FirstSet(); v >= 0; v = p.dialog->foundList().NextSet(v)) found << v;
     QCOMPARE(found, (QList<int>{20, 30}));
-    QCOMPARE(p.dialog->recentTopics()[0], catalog->TopicNumber(0));
+    QCOMPARE(p.dialog->recentTopics().Resolve(*catalog, 0), 0);
     QAction* recent = p.frame->commands().Action(kCmdRecentTopic1);
     QVERIFY(recent != nullptr && recent->isVisible());
     QCOMPARE(recent->text(), QStringLiteral("Начало"));

@@ -144,13 +144,15 @@ struct RunningProgram {
     QLineEdit* edit = dialog->queryEdit();
     edit->setFocus();
     edit->clear();
-    TypeText(edit, query);
+    // Keys go where the keyboard sends them: to the focus widget.
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : edit;
+    TypeText(target, query);
     QString text;
     auto watch = OnNextModal([&text](QWidget* box) {
       if (auto* label = box->findChild<QLabel*>(QStringLiteral("1001"))) text = label->text();
       QTest::keyClick(box, Qt::Key_Return);
     });
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(target, Qt::Key_Return);
     *watch = false;
     Idle();
     return text;

@@ -2,6 +2,11 @@
 // start-up, the search and its modes, the found list, navigation and history, the
 // tool bar boxes, the language switch, help and closing.
 #include <QComboBox>
+#include <QDir>
+#include <QFontDialog>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,6 +19,7 @@
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/text/chapter_prep.h"
+#include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
 #include "ui/dialogs/message.h"
 #include "ui/main/dialog_registry.h"
@@ -21,6 +27,7 @@
 #include "ui/shell/codepage.h"
 #include "ui/shell/command_set.h"
 #include "ui/shell/commands.h"
+#include "ui/shell/fonts.h"
 #include "ui/shell/help.h"
 #include "ui/textview/hilited_edit.h"
 
@@ -67,6 +74,17 @@ void InstallChooser(ScriptedChooser* chooser) {
   };
 }
 
+// A data directory of its own for tests that write topics: the test database's
+// files linked into folder, and a DATA folder of its own.
+bool LinkDatabase(const QTemporaryDir& folder) {
+  const QDir source(zelmar::testing::TestDatabase());
+  bool ok = folder.isValid();
+  for (const QString& name : source.entryList(QDir::Files)) {
+    ok = ok && QFile::link(source.filePath(name), folder.filePath(name));
+  }
+  return ok;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -104,6 +122,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!commands.Action(kCmdClearList)->isEnabled());
     QVERIFY(commands.Action(kCmdTopicCatalogue)->isEnabled());
     QVERIFY(commands.Action(kCmdJumpToVerse)->isEnabled());
+    QVERIFY(!commands.Action(kCmdCopy)->isEnabled());  // nothing found, nothing selected
   }
 
   void searchFillsTheListAndShowsTheFoundWords() {
@@ -146,15 +165,42 @@ class MainWindowTest : public QObject {
       QVERIFY2(word.startsWith(QStringLiteral("свет")) || word.startsWith(QStringLiteral("тьм")), qPrintable(word));
     }
     QCOMPARE(p.dialog->queryBox()->itemText(0), QStringLiteral("свет тьма"));
+
+    // The next found verse is in the same chapter (Бытие 1:4, 1:5): the view only
+    // scrolls, the text is not loaded again.
+    const TVerse second = p.dialog->foundList().VerseAt(1);
+    QCOMPARE(second.chapter.chapterIndex, first.chapter.chapterIndex);
+    QSignalSpy reloaded(view, &QPlainTextEdit::textChanged);
+    QTest::keyClick(p.dialog->foundListBox(), Qt::Key_Down);
+    p.Idle();
+    QCOMPARE(reloaded.count(), 0);
+    QCOMPARE(p.dialog->currentVerse().verseNumber, second.verseNumber);
+    QCOMPARE(view->TopLineOffset(), int(VerseRange(second).start));
+    QCOMPARE(p.frame->verseBox()->currentIndex(), second.IndexInParent());
   }
 
-  void emptyQueryAndRefusedQueryShowTheirMessages() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+  void enterWithAnEmptyQueryAsksForWordsOnce() {
     RunningProgram p;
     QVERIFY(p.ok());
     QCOMPARE(p.Search(QString()), QStringLiteral("Не заданы слова запроса."));
+    // One Enter, one search: no second message is waiting.
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // Escape in the main window does nothing.
+    QTest::keyClick(p.dialog->queryEdit(), Qt::Key_Escape);
+    QVERIFY(p.frame->isVisible());
+  }
+
+  void refusedQueryShowsItsMessageAndKeepsTheList() {
+    ZELMAR_QREQUIRE_WORD_INDEX();
+    RunningProgram p;
+    QVERIFY(p.ok());
+    QCOMPARE(p.Search(QStringLiteral("свет")), QString());
+    const int count = p.dialog->foundList().Count();
     QCOMPARE(p.Search(QStringLiteral("(свет | тьма")), QStringLiteral("Не хватает правой закрывающей скобки ')'"));
-    QCOMPARE(p.dialog->countLabel()->text(), QStringLiteral("0"));
+    QCOMPARE(p.Search(QStringLiteral("свет /(5 2) тьма")),
+             QStringLiteral("В диапазоне поиска первое значение должно быть не больше второго"));
+    QCOMPARE(p.dialog->foundList().Count(), count);
+    QCOMPARE(p.dialog->countLabel()->text(), QString::number(count));
   }
 
   void modesCombineWithTheOldList() {
@@ -497,6 +543,140 @@ class MainWindowTest : public QObject {
     QCOMPARE(HelpWindow::Instance()->context(), int(kHelpContents));
     QTest::keyClick(p.dialog->queryEdit(), Qt::Key_F1);
     QCOMPARE(HelpWindow::Instance()->context(), int(kHelpMainWindow));
+    // With a menu open.
+    p.Execute(kCmdHelpContents);
+    QMenu* menu = p.frame->menuBar()->actions().front()->menu();
+    menu->popup(p.frame->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_F1);
+    QCOMPARE(HelpWindow::Instance()->context(), int(kHelpMainWindow));
+    menu->hide();
+    // In a dialog with a help button: that dialog's page.
+    int inDialog = -1;
+    OnNextModal([&inDialog](QWidget* dialog) {
+      QTest::keyClick(dialog, Qt::Key_F1);
+      inDialog = HelpWindow::Instance() != nullptr ? HelpWindow::Instance()->context() : -1;
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    p.frame->Execute(kCmdJumpToVerse);
+    QCOMPARE(inDialog, int(kHelpChooseVerse));
+  }
+
+  void savingUnderAnExistingNameAsksAgain() {
+    ZELMAR_QREQUIRE_WORD_INDEX();
+    QTemporaryDir data;
+    QVERIFY(LinkDatabase(data));
+    RunningProgram p(true, data.path());
+    QVERIFY(p.ok());
+    p.Search(QStringLiteral("свет"));
+    const int found = p.dialog->foundList().Count();
+    auto saveAs = [](const QString& name) {
+      OnNextModal([name](QWidget* input) {
+        input->findChild<QLineEdit*>(QStringLiteral("4090"))->setText(name);
+        input->findChild<QPushButton*>(QStringLiteral("1"))->click();
+      });
+    };
+    saveAs(QStringLiteral("Свет"));
+    p.Execute(kCmdSaveFound);
+    TopicsCatalog* catalogue = Topics();
+    QVERIFY(catalogue != nullptr);
+    QCOMPARE(catalogue->TopicCount(), 1);
+    QCOMPARE(FromWindows(catalogue->TopicName(0)), QStringLiteral("Свет"));
+
+    // The same name again: refused, said so, and asked again with the name typed.
+    QString caption, refusal, askedAgainWith;
+    OnNextModal([&](QWidget* input) {
+      caption = input->windowTitle();
+      input->findChild<QLineEdit*>(QStringLiteral("4090"))->setText(QStringLiteral("Свет"));
+      OnNextModal([&](QWidget* box) {
+        refusal = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+        OnNextModal([&](QWidget* again) {
+          askedAgainWith = again->findChild<QLineEdit*>(QStringLiteral("4090"))->text();
+          QTest::keyClick(again, Qt::Key_Escape);
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      input->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    p.frame->Execute(kCmdSaveFound);
+    p.Idle();
+    QCOMPARE(caption, QStringLiteral("Сохранение найденного"));
+    QCOMPARE(refusal, QStringLiteral("Не могу сохранить найденное!"));
+    QCOMPARE(askedAgainWith, QStringLiteral("Свет"));
+    QCOMPARE(catalogue->TopicCount(), 1);
+
+    // A topic run from the catalogue becomes a recent topic; the menu runs it.
+    p.Execute(kCmdClearList);
+    p.dialog->RunTopicSearch(0);
+    p.dialog->AddRecentTopic(catalogue->TopicName(0));
+    p.Idle();
+    QCOMPARE(p.dialog->foundList().Count(), found);
+    QVERIFY(p.dialog->foundList().Occurrences().Empty());  // a topic marks no words
+    QAction* recent = p.frame->commands().Action(kCmdRecentTopic1);
+    QVERIFY(recent->isVisible());
+    QCOMPARE(recent->text(), QStringLiteral("Свет"));
+    QVERIFY(p.frame->menuBar()->actions().at(2)->menu()->actions().contains(recent));
+    p.Execute(kCmdClearList);
+    p.Execute(kCmdRecentTopic1);
+    QCOMPARE(p.dialog->foundList().Count(), found);
+  }
+
+  void aSelectionInTheTextEnablesCopy() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    QVERIFY(!p.frame->commands().Action(kCmdCopy)->isEnabled());
+    p.dialog->textView()->SetSelection(2, 20);
+    p.Idle();
+    QVERIFY(p.frame->commands().Action(kCmdCopy)->isEnabled());
+  }
+
+  void choosingAFontKeepsTheTopVerse() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    p.frame->bookBox()->setCurrentIndex(21);
+    p.dialog->ToolBarBoxChosen(kCmdBookBox);
+    p.Idle();
+    p.frame->chapterBox()->setCurrentIndex(117);  // Псалом 118, 176 verses
+    p.dialog->ToolBarBoxChosen(kCmdChapterBox);
+    p.Idle();
+    p.frame->verseBox()->setCurrentIndex(99);
+    p.dialog->ToolBarBoxChosen(kCmdVerseBox);
+    p.Idle();
+    const int top = p.dialog->textView()->TopLineOffset();
+    QString sample;
+    bool hasHelp = false;
+    OnNextModal([&](QWidget* dialog) {
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"))) sample = edit->text();
+      hasHelp = dialog->findChild<QPushButton*>(QStringLiteral("998")) != nullptr;
+      auto* font = qobject_cast<QFontDialog*>(dialog);
+      QFont bigger = font->currentFont();
+      bigger.setPointSize(bigger.pointSize() + 6);
+      font->setCurrentFont(bigger);
+      font->accept();
+    });
+    const int before = p.dialog->textView()->font().pointSize();
+    p.Execute(kCmdChooseFont);
+    QCOMPARE(sample, QStringLiteral("Библия"));
+    QVERIFY(hasHelp);
+    QVERIFY(UserFont != nullptr);
+    QCOMPARE(p.dialog->textView()->font().pointSize(), before + 6);
+    QCOMPARE(p.dialog->textView()->TopLineOffset(), top);
+  }
+
+  void theQueryFieldKeepsItsSelectionAcrossFocusChanges() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    p.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.frame));
+    QLineEdit* edit = p.dialog->queryEdit();
+    edit->setFocus();
+    edit->setText(QStringLiteral("свет тьма"));
+    edit->setSelection(5, 4);
+    p.dialog->foundListBox()->setFocus();
+    QCOMPARE(p.dialog->savedQuerySelection()->start, 5);
+    QCOMPARE(p.dialog->savedQuerySelection()->end, 9);
+    edit->setFocus();
+    QTRY_COMPARE(edit->selectedText(), QStringLiteral("тьма"));
   }
 
   void closingOffersToSaveANonEmptyList() {
@@ -531,9 +711,12 @@ class MainWindowTest : public QObject {
     ZELMAR_QREQUIRE_WORD_INDEX();
     RunningProgram p;
     QVERIFY(p.ok());
+    p.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.frame));
     QLineEdit* edit = p.dialog->queryEdit();
     edit->setFocus();
-    zelmar::testing::TypeText(edit, QStringLiteral("Cdtn nmvf [kt, /3"));
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    zelmar::testing::TypeText(QApplication::focusWidget(), QStringLiteral("Cdtn nmvf [kt, /3"));
     QCOMPARE(edit->text(), QStringLiteral("Свет тьма хлеб /3"));
     QCOMPARE(p.Search(QStringLiteral("cdtn")), QString());
     QCOMPARE(p.dialog->queryText(), QStringLiteral("свет"));

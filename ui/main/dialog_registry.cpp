@@ -30,21 +30,15 @@ void RegisterMainDialogs() {
     DictionaryDlg dialog(&owner, owner.queryEdit(), owner.savedQuerySelection());
     return dialog.Run();
   };
-  // "Поиск" runs the topic by the mode and puts it among the recent topics, which
-  // keep topics by number: a rename may give a topic another number.
   dialogs.topics = [](ZelmarDialog& owner) {
-    TopicsCatalog* catalog = Topics();
-    if (catalog == nullptr) return int(kCmdCancel);
+    TopicsCatalog* catalogue = Topics();
+    if (catalogue == nullptr) return 2;
     TopicsDlgHooks hooks;
-    hooks.runTopic = [&owner, catalog](int topic) {
-      const int number = catalog->TopicNumber(topic);
-      owner.RunTopicSearch(number);
-      owner.AddRecentTopic(number);
-    };
-    hooks.topicRenumbered = [&owner](int from, int to) { owner.RecentTopicRenumbered(from, to); };
-    hooks.topicDeleted = [&owner](int number) { owner.RecentTopicDeleted(number); };
-    TopicsDlg dialog(&owner, *catalog, hooks);
-    return dialog.Run() == kCtlRunTopic ? int(kCmdOk) : int(kCmdCancel);
+    hooks.runTopic = [&owner](int topic) { owner.RunTopicSearch(topic); };
+    hooks.recent = &owner.recentTopics();
+    hooks.recentTopicsChanged = [&owner] { owner.RebuildRecentTopicItems(); };
+    TopicsDlg dialog(&owner, *catalogue, std::move(hooks));
+    return dialog.Run();
   };
 }
 

@@ -125,9 +125,11 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
     SelectionChanged();
     Wake();
   });
+  // Keys reach the field through the box, which holds the focus for it.
   typing_ = new LatinToCyrillicTyping(this);
+  query_->installEventFilter(typing_);
   queryEdit()->installEventFilter(typing_);
-  queryEdit()->installEventFilter(this);
+  query_->installEventFilter(this);
   connect(dictionaryButton_, &QPushButton::clicked, this, [this] {
     if (frame_ != nullptr) frame_->Execute(kCmdDictionary);
   });
@@ -222,7 +224,7 @@ bool ZelmarDialog::IsCommandEnabled(int command) const {
     case kCmdSaveFound: return true;
     case kCmdRecentTopic1:
     case kCmdRecentTopic2:
-    case kCmdRecentTopic3: return recentTopics_[static_cast<std::size_t>(command - kCmdRecentTopic1)] >= 0;
+    case kCmdRecentTopic3: return command - kCmdRecentTopic1 < recentTopics_.Count();
     case kCmdPreviousChapter: return currentVerse_.chapter.chapterIndex > 0;
     case kCmdNextChapter: return currentVerse_.chapter.chapterIndex + 1 < chapterCount;
     case kCmdBack: return !backHistory_.Empty();
@@ -242,8 +244,10 @@ void ZelmarDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ZelmarDialog::eventFilter(QObject* watched, QEvent* event) {
-  // The query field's selection survives leaving and entering the field.
-  if (watched == queryEdit()) {
+  // The query field's selection survives leaving and entering the field. The box
+  // takes the focus for its field and hands the focus events on to it directly,
+  // so they are watched on the box.
+  if (watched == query_) {
     if (event->type() == QEvent::FocusOut) {
       QLineEdit* edit = queryEdit();
       if (edit->hasSelectedText()) {
@@ -394,19 +398,12 @@ int ZelmarDialog::AnswerVListRequest(int code, VListRequest& request) {
 
 // --- topics ---------------------------------------------------------------------
 
-void ZelmarDialog::RunTopicSearch(int topicNumber) {
+void ZelmarDialog::RunTopicSearch(int topicIndex) {
   Topic topic(totalVerses);
   std::optional<std::string> message;
   {
     BusyCursor busy;
-    if (TopicsCatalog* catalogue = Topics()) {
-      for (int i = 0; i < catalogue->TopicCount(); ++i) {
-        if (catalogue->TopicNumber(i) == topicNumber) {
-          catalogue->LoadTopic(i, topic);
-          break;
-        }
-      }
-    }
+    if (TopicsCatalog* catalogue = Topics()) catalogue->LoadTopic(topicIndex, topic);
     message = TakeTopicWith(foundList_.Verses(), foundList_.Occurrences(), topic.Verses(), searchOperator_);
   }
   if (message) ShowMessage(FromWindows(*message));
@@ -417,52 +414,22 @@ void ZelmarDialog::RunTopicSearch(int topicNumber) {
   SelectionChanged();
 }
 
-void ZelmarDialog::AddRecentTopic(int topicNumber) {
-  for (const int number : recentTopics_) {
-    if (number == topicNumber) return;
-  }
-  recentTopics_[2] = recentTopics_[1];
-  recentTopics_[1] = recentTopics_[0];
-  recentTopics_[0] = topicNumber;
-  RebuildRecentTopicItems();
-}
-
-void ZelmarDialog::RecentTopicRenumbered(int oldNumber, int newNumber) {
-  for (int& number : recentTopics_) {
-    if (number == oldNumber) number = newNumber;
-  }
-  RebuildRecentTopicItems();
-}
-
-void ZelmarDialog::RecentTopicDeleted(int topicNumber) {
-  const auto end = std::remove(recentTopics_.begin(), recentTopics_.end(), topicNumber);
-  std::fill(end, recentTopics_.end(), -1);
-  RebuildRecentTopicItems();
+void ZelmarDialog::AddRecentTopic(const std::string& name1251) {
+  if (recentTopics_.Add(name1251)) RebuildRecentTopicItems();
 }
 
 void ZelmarDialog::RunRecentTopic(int place) {
-  if (place < 0 || place > 2 || recentTopics_[static_cast<std::size_t>(place)] < 0) return;
-  const int number = recentTopics_[static_cast<std::size_t>(place)];
-  for (int k = place; k > 0; --k) recentTopics_[static_cast<std::size_t>(k)] = recentTopics_[static_cast<std::size_t>(k - 1)];
-  recentTopics_[0] = number;
+  if (!recentTopics_.MoveToFront(place)) return;
   RebuildRecentTopicItems();
-  RunTopicSearch(number);
+  const TopicsCatalog* catalogue = Topics();
+  // A topic deleted by another copy of the program since reads as empty.
+  RunTopicSearch(catalogue != nullptr ? recentTopics_.Resolve(*catalogue, 0) : -1);
 }
 
 void ZelmarDialog::RebuildRecentTopicItems() {
   if (frame_ == nullptr) return;
   QStringList names;
-  const TopicsCatalog* catalogue = Topics();
-  for (const int number : recentTopics_) {
-    if (number < 0) continue;
-    QString name = QStringLiteral("BIBL_%1").arg(number, 3, 10, QLatin1Char('0'));
-    if (catalogue != nullptr) {
-      for (int i = 0; i < catalogue->TopicCount(); ++i) {
-        if (catalogue->TopicNumber(i) == number) name = FromWindows(catalogue->TopicName(i));
-      }
-    }
-    names << name;
-  }
+  for (const std::string& name : recentTopics_.Names()) names << FromWindows(name);
   frame_->SetRecentTopics(names);
 }
 
@@ -665,7 +632,10 @@ bool ZelmarDialog::CanClose() {
       return false;
     }
   }
-  if (typing_ != nullptr) queryEdit()->removeEventFilter(typing_);
+  if (typing_ != nullptr) {
+    query_->removeEventFilter(typing_);
+    queryEdit()->removeEventFilter(typing_);
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/search/topic.h"
 #include "engine/text/bible.h"
 #include "ui/dialogs/dictionary_dialog.h"
+#include "ui/dialogs/recent_topics.h"
 #include "ui/main/verse_history.h"
 #include "ui/shell/frame_client.h"
 #include "ui/vlist/vlist.h"
@@ -74,7 +75,7 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   char searchOperator() const { return searchOperator_; }
   const QString& queryText() const { return queryText_; }
   uint16_t refreshFlags() const { return refreshFlags_; }
-  const std::array<int, 3>& recentTopics() const { return recentTopics_; }
+  RecentTopics& recentTopics() { return recentTopics_; }
   const VerseHistory& backHistory() const { return backHistory_; }
   const VerseHistory& forwardHistory() const { return forwardHistory_; }
 
@@ -95,14 +96,12 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   void SetRefresh(uint16_t flag);
   // Reads the list's selection into the current verse.
   void SelectionChanged();
-  // Merges stored topic number into the found list by the current mode.
-  void RunTopicSearch(int topicNumber);
-  // Puts topic number first among the recent topics (unless it is there).
-  void AddRecentTopic(int topicNumber);
-  // The topic dialog renamed a topic (which may change its number) or deleted one:
-  // the recent topics follow it, or let it go.
-  void RecentTopicRenumbered(int oldNumber, int newNumber);
-  void RecentTopicDeleted(int topicNumber);
+  // Merges topic index of the catalogue into the found list by the current mode.
+  void RunTopicSearch(int topicIndex);
+  // Puts a topic first among the recent topics (unless it is there already).
+  void AddRecentTopic(const std::string& name1251);
+  // Rebuilds the recent topics' items at the end of the "Темы" menu.
+  void RebuildRecentTopicItems();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -131,7 +130,6 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   void SyncToolBarBoxes();
   void SyncTopLine();
   void SetCountText();
-  void RebuildRecentTopicItems();
   void Layout();
   void Wake();
 
@@ -143,7 +141,7 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   int bookGroupIndex_ = 0;
   char searchOperator_ = '=';
   QString queryText_;
-  std::array<int, 3> recentTopics_ = {-1, -1, -1};
+  RecentTopics recentTopics_;
   QuerySelection savedQuerySelection_;
   uint16_t refreshFlags_ = kBookSetChanged | kModeChanged | kVerseFromChapterStep;
   VerseHistory backHistory_;
