@@ -79,7 +79,7 @@ class IndexLayoutTest : public ::testing::Test {
 };
 
 TEST_F(IndexLayoutTest, AWordFindsEveryFormOfItsLexemes) {
-  Build({Dos("земля-стол")});
+  Build();
   EXPECT_EQ(Find("земля"), At({"земля", "земли"}));
   EXPECT_EQ(Find("землю"), At({"земля", "земли"}));  // a form the text does not have
   // идти has no common stem: two entries joined as related keys.
@@ -91,7 +91,7 @@ TEST_F(IndexLayoutTest, AWordFindsEveryFormOfItsLexemes) {
 }
 
 TEST_F(IndexLayoutTest, UnanalysedFormsFindTheStemTheLookUpCuts) {
-  Build({Dos("земля-стол")});
+  Build();
   // "а" is an ending (стола): авраама is cut to авраам, which авраам also is.
   ASSERT_EQ(figures_.unanalysedStems, 1u);
   EXPECT_EQ(UnanalysedStem(0), Dos("авраам"));
@@ -100,7 +100,7 @@ TEST_F(IndexLayoutTest, UnanalysedFormsFindTheStemTheLookUpCuts) {
 }
 
 TEST_F(IndexLayoutTest, TheDictionaryListsEveryFormWithItsCountAndExactList) {
-  Build({Dos("земля-стол")});
+  Build();
   ASSERT_EQ(DictionaryLineCount(), static_cast<int>(words_.forms.size()));
   std::vector<std::string> lines;
   for (int n = 0; n < DictionaryLineCount(); ++n) lines.push_back(Cp1251ToUtf8(*DictionaryLine(n)));
@@ -111,25 +111,33 @@ TEST_F(IndexLayoutTest, TheDictionaryListsEveryFormWithItsCountAndExactList) {
   EXPECT_EQ(Find("земля-стол", true), At({"земля-стол"}));
 }
 
-TEST_F(IndexLayoutTest, TheCheckFindsAHyphenatedFormItsPartsCatchAndAnOwnEntryMendsIt) {
+TEST_F(IndexLayoutTest, AHyphenatedFormWhosePartsAreKnownFindsItself) {
   Build();
-  // Both parts are known, so the look-up splits the word and finds the parts.
-  EXPECT_EQ(Find("земля-стол"), At({"земля", "земли", "стол"}));
+  // The look-up would split it and find земля and стол; its own entry wins.
+  EXPECT_EQ(model_.ownEntryForms, std::vector<std::string>{Dos("земля-стол")});
+  EXPECT_EQ(Find("земля-стол"), At({"земля-стол"}));
+}
+
+TEST_F(IndexLayoutTest, TheCheckNamesTheFormsThatMissOccurrences) {
+  Build();
+  CloseDatabase();
   IndexCheckReport report;
   std::string error;
-  CloseDatabase();
   ASSERT_TRUE(CheckIndex(folder_.path(), words_, &report, &error)) << error;
   EXPECT_EQ(report.forms, words_.forms.size());
-  EXPECT_EQ(report.missed, std::vector<std::string>{Dos("земля-стол")});
+  EXPECT_TRUE(report.missed.empty());
   EXPECT_TRUE(report.capitalsWrong.empty());
 
-  CloseDatabase();
-  Build({Dos("земля-стол")});
-  EXPECT_EQ(Find("земля-стол"), At({"земля-стол"}));
-  CloseDatabase();
+  // An occurrence that no list holds.
+  TextWords more = words_;
+  more.forms.at(Dos("стол")).positions.push_back(9999 * 64 + 1);
   report = IndexCheckReport{};
-  ASSERT_TRUE(CheckIndex(folder_.path(), words_, &report, &error)) << error;
-  EXPECT_TRUE(report.missed.empty());
+  ASSERT_TRUE(CheckIndex(folder_.path(), more, &report, &error)) << error;
+  EXPECT_EQ(report.missed, std::vector<std::string>{Dos("стол")});
+  EXPECT_EQ(report.capitalsWrong, std::vector<std::string>{Dos("стол")});
+
+  EXPECT_FALSE(CheckIndex(folder_.path() + "/none", words_, &report, &error));
+  EXPECT_NE(error.find("does not open"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ std::vector<StemGroup> WithinParadigmLimit(const StemGroup& group) {
   return out;
 }
 
+// A hyphenated word the dictionary lacks whose two parts it knows: the look-up
+// would split it and find the parts, not the word.
+bool PartsAreKnown(const std::string& form, const LexemeSource& source) {
+  const auto hyphen = form.find('-');
+  if (hyphen == std::string::npos || hyphen == 0 || hyphen + 1 == form.size()) return false;
+  return !source.LexemesOf(std::string_view(form).substr(0, hyphen)).empty() &&
+         !source.LexemesOf(std::string_view(form).substr(hyphen + 1)).empty();
+}
+
 }  // namespace
 
 bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
@@ -51,7 +60,8 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     const std::uint32_t count = words.forms.at(form).count;
     fig.runningWords += count;
     std::vector<TextLexeme> found = source.LexemesOf(form);
-    if (ownEntries.count(form) != 0) {
+    if (ownEntries.count(form) != 0 || (found.empty() && PartsAreKnown(form, source))) {
+      m.ownEntryForms.push_back(form);
       ++fig.ownEntryForms;
       fig.ownEntryRunning += count;
     } else if (found.empty()) {
@@ -153,8 +163,7 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     lexeme.textForms.erase(std::unique(lexeme.textForms.begin(), lexeme.textForms.end()), lexeme.textForms.end());
     if (lexeme.entries.size() > 1) ++fig.splitLexemes;
   }
-  for (const std::string& form : ownEntries) {
-    if (words.forms.count(form) == 0) continue;
+  for (const std::string& form : m.ownEntryForms) {
     m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}))].own = true;
   }
 

@@ -56,14 +56,16 @@ struct MorphologyModel {
   std::vector<ModelEntry> entries;
   std::vector<ModelLexeme> lexemes;
   std::vector<std::string> unanalysedForms;            // text forms no lexeme covers, ascending
+  std::vector<std::string> ownEntryForms;              // text forms with entries of their own, ascending
   // Analysed text form -> its lexemes.
   std::unordered_map<std::string, std::vector<int>> lexemesOfForm;
   MorphologyFigures figures;
 };
 
-// Builds the model. ownEntries: text forms that get a stem entry of their own (the
-// whole form as stem, the empty ending), for forms the analysis would place
-// wrongly. False with the reason when a limit of the files would break.
+// Builds the model. A form the analysis would place wrongly gets a stem entry of
+// its own (the whole form as stem, the empty ending): a hyphenated form that the
+// dictionary lacks but whose parts it knows, and the forms given in ownEntries.
+// False with the reason when a limit of the files would break.
 bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
                           const std::set<std::string>& ownEntries, MorphologyModel* model,
                           std::string* error);

@@ -15,7 +15,7 @@ class MorphologyModelTest : public ::testing::Test {
     lexemes_.Add("идти", {"идти", "иду", "шел", "шла"});
     lexemes_.Add("стол", {"стол", "стола"});
     lexemes_.Add("простой", {"простой", "проще", "по+попроще"});
-    AddChapterWords(Dos("$1 #1 Земля земли шел Авраам попроще #2 Авраама шла стол авраамов"), 0, words_);
+    AddChapterWords(Dos("$1 #1 Земля земли шел Авраам попроще #2 Авраама шла стол авраамов земля-стол"), 0, words_);
   }
   MorphologyModel Build(const std::set<std::string>& own = {}) {
     MorphologyModel model;
@@ -63,7 +63,7 @@ TEST_F(MorphologyModelTest, KeepsTheLexemesOfTheTextAsStemEntries) {
   }
   EXPECT_EQ(m.endings[0], "");
   EXPECT_EQ(m.figures.analysedForms, 6u);
-  EXPECT_EQ(m.figures.runningWords, 9u);
+  EXPECT_EQ(m.figures.runningWords, 10u);
 }
 
 TEST_F(MorphologyModelTest, SetsAsideTheFormsNoLexemeCovers) {
@@ -75,12 +75,14 @@ TEST_F(MorphologyModelTest, SetsAsideTheFormsNoLexemeCovers) {
 
 TEST_F(MorphologyModelTest, GivesRoutedFormsAnEntryOfTheirOwn) {
   const MorphologyModel m = Build({Dos("авраама")});
+  // Given, and a hyphenated form whose parts are known (the look-up would split it).
+  EXPECT_EQ(m.ownEntryForms, (std::vector<std::string>{Dos("авраама"), Dos("земля-стол")}));
   EXPECT_EQ(m.unanalysedForms, (std::vector<std::string>{Dos("авраам"), Dos("авраамов")}));
   const auto own = std::find_if(m.entries.begin(), m.entries.end(), [](const ModelEntry& e) { return e.own; });
   ASSERT_NE(own, m.entries.end());
   EXPECT_EQ(Utf8(own->stem), "авраама");
   EXPECT_EQ(m.paradigms[own->paradigm], (std::vector<std::uint16_t>{0}));
-  EXPECT_EQ(m.figures.ownEntryForms, 1u);
+  EXPECT_EQ(m.figures.ownEntryForms, 2u);
 }
 
 // A lexeme with more endings than a paradigm or the ending numbers hold.

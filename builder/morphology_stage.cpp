@@ -19,17 +19,17 @@ namespace {
 constexpr int kMaxRounds = 3;
 
 // The first forms of a list, for a message.
-constexpr std::size_t kListed = 50;
-std::string FormList(const std::vector<std::string>& forms) {
+std::string FormList(const std::vector<std::string>& forms, std::size_t shown = 50) {
   std::string out;
-  for (std::size_t i = 0; i < forms.size() && i < kListed; ++i) out += (i ? ", " : "") + Cp866ToUtf8(forms[i]);
-  if (forms.size() > kListed) out += ", ... (" + std::to_string(forms.size()) + " in all)";
+  for (std::size_t i = 0; i < forms.size() && i < shown; ++i) out += (i ? ", " : "") + Cp866ToUtf8(forms[i]);
+  if (forms.size() > shown) out += ", ... (" + std::to_string(forms.size()) + " in all)";
   return out;
 }
 
 std::string Percent(std::uint64_t part, std::uint64_t whole) {
+  const double share = whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
   char text[16];
-  std::snprintf(text, sizeof text, "%.1f%%", whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+  std::snprintf(text, sizeof text, "%.1f%%", share);
   return text;
 }
 
@@ -68,7 +68,7 @@ bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& 
     }
     ownEntries.insert(check.missed.begin(), check.missed.end());
   }
-  report->ownEntryForms.assign(ownEntries.begin(), ownEntries.end());
+  report->ownEntryForms = model.ownEntryForms;
   for (const NamedFile& file : FilesInOrder(files)) report->files.push_back({file.name, file.bytes->size()});
 
   report->model = model.figures;
@@ -93,7 +93,7 @@ std::string FormatMorphologyReport(const MorphologyStageReport& r) {
          Percent(m.analysedRunning, m.runningWords) + "); by unanalysed stems " + std::to_string(m.unanalysedForms) +
          " forms (" + Percent(m.unanalysedForms, m.forms) + "), " + std::to_string(m.unanalysedRunning) +
          " running words (" + Percent(m.unanalysedRunning, m.runningWords) + "); entries of their own " +
-         std::to_string(m.ownEntryForms) + " forms" + (r.ownEntryForms.empty() ? "" : " (" + FormList(r.ownEntryForms) + ")") +
+         std::to_string(m.ownEntryForms) + " forms" + (r.ownEntryForms.empty() ? "" : " (" + FormList(r.ownEntryForms, 8) + ")") +
          "\n";
   out += "morphology: " + std::to_string(r.lexemes) + " lexemes, " + std::to_string(r.stemEntries) +
          " stem entries (" + std::to_string(m.splitLexemes) + " lexemes split), " + std::to_string(r.paradigms) +

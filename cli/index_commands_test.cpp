@@ -10,7 +10,8 @@
 namespace zelmar::cli {
 namespace {
 
-// стол in four places, as стол (twice), столу and стола; авраам once, unanalysed.
+// стол in five places, as стол (twice), столу, стола and столом; авраам and мир
+// once, unanalysed.
 class IndexCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -18,13 +19,18 @@ class IndexCommandTest : public ::testing::Test {
     f_.Ending("", 0);
     f_.Ending("у", 1);
     f_.Ending("а", 2);
-    const auto p = static_cast<uint16_t>(f_.Paradigm({0, 1, 2}));
-    f_.Stem("стол", p, {65, 129, 130, 200});
+    f_.Ending("ом", 3);
+    const auto p = static_cast<uint16_t>(f_.Paradigm({0, 1, 2, 3}));
+    // 127 is word 63 of verse 1: столом and мир both stand after the 63rd word.
+    f_.Stem("стол", p, {65, 127, 129, 130, 200});
     f_.Unanalysed("авраам", {140});
+    f_.Unanalysed("мир", {127});
     f_.Form("стол", {65, 200});
     f_.Form("столу", {129});
     f_.Form("стола", {130});
+    f_.Form("столом", {127});
     f_.Form("авраам", {140});
+    f_.Form("мир", {127});
     ASSERT_EQ(f_.Write(dir_.path()), "");
     stemKey_ = f_.StemKey("стол", p);
   }
@@ -45,10 +51,12 @@ class IndexCommandTest : public ::testing::Test {
 
 TEST_F(IndexCommandTest, LookupShowsEachEntryWithTheFormsItCovers) {
   ASSERT_EQ(Run({"lookup", "столу"}), kExitOk) << err_.str();
-  EXPECT_EQ(out_.str(), "столу: 1 entry, 4 occurrences\n"
-                        "  stem entry " + std::to_string(stemKey_) + ": 4 occurrences in 3 forms\n"
+  // мир shares its one (folded) position with столом but is no form of стол.
+  EXPECT_EQ(out_.str(), "столу: 1 entry, 5 occurrences\n"
+                        "  stem entry " + std::to_string(stemKey_) + ": 5 occurrences in 4 forms\n"
                         "    стол\t2\n"
                         "    стола\t1\n"
+                        "    столом\t1\n"
                         "    столу\t1\n");
 }
 
@@ -72,9 +80,9 @@ TEST_F(IndexCommandTest, LookupRefusesWhatIsNoWordOfTheText) {
 
 TEST_F(IndexCommandTest, WordsListsTheDictionaryFromThePrefix) {
   ASSERT_EQ(Run({"words", "СТО"}), kExitOk) << err_.str();
-  EXPECT_EQ(out_.str(), "стол 2 *\nстола 1 *\nстолу 1 *\n");
+  EXPECT_EQ(out_.str(), "стол 2 *\nстола 1 *\nстолом 1 *\nстолу 1 *\n");
   ASSERT_EQ(Run({"words", "--count", "2"}), kExitOk);
-  EXPECT_EQ(out_.str(), "авраам 1 *\nстол 2 *\n");
+  EXPECT_EQ(out_.str(), "авраам 1 *\nмир 1 *\n");
   ASSERT_EQ(Run({"words", "--count", "1", "стоп"}), kExitOk);  // greater than all: the last line
   EXPECT_EQ(out_.str(), "столу 1 *\n");
   ASSERT_EQ(Run({"words", "сто", "--count", "1"}), kExitOk);

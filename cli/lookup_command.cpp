@@ -24,8 +24,9 @@ const char* const kLookupUsage =
     "\n"
     "Looks WORD up as a query would: its entries (stem entries of the morphology,\n"
     "an unanalysed stem, or, for a word typed in capitals, its exact form), each with\n"
-    "its number of occurrences and the word forms of the text it covers, with how\n"
-    "often each occurs among them. Exit status 2 when the word is not in the text.\n"
+    "its number of occurrences and the word forms of the text it covers (those all\n"
+    "of whose occurrences it lists), with how often each occurs. Exit status 2 when\n"
+    "the word is not in the text.\n"
     "\n"
     "  zelmar-cli lookup земля      (all forms of земля)\n"
     "  zelmar-cli lookup ЗЕМЛИ      (exactly the form земли)\n";
@@ -110,15 +111,34 @@ int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
       std::vector<uint32_t> own;
       if (it != records.end() && it->key == key && Positions(*it, &own)) positions.insert(positions.end(), own.begin(), own.end());
     }
+    // An entry's list is the union of the lists of the forms it covers, so a form
+    // it covers has all its occurrences in it. The words after the 63rd of a long
+    // verse all take the position of the 63rd, so a form met only there is taken
+    // when looking it up finds the entry too.
+    const bool onlyFolded = std::all_of(positions.begin(), positions.end(), [](uint32_t p) { return p % 64 == 63; });
+    std::string lower;
+    std::vector<WordEntry> ownEntries;
     for (size_t i = 0; i < found.size(); ++i) {
-      size_t shared = 0;
-      for (uint32_t p : positions) shared += std::binary_search(entryPositions[i].begin(), entryPositions[i].end(), p);
-      if (shared > 0) {
+      const std::vector<uint32_t>& entry = entryPositions[i];
+      const bool covered = !positions.empty() && std::all_of(positions.begin(), positions.end(), [&entry](uint32_t p) {
+        return std::binary_search(entry.begin(), entry.end(), p);
+      });
+      if (!covered) continue;
+      if (lower.empty()) {
         const std::optional<std::string> head = DictionaryHeadWord(n);
-        std::string lower = head ? *head : "?";
+        lower = head ? *head : "?";
         for (char& c : lower) c = LowerCase1251(c);
-        forms[i].emplace_back(Cp1251ToUtf8(lower), shared);
       }
+      if (onlyFolded) {
+        std::string dos = lower;
+        WindowsToDosText(dos.c_str(), dos.data());
+        LookUpWord(dos.c_str(), static_cast<int>(dos.size()), 0, 0, &ownEntries);
+        const int32_t key = found[i].key;
+        if (std::none_of(ownEntries.begin(), ownEntries.end(), [key](const WordEntry& e) { return e.key == key; })) {
+          continue;
+        }
+      }
+      forms[i].emplace_back(Cp1251ToUtf8(lower), positions.size());
     }
   }
 

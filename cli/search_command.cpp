@@ -169,7 +169,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitNothingFound;
   }
 
-  const std::vector<FoundVerse> verses = CollectFoundVerses(found, hits, json || !refs);
+  const std::vector<FoundVerse> verses = refs && !json ? CollectReferences(found) : CollectFoundVerses(found, hits);
   if (json) {
     PrintJson(verses, queryUtf8, booksUtf8, out);
   } else if (refs) {

@@ -19,7 +19,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits, bool withText) {
+std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits) {
   std::vector<FoundVerse> out;
   std::vector<Highlight> highlights;
   int32_t preparedChapter = -1;
@@ -27,13 +27,6 @@ std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& 
   for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
     TVerse verse;
     if (!verse.Set(v)) continue;
-    if (!withText) {
-      FoundVerse f;
-      f.verseNumber = v;
-      f.reference = Cp1251ToUtf8(verse.ShortName());
-      out.push_back(std::move(f));
-      continue;
-    }
     if (verse.chapter.chapterIndex != preparedChapter) {
       PrepareChapter(&hits, verse.chapter, highlights);
       prepared = chapterBuffer;
@@ -62,6 +55,20 @@ std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& 
       m.end = static_cast<uint32_t>(h.end - start);
       f.matches.push_back(std::move(m));
     }
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+std::vector<FoundVerse> CollectReferences(const BitVector& verses) {
+  std::vector<FoundVerse> out;
+  out.reserve(static_cast<size_t>(verses.Count()));
+  for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
+    TVerse verse;
+    if (!verse.Set(v)) continue;
+    FoundVerse f;
+    f.verseNumber = v;
+    f.reference = Cp1251ToUtf8(verse.ShortName());
     out.push_back(std::move(f));
   }
   return out;

@@ -36,9 +36,10 @@ struct FoundVerse {
 // The found verses in order, each with the words of hits that lie in it. The text
 // comes from the prepared chapter, so words are cut and numbered as the index
 // numbers them.
-// Without text only the verse numbers and references are filled in, and no chapter
-// is prepared (what --refs prints).
-std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits, bool withText = true);
+std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits);
+
+// The references of the found verses only: no chapter is prepared.
+std::vector<FoundVerse> CollectReferences(const BitVector& verses);
 
 // "ref text" per verse with the matches marked.
 void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ostream& out);

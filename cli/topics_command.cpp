@@ -117,7 +117,8 @@ bool SetBooks(const Options& o, std::ostream& err) {
 }
 
 int PrintTopicVerses(const Topic& topic, bool refs, std::ostream& out) {
-  const std::vector<FoundVerse> verses = CollectFoundVerses(topic.Verses(), topic.Occurrences());
+  const std::vector<FoundVerse> verses =
+      refs ? CollectReferences(topic.Verses()) : CollectFoundVerses(topic.Verses(), topic.Occurrences());
   if (refs) {
     PrintReferences(verses, out);
   } else {

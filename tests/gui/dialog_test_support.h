@@ -1,16 +1,12 @@
 #pragma once
 // Helpers of the dialog tests: the database of the test build opened once, the
-// shared fonts, answering a modal window from inside its own loop, and the rule for
-// a missing database (a failure under CI=true, else a skip).
-#include <QApplication>
-#include <QDeadlineTimer>
+// shared fonts, and the rule for a missing database (a failure under CI=true, else
+// a skip). Answering modal windows comes from gui_support.h.
 #include <QTest>
-#include <QTimer>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "engine/text/database.h"
+#include "tests/gui/gui_support.h"
 #include "tests/support/test_paths.h"
 #include "ui/shell/fonts.h"
 
@@ -32,25 +28,6 @@ inline bool OpenTestDatabase() {
 inline void UseProgramFonts() {
   AddProgramFont(ProgramFontFolders(QString()));
   CreateSharedFonts();
-}
-
-// Runs action on the next modal window that opens (within timeoutMs), from inside
-// its modal loop; *seen tells whether one opened.
-inline void OnNextModal(std::function<void(QWidget*)> action, bool* seen = nullptr, int timeoutMs = 5000) {
-  if (seen != nullptr) *seen = false;
-  QWidget* before = QApplication::activeModalWidget();
-  auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [before, action, seen, deadline, poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != before && modal->isVisible()) {
-      if (seen != nullptr) *seen = true;
-      action(modal);
-      return;
-    }
-    if (!deadline->hasExpired()) QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
 }
 
 }  // namespace zelmar::testing

@@ -133,6 +133,7 @@ TEST(RealMorphology, WhatAWordFindsBelongsToItsLexemes) {
   RealIndex& index = Index();
   ASSERT_EQ(index.error, "");
   Precision analysed, unanalysed;
+  std::vector<std::string> offTarget;  // dictionary words finding another's positions
   for (const auto& [word, where] : index.words.forms) {
     std::set<int> lexemes;
     if (auto it = index.model.lexemesOfForm.find(word); it != index.model.lexemesOfForm.end()) {
@@ -157,12 +158,14 @@ TEST(RealMorphology, WhatAWordFindsBelongsToItsLexemes) {
     p.onTarget += good;
     ++p.words;
     p.offTargetWords += good < found.size() ? 1 : 0;
+    if (!lexemes.empty() && good < found.size() && offTarget.size() < 10) offTarget.push_back(Shown(word));
   }
   for (const auto& [name, p] : {std::pair{"dictionary words", analysed}, std::pair{"unanalysed words", unanalysed}}) {
     std::printf("precision of %s: %.5f (%llu of %llu positions found); %zu of %zu words find another's positions\n",
                 name, p.Share(), static_cast<unsigned long long>(p.onTarget),
                 static_cast<unsigned long long>(p.returned), p.offTargetWords, p.words);
   }
+  for (const std::string& word : offTarget) std::printf("  %s\n", word.c_str());
   // A word of the dictionary finds its own lexemes and nothing else but through
   // a hash collision or a form routed to an entry of its own.
   EXPECT_GT(analysed.Share(), 0.999);

@@ -1,9 +1,11 @@
 #include "ui/dialogs/choose_verse_dialog.h"
 
-#include <QAbstractItemView>
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/message.h"
@@ -86,9 +88,20 @@ ChooseVerseDialog::ChooseVerseDialog(QWidget* parent, const QString& caption, TV
     label->move(label->x(), books_->y() + (books_->height() - label->height()) / 2);
   }
 
-  preview_ = AddLabel(this, du, QString(), 9, 35, 197, 45, Qt::AlignLeft | Qt::AlignTop);
+  // The pane scrolls when a long verse does not fit its lines.
+  auto* pane = new QScrollArea(this);
+  pane->setFrameShape(QFrame::NoFrame);
+  pane->setWidgetResizable(true);
+  pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pane->setGeometry(du.Rect(9, 35, 197, 45));
+  preview_ = new QLabel(pane);
   preview_->setObjectName(QString::number(kCtlVersePreview));
+  preview_->setTextFormat(Qt::PlainText);
+  preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   preview_->setWordWrap(true);
+  pane->setWidget(preview_);
+  pane->viewport()->setAutoFillBackground(false);
+  preview_->setAutoFillBackground(false);
 
   QPushButton* ok = AddPushButton(this, du, kCmdOk, QStringLiteral("&OK"), 216, 11, 44, 14, true);
   connect(ok, &QPushButton::clicked, this, &ChooseVerseDialog::accept);
@@ -97,9 +110,23 @@ ChooseVerseDialog::ChooseVerseDialog(QWidget* parent, const QString& caption, TV
   AddPushButton(this, du, kCmdHelp, QStringLiteral("Сп&равка"), 216, 63, 44, 14);
   ConnectHelpButton(this, kHelpChooseVerse);
 
-  // The book list is as wide as its longest name when it drops down.
   for (int b = 0; b < kBookCount; ++b) books_->insertItem(b, FromWindows(bookFullNames[b]));
-  books_->view()->setMinimumWidth(books_->view()->sizeHintForColumn(0) + 24);
+  // The book list shows its longest name whole: what it lacks widens the dialog,
+  // and what stands right of the list moves over by as much.
+  books_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  const int extra = std::max(0, books_->sizeHint().width() - books_->width());
+  if (extra > 0) {
+    const int right = books_->geometry().right();
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (child == books_) continue;
+      if (child->x() > right) {
+        child->move(child->x() + extra, child->y());
+      } else if (child->geometry().right() > right) {
+        child->resize(child->width() + extra, child->height());
+      }
+    }
+    books_->resize(books_->width() + extra, books_->height());
+  }
 
   TVerse start = verse_ != nullptr ? *verse_ : TVerse();
   if (start.IsValid()) {
@@ -121,7 +148,7 @@ ChooseVerseDialog::ChooseVerseDialog(QWidget* parent, const QString& caption, TV
   connect(chapters_, &QComboBox::currentIndexChanged, this, [this] { ChapterChanged(); });
   connect(verses_, &QComboBox::currentIndexChanged, this, [this] { VerseChanged(); });
 
-  setFixedSize(du.Size(265, 88));
+  setFixedSize(du.X(265) + extra, du.Y(88));
   books_->setFocus();
 }
 

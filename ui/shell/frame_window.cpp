@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -122,6 +123,7 @@ void ZelmarFrameWindow::BuildToolBar() {
   toolBar_->setIconSize(QSize(20, 20));
   toolBar_->setFont(ProgramFont(10));
   toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+  toolBar_->layout()->setSpacing(1);
   addToolBar(Qt::TopToolBarArea, toolBar_);
 
   AddButton(kCmdSearch, kPictureSearch);
@@ -200,6 +202,9 @@ void ZelmarFrameWindow::BuildStatusBar() {
 }
 
 void ZelmarFrameWindow::Setup(bool startRussian) {
+  // 640 by 480, or wider when the tool bar needs it to show every gadget.
+  const int barWidth = toolBar_->sizeHint().width() + 2 * toolBar_->frameGeometry().left() + 8;
+  resize(std::max(640, barWidth), 480);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.left() + (desktop.width() - width()) / 2, desktop.top() + (desktop.height() - height()) / 2);

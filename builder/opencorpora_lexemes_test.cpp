@@ -1,0 +1,59 @@
+#include "builder/opencorpora_lexemes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "builder/dictionary_spelling.h"
+#include "builder/test_words.h"
+#include "tests/support/test_paths.h"
+
+namespace zelmar::builder {
+namespace {
+
+TEST(DictionarySpelling, TurnsDictionaryWordsIntoTheTextsSpelling) {
+  EXPECT_EQ(TextSpelling(zelmar::testing::Win("шёл")), Dos("шел"));
+  EXPECT_EQ(TextSpelling(zelmar::testing::Win("кое-что")), Dos("кое-что"));
+  // No text word can be a form with capitals, Latin letters or other signs.
+  for (const char* refused : {"Шел", "nord", "д'артаньян", "3-й"}) {
+    EXPECT_FALSE(TextSpelling(zelmar::testing::Win(refused)).has_value()) << refused;
+  }
+  EXPECT_EQ(DictionarySpelling(Dos("идет")), zelmar::testing::Win("идет"));
+}
+
+TEST(OpencorporaLexemes, GivesLexemesInTheTextsSpelling) {
+  if (!std::filesystem::exists(std::filesystem::path(zelmar::testing::MorphologyDir()) / "words.dawg")) {
+    if (zelmar::testing::RunningInCi()) FAIL() << "no dictionary: " << zelmar::testing::MorphologyDir();
+    GTEST_SKIP() << "no dictionary: " << zelmar::testing::MorphologyDir();
+  }
+  OpencorporaDictionary dictionary;
+  ASSERT_EQ(dictionary.Load(zelmar::testing::MorphologyDir()), "");
+  const OpencorporaLexemes source(dictionary);
+
+  const std::vector<TextLexeme> walk = source.LexemesOf(Dos("шел"));
+  ASSERT_EQ(walk.size(), 1u);
+  EXPECT_EQ(walk[0].forms[0].text, Dos("идти"));  // the normal form first
+  auto has = [](const TextLexeme& l, const std::string& form) {
+    return std::any_of(l.forms.begin(), l.forms.end(), [&](const LexemeForm& f) { return f.text == form; });
+  };
+  EXPECT_TRUE(has(walk[0], Dos("шел")));  // spelt шёл in the dictionary
+  EXPECT_TRUE(has(walk[0], Dos("идет")));
+  for (size_t i = 0; i < walk[0].forms.size(); ++i) {  // each spelling once
+    for (size_t j = i + 1; j < walk[0].forms.size(); ++j) EXPECT_NE(walk[0].forms[i].text, walk[0].forms[j].text);
+  }
+
+  const std::vector<TextLexeme> simple = source.LexemesOf(Dos("попроще"));
+  const auto plain = std::find_if(simple.begin(), simple.end(),
+                                  [](const TextLexeme& l) { return l.forms[0].text == Dos("простой"); });
+  ASSERT_NE(plain, simple.end());
+  const auto prefixed = std::find_if(plain->forms.begin(), plain->forms.end(),
+                                     [](const LexemeForm& f) { return f.text == Dos("попроще"); });
+  ASSERT_NE(prefixed, plain->forms.end());
+  EXPECT_EQ(dictionary.prefixes()[static_cast<size_t>(prefixed->prefix)], zelmar::testing::Win("по"));
+
+  EXPECT_TRUE(source.LexemesOf(Dos("абвгдеж")).empty());
+}
+
+}  // namespace
+}  // namespace zelmar::builder

@@ -1,0 +1,379 @@
+// The topic catalogue dialog over a catalogue in a temporary folder, with the real
+// text: topics created, filled, renamed and deleted, the current topic and the recent
+// topics following their topics as indices move, the catalogue read again as after
+// a restart, and a topic run against the found list in each search mode.
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "engine/search/search.h"
+#include "engine/text/bible.h"
+#include "engine/topics/topics_catalog.h"
+#include "tests/gui/dialog_test_support.h"
+#include "ui/dialogs/choose_verse_dialog.h"
+#include "ui/dialogs/recent_topics.h"
+#include "ui/dialogs/topics_dialog.h"
+#include "ui/shell/codepage.h"
+#include "ui/shell/commands.h"
+
+using namespace zelmar;
+using zelmar::testing::OnNextModal;
+
+namespace {
+
+// Answers the next name prompt with name.
+void TypeName(const QString& name) {
+  OnNextModal([name](QWidget* input) {
+    input->findChild<QLineEdit*>(QStringLiteral("4090"))->setText(name);
+    input->findChild<QPushButton*>(QStringLiteral("1"))->click();
+  });
+}
+
+// Answers the next question with the button id; *text gets the question.
+void Answer(int id, QString* text = nullptr) {
+  OnNextModal([id, text](QWidget* box) {
+    if (text != nullptr) *text = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+    box->findChild<QPushButton*>(QString::number(id))->click();
+  });
+}
+
+// Chooses book, chapter position and verse position in the next choose-verse dialog.
+void ChooseVerse(int book, int chapter, int verse, QString* caption = nullptr) {
+  OnNextModal([=](QWidget* dialog) {
+    if (caption != nullptr) *caption = dialog->windowTitle();
+    dialog->findChild<QComboBox*>(QString::number(kCtlVerseBook))->setCurrentIndex(book);
+    dialog->findChild<QComboBox*>(QString::number(kCtlVerseChapter))->setCurrentIndex(chapter);
+    dialog->findChild<QComboBox*>(QString::number(kCtlVerseNumber))->setCurrentIndex(verse);
+    dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+  });
+}
+
+QStringList TopicNames(const TopicsCatalog& catalog) {
+  QStringList names;
+  for (int i = 0; i < catalog.TopicCount(); ++i) names << FromWindows(catalog.TopicName(i));
+  return names;
+}
+
+QStringList RecentNames(const RecentTopics& recent) {
+  QStringList names;
+  for (const std::string& name : recent.Names()) names << FromWindows(name);
+  return names;
+}
+
+QList<bool> MenuEnabling(TopicsDlg& dialog, int list) {
+  std::unique_ptr<QMenu> menu(dialog.MakePopupMenu(list));
+  QList<bool> enabled;
+  for (QAction* action : menu->actions()) enabled << action->isEnabled();
+  return enabled;
+}
+
+int VerseNumberOf(int book, int chapterPosition, int versePosition) {
+  TBook b;
+  b.Set(book);
+  TChapter c;
+  b.Child(c, chapterPosition);
+  TVerse v;
+  c.Child(v, versePosition);
+  return v.verseNumber;
+}
+
+}  // namespace
+
+class TopicsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { zelmar::testing::UseProgramFonts(); }
+
+  void emptyCatalogueAndNoChosenTopic() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
+    TopicsDlg dialog(nullptr, catalog, {});
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("Темы (0)"));
+    QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Тема не выбрана"));
+    QCOMPARE(dialog.topicList()->Count(), 0);
+    QCOMPARE(dialog.verseList()->Count(), 0);
+    QCOMPARE(MenuEnabling(dialog, kCtlTopicVerses), (QList<bool>{false, false, false}));
+    QCOMPARE(MenuEnabling(dialog, kCtlTopicList), (QList<bool>{true, true, true}));
+  }
+
+  // A topic is created, filled verse by verse, renamed while other topics move its
+  // index, and read back by a new catalogue over the same folder.
+  void topicCreatedFilledRenamedAndReopened() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    const std::string data = folder.filePath(QStringLiteral("DATA")).toStdString();
+    RecentTopics recent;
+    int menuRebuilds = 0;
+    QList<int> expectedVerses;
+    {
+      TopicsCatalog catalog(data);
+      TopicsDlgHooks hooks;
+      hooks.recent = &recent;
+      hooks.recentTopicsChanged = [&menuRebuilds] { ++menuRebuilds; };
+      QList<int> renumbered;
+      hooks.topicRenumbered = [&renumbered](int from, int to) { renumbered << from << to; };
+      TopicsDlg dialog(nullptr, catalog, hooks);
+
+      TypeName(QStringLiteral("Свет"));
+      dialog.Command(kCmdNewTopic);
+      QCOMPARE(TopicNames(catalog), QStringList{"Свет"});
+      QCOMPARE(dialog.topicList()->SelectedData(), 0);
+      QCOMPARE(dialog.countLabel()->text(), QStringLiteral("Темы (1)"));
+      dialog.ChooseTopic(0);
+      QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Свет (0)"));
+      QCOMPARE(MenuEnabling(dialog, kCtlTopicVerses), (QList<bool>{true, false, false}));
+
+      // From the verse list's selection (none yet: the first verse of the text).
+      QString caption;
+      ChooseVerse(53, 0, 3, &caption);  // От Иоанна 1:4
+      dialog.Command(kCmdInsertTopicVerse);
+      QCOMPARE(caption, QStringLiteral("Добавить стих к теме"));
+      ChooseVerse(0, 0, 2);  // Бытие 1:3
+      dialog.Command(kCmdInsertTopicVerse);
+      QCOMPARE(dialog.verseList()->SelectedData(), 0);
+      QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Свет (2)"));
+      ChooseVerse(53, 0, 3);  // already there: its row is selected, nothing is added
+      dialog.Command(kCmdInsertTopicVerse);
+      QCOMPARE(dialog.currentTopic().Count(), 2);
+      QCOMPARE(dialog.verseList()->SelectedData(), 1);
+      QCOMPARE(dialog.verseList()->model()->index(0, 0).data().toString(),
+               QStringLiteral("Быт\t1\t3\t И сказал Бог: да будет свет. И стал свет. "));
+      expectedVerses = {VerseNumberOf(0, 0, 2), VerseNumberOf(53, 0, 3)};
+
+      // Topics before and after it in name order move its index.
+      TypeName(QStringLiteral("Агнец"));
+      dialog.Command(kCmdNewTopic);
+      TypeName(QStringLiteral("Яблоко"));
+      dialog.Command(kCmdNewTopic);
+      QCOMPARE(TopicNames(catalog), (QStringList{"Агнец", "Свет", "Яблоко"}));
+      QCOMPARE(dialog.currentTopicIndex(), 1);
+      recent.Add(catalog.TopicName(1));
+      recent.Add(catalog.TopicName(2));
+
+      dialog.topicList()->SelectAround(1);
+      TypeName(QStringLiteral("Ба свет"));
+      dialog.Command(kCmdRenameTopic);
+      QCOMPARE(TopicNames(catalog), (QStringList{"Агнец", "Ба свет", "Яблоко"}));
+      QCOMPARE(dialog.currentTopicIndex(), 1);
+      dialog.topicList()->SelectAround(1);
+      TypeName(QStringLiteral("Яркий свет"));
+      dialog.Command(kCmdRenameTopic);
+      QCOMPARE(TopicNames(catalog), (QStringList{"Агнец", "Яблоко", "Яркий свет"}));
+      QCOMPARE(dialog.currentTopicIndex(), 2);
+      QCOMPARE(dialog.topicList()->SelectedData(), 2);
+      QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Яркий свет (2)"));
+      QCOMPARE(dialog.currentTopic().Count(), 2);
+      QCOMPARE(RecentNames(recent), (QStringList{"Яблоко", "Яркий свет"}));
+      QCOMPARE(recent.Resolve(catalog, 1), 2);
+      // Свет was number 1; each rename takes the lowest free number, its own again.
+      QCOMPARE(renumbered, (QList<int>{1, 1, 1, 1}));
+      QCOMPARE(catalog.TopicNumber(2), 1);
+      QVERIFY(menuRebuilds >= 2);
+
+      // Deleting a topic before it moves the index down.
+      dialog.topicList()->SelectAround(0);
+      QString question;
+      Answer(kCmdYes, &question);
+      dialog.Command(kCmdDeleteTopic);
+      QCOMPARE(question, QStringLiteral("Удалять тему 'Агнец'?"));
+      QCOMPARE(dialog.currentTopicIndex(), 1);
+      QCOMPARE(dialog.countLabel()->text(), QStringLiteral("Темы (2)"));
+    }
+    // A restart: a new catalogue over the same folder.
+    TopicsCatalog catalog(data);
+    QCOMPARE(TopicNames(catalog), (QStringList{"Яблоко", "Яркий свет"}));
+    TopicsDlg dialog(nullptr, catalog, {});
+    dialog.ChooseTopic(1);
+    QList<int> verses;
+    for (int v = dialog.currentTopic().FirstSet(); v >= 0; v = dialog.currentTopic().NextSet(v)) verses << v;
+    QCOMPARE(verses, expectedVerses);
+    QCOMPARE(dialog.verseList()->Count(), 2);
+  }
+
+  void versesDeletedWithConfirmation() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    const std::string data = folder.filePath(QStringLiteral("DATA")).toStdString();
+    {
+      TopicsCatalog catalog(data);
+      Topic topic(totalVerses);
+      topic.SetName(Win1251("Тьма"));
+      for (const int v : {5, 50, 500}) topic.Set(v);
+      QCOMPARE(catalog.CreateTopic(topic), 0);
+      TopicsDlg dialog(nullptr, catalog, {});
+      dialog.ChooseTopic(0);
+
+      dialog.verseList()->SelectAround(2);
+      Answer(kCmdNo);
+      dialog.Command(kCmdDeleteTopicVerse);
+      QCOMPARE(dialog.currentTopic().Count(), 3);
+
+      TVerse last;
+      last.Set(500);
+      QString question;
+      Answer(kCmdYes, &question);
+      dialog.Command(kCmdDeleteTopicVerse);
+      QCOMPARE(question, QStringLiteral("Удалять стих ") + FromWindows(last.FullName()) +
+                             QStringLiteral("\nиз темы 'Тьма'?"));
+      QCOMPARE(dialog.currentTopic().Count(), 2);
+      QCOMPARE(dialog.verseList()->SelectedData(), 1);  // the row above the deleted last one
+      QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Тьма (2)"));
+
+      Answer(kCmdYes, &question);
+      dialog.Command(kCmdDeleteAllTopicVerses);
+      QCOMPARE(question, QStringLiteral("Удалять все стихи из темы\n'Тьма'?"));
+      QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Тьма (0)"));
+      QCOMPARE(MenuEnabling(dialog, kCtlTopicVerses), (QList<bool>{true, false, false}));
+    }
+    TopicsCatalog catalog(data);
+    Topic reread(totalVerses);
+    QCOMPARE(catalog.LoadTopic(0, reread), 0);
+    QCOMPARE(reread.Count(), 0);
+  }
+
+  void deletingTheCurrentTopicLeavesNoneChosen() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
+    for (const char* name : {"Вера", "Надежда"}) {
+      Topic topic(totalVerses);
+      topic.SetName(Win1251(name));
+      topic.Set(7);
+      QVERIFY(catalog.CreateTopic(topic) >= 0);
+    }
+    RecentTopics recent;
+    recent.Add(catalog.TopicName(0));
+    recent.Add(catalog.TopicName(1));
+    TopicsDlgHooks hooks;
+    hooks.recent = &recent;
+    QList<int> deletedNumbers;
+    hooks.topicDeleted = [&deletedNumbers](int number) { deletedNumbers << number; };
+    TopicsDlg dialog(nullptr, catalog, hooks);
+    dialog.ChooseTopic(1);
+    dialog.topicList()->SelectAround(1);
+    Answer(kCmdCancel);
+    dialog.Command(kCmdDeleteTopic);
+    QCOMPARE(catalog.TopicCount(), 2);
+    Answer(kCmdYes);
+    dialog.Command(kCmdDeleteTopic);
+    QCOMPARE(TopicNames(catalog), QStringList{"Вера"});
+    QCOMPARE(dialog.currentTopicIndex(), -1);
+    QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Тема не выбрана"));
+    QCOMPARE(dialog.verseList()->Count(), 0);
+    QCOMPARE(RecentNames(recent), QStringList{"Вера"});
+    QCOMPARE(deletedNumbers, QList<int>{2});
+  }
+
+  // A name already used is refused; a topic whose file cannot be read is not
+  // renamed (storing it under the new name would write it empty).
+  void refusedNamesAndUnreadableTopics() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    const QString data = folder.filePath(QStringLiteral("DATA"));
+    TopicsCatalog catalog(data.toStdString());
+    Topic topic(totalVerses);
+    topic.SetName(Win1251("Мир"));
+    topic.Set(9);
+    QCOMPARE(catalog.CreateTopic(topic), 0);
+    TopicsDlg dialog(nullptr, catalog, {});
+    QString message;
+    TypeName(QStringLiteral("Мир"));
+    Answer(kCmdOk, &message);
+    dialog.Command(kCmdNewTopic);
+    QCOMPARE(message, QStringLiteral("Не могу переименовать тему!"));
+    QCOMPARE(catalog.TopicCount(), 1);
+
+    QVERIFY(QFile::remove(data + QStringLiteral("/BIBL_001.LST")));
+    dialog.topicList()->SelectAround(0);
+    message.clear();
+    TypeName(QStringLiteral("Покой"));
+    Answer(kCmdOk, &message);
+    dialog.Command(kCmdRenameTopic);
+    QCOMPARE(message, QStringLiteral("Не могу переименовать тему!"));
+    QCOMPARE(TopicNames(catalog), QStringList{"Мир"});
+  }
+
+  // "Поиск" closes the dialog and runs the selected topic against the found list by
+  // the mode; the recent topics take it first unless it is already there.
+  void topicRunInEachMode_data() {
+    QTest::addColumn<char>("mode");
+    QTest::addColumn<QList<int>>("result");
+    QTest::newRow("replace") << char(kModeReplace) << QList<int>{20, 30};
+    QTest::newRow("refine") << char(kModeRefine) << QList<int>{20};
+    QTest::newRow("include") << char(kModeInclude) << QList<int>{10, 20, 30};
+    QTest::newRow("exclude") << char(kModeExclude) << QList<int>{10};
+  }
+  void topicRunInEachMode() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QFETCH(char, mode);
+    QFETCH(QList<int>, result);
+    QTemporaryDir folder;
+    TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
+    for (const char* name : {"Другая", "Тема"}) {
+      Topic topic(totalVerses);
+      topic.SetName(Win1251(name));
+      topic.Set(20);
+      topic.Set(30);
+      QVERIFY(catalog.CreateTopic(topic) >= 0);
+    }
+    BuildBookLimit(AllBooks());
+    Topic found(totalVerses);
+    found.Set(10);
+    found.Set(20);
+    RecentTopics recent;
+    recent.Add(catalog.TopicName(0));
+    int menuRebuilds = 0;
+    TopicsDlgHooks hooks;
+    hooks.recent = &recent;
+    hooks.recentTopicsChanged = [&menuRebuilds] { ++menuRebuilds; };
+    // The main dialog's part: load the topic and merge it by the mode.
+    hooks.runTopic = [&catalog, &found, mode](int t) {
+      Topic topic(totalVerses);
+      QCOMPARE(catalog.LoadTopic(t, topic), 0);
+      QVERIFY(!TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode).has_value());
+    };
+    for (int run = 0; run < 2; ++run) {
+      TopicsDlg dialog(nullptr, catalog, hooks);
+      dialog.topicList()->SelectAround(1);
+      OnNextModal([](QWidget* d) { d->findChild<QPushButton*>(QString::number(kCtlRunTopic))->click(); });
+      QCOMPARE(dialog.Run(), int(kCtlRunTopic));
+      QVERIFY(!dialog.isVisible());
+      if (run == 0) {
+        QList<int> verses;
+        for (int v = found.FirstSet(); v >= 0; v = found.NextSet(v)) verses << v;
+        QCOMPARE(verses, result);
+      }
+      QCOMPARE(RecentNames(recent), (QStringList{"Тема", "Другая"}));
+      QCOMPARE(menuRebuilds, 1);  // the second run of the same topic changes nothing
+    }
+  }
+
+  void popupMenusFollowTheLanguageAndOpenOnF2() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QCOMPARE(TopicsMenuText(kCmdDeleteAllTopicVerses, true), QStringLiteral("Удалить все стихи"));
+    QCOMPARE(TopicsMenuText(kCmdNewTopic, false), QStringLiteral("New topic"));
+    QTemporaryDir folder;
+    TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
+    TopicsDlg dialog(nullptr, catalog, {});
+    dialog.show();
+    QStringList items;
+    QTimer::singleShot(50, [&items] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* action : menu->actions()) items << action->text();
+        menu->close();
+      }
+    });
+    QTest::keyClick(dialog.topicList(), Qt::Key_F2);
+    QCOMPARE(items, (QStringList{"New topic", "Rename topic", "Delete topic"}));
+  }
+};
+
+QTEST_MAIN(TopicsTest)
+#include "topics_test.moc"
