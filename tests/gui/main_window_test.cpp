@@ -126,7 +126,7 @@ class MainWindowTest : public QObject {
   }
 
   void searchFillsTheListAndShowsTheFoundWords() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
@@ -191,7 +191,7 @@ class MainWindowTest : public QObject {
   }
 
   void refusedQueryShowsItsMessageAndKeepsTheList() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     QCOMPARE(p.Search(QStringLiteral("свет")), QString());
@@ -204,7 +204,7 @@ class MainWindowTest : public QObject {
   }
 
   void modesCombineWithTheOldList() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     const BitVector light = FoundBy(QStringLiteral("свет"));
@@ -246,7 +246,7 @@ class MainWindowTest : public QObject {
   }
 
   void queryHistoryKeepsTenDistinctNewestFirst() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     const QStringList words = {"свет", "тьма", "земля", "небо", "вода", "день", "ночь",
@@ -262,7 +262,7 @@ class MainWindowTest : public QObject {
   }
 
   void deleteAsksAndSelectsTheRowAbove() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     p.Search(QStringLiteral("свет тьма"));
@@ -294,7 +294,7 @@ class MainWindowTest : public QObject {
   }
 
   void clearAsksOnlyWhenThereIsSomethingToClear() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     p.Search(QStringLiteral("свет"));
@@ -563,7 +563,7 @@ class MainWindowTest : public QObject {
   }
 
   void savingUnderAnExistingNameAsksAgain() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     QTemporaryDir data;
     QVERIFY(LinkDatabase(data));
     RunningProgram p(true, data.path());
@@ -690,7 +690,7 @@ class MainWindowTest : public QObject {
   }
 
   void closingWithFoundVersesCanBeCancelled() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     p.Search(QStringLiteral("свет"));
@@ -708,7 +708,7 @@ class MainWindowTest : public QObject {
   }
 
   void latinKeysTypeRussianInTheQueryField() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     p.frame->activateWindow();
