@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "engine/text/data_location.h"
 #include "engine/text/database.h"
 
 namespace zelmar::cli {
@@ -29,7 +30,8 @@ void Overview(std::ostream& out) {
     out << "  " << name << c.summary << "\n";
   }
   out << "\n"
-         "  --data DIR  the database folder (default: the folder of this program)\n"
+         "  --data DIR  the database folder (default: the folder of this program when it\n"
+         "              holds one, else the installed database)\n"
          "  --help      this text; COMMAND --help tells about one command\n";
 }
 
@@ -97,7 +99,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return kExitOk;
     }
   }
-  CommandContext context{haveData ? data : ProgramDirectory(), out, err};
+  CommandContext context{haveData ? data : DefaultDataDirectory(ProgramDirectory()), out, err};
   if (command->needsDatabase) {
     if (const char* failure = OpenDatabase(context.dataDirectory.c_str())) {
       err << "zelmar-cli: cannot open the database in " << (context.dataDirectory.empty() ? "." : context.dataDirectory)

@@ -38,6 +38,9 @@ struct FoundVerse {
 // numbers them.
 std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits);
 
+// The references of the found verses only: no chapter is prepared.
+std::vector<FoundVerse> CollectReferences(const BitVector& verses);
+
 // "ref text" per verse with the matches marked.
 void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ostream& out);
 // One reference per line.

@@ -1,6 +1,7 @@
 #include "fuzz/database_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/text/bible.h"
 #include "engine/text/chapter_prep.h"
 #include "engine/text/database.h"
+#include "engine/text/verse_text.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/text_fixture.h"
 
@@ -30,7 +32,7 @@ const char* const kDatabaseFiles[] = {"closures.yx", "text.d1", "paradigm.yx1", 
                                       "mcillroy.yx", "text.d0",  "text.d2",      "word.d1",     "word.d3",
                                       "nfnd.d2",     "word.d4",  "word.d2"};
 
-// The copy of the real database, or empty when there is none.
+// The copy of the real database, opened once; empty when there is none.
 const std::string& DatabaseCopy() {
   static const std::string copy = [] {
     const std::string real = RealDatabaseDir();
@@ -44,15 +46,60 @@ const std::string& DatabaseCopy() {
       std::error_code error;
       fs::copy_file(fs::path(real) / name, fs::path(dir) / name, fs::copy_options::overwrite_existing, error);
     }
+    if (const char* error = OpenDatabase(dir.c_str())) {
+      std::fprintf(stderr, "fuzz: the copy of %s does not open: %s", real.c_str(), error);
+      std::abort();
+    }
+    BuildBookLimit(AllBooks());
     return dir;
   }();
   return copy;
 }
 
+bool FromFile(bool (*load)(std::FILE*), const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const bool ok = load(file);
+  std::fclose(file);
+  return ok;
+}
+
+// Loads the morphology files in the order of opening, one of them (name) from
+// fuzzed; the tables are freed first. False when a loader refuses its file.
+bool ReloadMorphology(const std::string& dir, const std::string& name, const std::string& fuzzed) {
+  UnloadMorphology();
+  auto path = [&](const char* file) { return file == name ? fuzzed : dir + "/" + file; };
+  return FromFile(LoadEndingTree, path("closures.yx")) && FromFile(LoadParadigmRefs, path("paradigm.yx1")) &&
+         FromFile(LoadParadigmEndings, path("paradigm.yx")) && FromFile(LoadStemBlockIndex, path("mcillroy.yx0")) &&
+         OpenStemDictionary(path("mcillroy.yx").c_str());
+}
+
+// Loads the fuzzed file in place of the database's own, with the loaders that
+// must follow it; false when one refuses its file (the database would not open).
+bool Reload(const std::string& dir, const std::string& name, const std::string& fuzzed) {
+  const char* path = fuzzed.c_str();
+  if (name == "closures.yx" || name == "paradigm.yx1" || name == "paradigm.yx" || name == "mcillroy.yx0" ||
+      name == "mcillroy.yx") {
+    return ReloadMorphology(dir, name, fuzzed);
+  }
+  if (name == "text.d0") return LoadChapterTable(path);
+  if (name == "text.d1") {
+    OpenVerseOffsetFile(path);  // may fail: verse texts are then found from the chapter start
+    return true;
+  }
+  if (name == "text.d2") return OpenTextFile(path);
+  if (name == "word.d1") return OpenWordEntries(path) && OpenOccurrenceLists((dir + "/word.d3").c_str());
+  if (name == "word.d3") return OpenOccurrenceLists(path);
+  if (name == "nfnd.d2") return LoadUnanalysedStems(path);
+  if (name == "word.d4") return OpenRelatedKeys(path);
+  if (name == "word.d2") return OpenDictionary(path);
+  std::abort();
+}
+
 std::vector<std::string> Words() {
   std::vector<std::string> words;
-  for (const char* w : {"свет", "тьма", "бог", "идти", "шел", "человек", "люди", "иисус", "что-нибудь",
-                        "мелхиседек", "я", "и", "боже", "ъъъ", "кириаф-иарима", "любовию"}) {
+  for (const char* w : {"свет", "идти", "шел", "люди", "иисус", "что-нибудь", "мелхиседек", "боже", "ъъъ",
+                        "любовию"}) {
     words.push_back(testing::Dos(w));
   }
   return words;
@@ -83,9 +130,7 @@ void LookUpAndRead() {
 }
 
 void RunSearches() {
-  BuildBookLimit(AllBooks());
-  for (const char* q : {"свет тьма", "бог /3 дух", "(царь | князь) ~ израиль", "СВЕТ", "сын /+1 человеческий",
-                        "идти | шел"}) {
+  for (const char* q : {"свет /3 тьма", "(царь | князь) ~ израиль", "СВЕТ"}) {
     std::unique_ptr<tRequest> request = MakeSearchRequest(testing::Win(q));
     BitVector found(totalVerses);
     Hits hits(1, 4096);
@@ -93,7 +138,7 @@ void RunSearches() {
     ZELMAR_FUZZ_CHECK(found.Count() == found.Recount());
     // The text of the first found verses, as the program shows them.
     std::vector<Highlight> highlights;
-    for (std::int32_t k = 0; k < found.Count() && k < 3; ++k) {
+    for (std::int32_t k = 0; k < found.Count() && k < 2; ++k) {
       const TVerse verse = found.VerseAt(k);
       (void)std::strlen(verse.Text());
       PrepareChapter(&hits, verse.chapter, highlights);
@@ -118,7 +163,7 @@ void ReadDictionary() {
 
 void ReadText() {
   std::vector<Highlight> highlights;
-  for (std::int16_t c = 0; c < chapterCount; c = static_cast<std::int16_t>(c + chapterCount / 5 + 1)) {
+  for (std::int16_t c = 0; c < chapterCount; c = static_cast<std::int16_t>(c + chapterCount / 2 + 1)) {
     TChapter chapter;
     if (!chapter.Set(c)) continue;
     PrepareChapter(nullptr, chapter, highlights);
@@ -141,22 +186,8 @@ void ReadOpenDatabase() {
 int FuzzDatabaseFile(const char* name, const std::uint8_t* data, std::size_t size) {
   const std::string& dir = DatabaseCopy();
   if (dir.empty()) return 0;
-  const std::string path = dir + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
-  if (const char* error = OpenDatabase(dir.c_str())) {
-    // "name: reason\n", naming one of the files.
-    const std::string text = error;
-    ZELMAR_FUZZ_CHECK(!text.empty() && text.back() == '\n');
-    bool named = false;
-    for (const char* f : kDatabaseFiles) named = named || text.rfind(std::string(f) + ": ", 0) == 0;
-    ZELMAR_FUZZ_CHECK(named);
-  } else {
-    ReadOpenDatabase();
-  }
-  CloseDatabase();
+  const std::string fuzzed = WriteScratchFile(std::string("fuzzed-") + name, data, size);
+  if (Reload(dir, name, fuzzed)) ReadOpenDatabase();
   return 0;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Fuzzing one file of the database: the database built from the real text is
-// copied into the scratch folder once, and each input takes the place of one of
-// its files. The whole database is then opened as the program opens it; when it
-// opens, everything the program and the CLI read from it runs over it: word
-// look-ups with their occurrence lists, searches, the dictionary, chapter and
-// verse texts. When it does not open, the error text must name a database file.
+// copied into the scratch folder and opened once; each input is then loaded in
+// place of one of its files, by that file's loader (and the loaders that must
+// follow it). When the loader takes it, everything the program and the CLI read
+// from the database runs over it: word look-ups with their occurrence lists and
+// related keys, searches, the dictionary, chapter and verse texts.
 #include <cstddef>
 #include <cstdint>
 

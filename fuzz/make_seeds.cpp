@@ -2,6 +2,7 @@
 // small text store that the targets build for themselves, and, when the database
 // built from the real text is given, small pieces of its files.
 //   fuzz_make_seeds OUT [DATABASE [USFM]]
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,12 @@ int main(int argc, char** argv) {
 
   if (!database.empty() && fs::exists(fs::path(database) / "text.d2")) {
     TextStoreSeeds(database, "real");
+    for (const char* name : {"closures.yx", "text.d1", "paradigm.yx1", "paradigm.yx", "mcillroy.yx0", "mcillroy.yx",
+                             "text.d0", "text.d2", "word.d1", "word.d3", "nfnd.d2", "word.d4", "word.d2"}) {
+      std::string target = std::string("db_") + name;
+      std::replace(target.begin(), target.end(), '.', '_');
+      Seed(target, "real", ReadFile(fs::path(database) / name));
+    }
     if (zelmar::LoadChapterTable((fs::path(database) / "text.d0").string().c_str()) &&
         zelmar::OpenTextFile((fs::path(database) / "text.d2").string().c_str())) {
       for (const std::string& text : ChapterTexts(2000)) {

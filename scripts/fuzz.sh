@@ -56,8 +56,12 @@ run_one() {
   local dirs=("$out/corpus/$t")
   [ -d "$out/seeds/$t" ] && dirs+=("$out/seeds/$t")
   [ -d "$root/fuzz/regressions/$t" ] && dirs+=("$root/fuzz/regressions/$t")
+  # Inputs as long as the longest seed (libFuzzer would cut a database file at 1 MiB).
+  local longest
+  longest=$(find "${dirs[@]}" -type f -printf '%s\n' 2>/dev/null | sort -n | tail -1)
+  [ "${longest:-0}" -lt 4096 ] && longest=4096
   if "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-       -artifact_prefix="$out/findings/$t/" "${dirs[@]}" >"$out/logs/$t.log" 2>&1; then
+       -max_len="$longest" -artifact_prefix="$out/findings/$t/" "${dirs[@]}" >"$out/logs/$t.log" 2>&1; then
     echo ok >"$out/logs/$t.status"
   else
     echo crash >"$out/logs/$t.status"

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "engine/search/file_bytes.h"
@@ -121,44 +122,39 @@ bool DictionaryFile::Open(const char* path) {
   Close();
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
+  // The whole file is read once (about a megabyte) and cut at its line feeds; only
+  // the index of every 100th line is kept.
+  std::string bytes;
+  char buffer[1 << 16];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
   std::vector<IndexEntry> index;
-  std::string line;
-  std::string previousHead;
-  long offset = 0;      // of the next byte read
-  long lineStart = 0;   // of the current line
+  std::string_view previousHead;
   int count = 0;
-  bool ok = true;
-  char buffer[30000];
-  size_t got = 0;
-  while (ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    for (size_t i = 0; ok && i < got; ++i, ++offset) {
-      const char c = buffer[i];
-      if (c != '\n') {
-        line += c;
-        ok = line.size() <= kMaxDictionaryLine + 1;
-        continue;
-      }
-      if (line.empty() || line.back() != '\r') {
-        ok = false;
-        break;
-      }
-      line.pop_back();
-      const std::string_view head = DictionaryHeadWordOf(line);
-      if (count > 0 && head < std::string_view(previousHead)) {
-        ok = false;
-        break;
-      }
-      previousHead.assign(head);
-      if (count % kDictionaryBlockLines == 0) index.push_back(IndexEntry{line, lineStart});
-      ++count;
-      line.clear();
-      lineStart = offset + 1;
+  bool ok = std::ferror(file) == 0;
+  size_t lineStart = 0;
+  while (ok && lineStart < bytes.size()) {
+    const void* feed = std::memchr(bytes.data() + lineStart, '\n', bytes.size() - lineStart);
+    // A line without its line feed is a file cut short.
+    const size_t lineEnd = feed != nullptr ? static_cast<const char*>(feed) - bytes.data() : bytes.size();
+    std::string_view line(bytes.data() + lineStart, lineEnd - lineStart);
+    if (feed == nullptr || line.size() > kMaxDictionaryLine + 1 || line.empty() || line.back() != '\r') {
+      ok = false;
+      errno = 0;  // the contents, not the system, failed
+      break;
     }
-  }
-  if (ok && (std::ferror(file) != 0)) ok = false;
-  else if (!ok || !line.empty()) {
-    ok = false;
-    errno = 0;  // the contents, not the system, failed
+    line.remove_suffix(1);
+    const std::string_view head = DictionaryHeadWordOf(line);
+    if (count > 0 && head < previousHead) {
+      ok = false;
+      errno = 0;
+      break;
+    }
+    previousHead = head;
+    if (count % kDictionaryBlockLines == 0) {
+      index.push_back(IndexEntry{std::string(line), static_cast<long>(lineStart)});
+    }
+    ++count;
+    lineStart = lineEnd + 1;
   }
   if (!ok) {
     const int reason = errno;
@@ -166,6 +162,7 @@ bool DictionaryFile::Open(const char* path) {
     errno = reason;
     return false;
   }
+  const long offset = static_cast<long>(bytes.size());
   file_ = file;
   length_ = offset;
   lineCount_ = count;

@@ -178,9 +178,8 @@ void ToVerseSet(const Hits& list, BitVector& set) {
   set.Clear();
   for (HitsCursor c(list); c.Valid(); c.Next()) {
     const uint32_t v = VerseOf(c.Position());
-    if (v < static_cast<uint32_t>(set.BitCount())) set.Set(static_cast<int32_t>(v));
+    if (v < static_cast<uint32_t>(set.BitCount())) set.Set(static_cast<int32_t>(v));  // Set keeps the count
   }
-  set.Recount();
 }
 
 }  // namespace zelmar

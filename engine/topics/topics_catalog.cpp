@@ -10,6 +10,7 @@
 
 #include "engine/topics/atomic_file.h"
 #include "engine/topics/file_lock.h"
+#include "engine/topics/topics_location.h"
 
 namespace zelmar {
 namespace {
@@ -355,7 +356,8 @@ std::unique_ptr<TopicsCatalog> theCatalog;
 TopicsCatalog* Topics() { return theCatalog.get(); }
 
 bool OpenTopicsCatalog(const char* path) {
-  theCatalog = std::make_unique<TopicsCatalog>(path != nullptr ? path : "DATA");
+  // An installed database is not the user's to write: topics go to the user's folder then.
+  theCatalog = std::make_unique<TopicsCatalog>(TopicsDirectoryFor(path != nullptr ? path : "DATA"));
   return true;
 }
 

@@ -1,45 +1,148 @@
 #pragma once
 // Helpers of the GUI tests: answering modal dialogs from inside their own event
-// loops, and the rule for the database (a failure under CI=true, else a skip).
+// loops, typing, the database the program runs on, and the running program.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+#include "engine/text/database.h"
+#include "tests/gui/modal_watch.h"
 #include "tests/support/test_paths.h"
+#include "ui/main/zelmar_dialog.h"
+#include "ui/shell/frame_window.h"
+#include "ui/shell/idle_loop.h"
+#include "ui/shell/zelmar_app.h"
 
 namespace zelmar::testing {
 
-// Runs action on the next modal widget that opens (within timeoutMs), from inside
-// its modal loop. The widget is passed to action; a widget that never opens leaves
-// *seen false.
-inline void OnNextModal(std::function<void(QWidget*)> action, bool* seen = nullptr, int timeoutMs = 5000) {
-  if (seen != nullptr) *seen = false;
-  QWidget* before = QApplication::activeModalWidget();
-  auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [before, action, seen, deadline, poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != before && modal->isVisible()) {
-      if (seen != nullptr) *seen = true;
-      action(modal);
-      return;
+
+// Types text into widget key by key: Latin characters as their keys (as a Latin
+// keyboard sends them), any other character as a key event that carries it.
+inline void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 128) {
+      QTest::keyClick(widget, static_cast<char>(c.unicode()));
+    } else {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(widget, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(widget, &release);
     }
-    if (!deadline->hasExpired()) QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+  }
+}
+
+// The database the program runs on in these tests: the one the build's test
+// fixture makes from the real text. Empty when it is missing or does not open.
+inline const QString& TestDatabase() {
+  static const QString directory = [] {
+    if (!HaveDatabase()) return QString();
+    const std::string real = DatabaseDir();
+    const bool opens = OpenDatabase(real.c_str()) == nullptr;
+    CloseDatabase();
+    return opens ? QString::fromStdString(real) : QString();
+  }();
+  return directory;
 }
 
 }  // namespace zelmar::testing
 
-// At the top of a test slot that needs the database built from the real text.
+// At the top of a test slot that needs the real text: without it a skip (a
+// failure under CI=true).
+#define ZELMAR_QREQUIRE_REAL_TEXT()                                                        \
+  do {                                                                                     \
+    if (!::zelmar::testing::HaveRealText()) {                                              \
+      const QByteArray text = QByteArray::fromStdString(::zelmar::testing::UsfmDir());     \
+      if (::zelmar::testing::RunningInCi()) QFAIL("the Synodal text is missing: " + text); \
+      QSKIP("the Synodal text is missing: " + text);                                       \
+    }                                                                                      \
+  } while (0)
+
+// At the top of a test slot that runs the program on the database built from the
+// real text. With the text there, a database that is missing or does not open is a
+// failure.
 #define ZELMAR_QREQUIRE_DATABASE()                                                          \
   do {                                                                                      \
-    if (!::zelmar::testing::HaveDatabase()) {                                               \
+    ZELMAR_QREQUIRE_REAL_TEXT();                                                            \
+    if (::zelmar::testing::TestDatabase().isEmpty()) {                                      \
       const QByteArray where = QByteArray::fromStdString(::zelmar::testing::DatabaseDir()); \
-      if (::zelmar::testing::RunningInCi()) QFAIL("no database at " + where);               \
-      QSKIP("no database at " + where);                                                     \
+      QFAIL("no database that opens at " + where + " (the ctest fixture builds it)");       \
     }                                                                                       \
   } while (0)
+
+namespace zelmar::testing {
+
+// The program on the test database, its main window shown and its first refresh
+// done.
+struct RunningProgram {
+  std::unique_ptr<ZelmarApp> app;
+  ZelmarFrameWindow* frame = nullptr;
+  ZelmarDialog* dialog = nullptr;
+
+  explicit RunningProgram(bool russian = true, const QString& directory = QString())
+      : app(std::make_unique<ZelmarApp>(directory.isEmpty() ? TestDatabase() : directory)) {
+    if (app->databaseError() != nullptr) return;
+    frame = app->CreateMainWindow(russian);
+    dialog = app->mainDialog();
+    Idle();
+  }
+
+  bool ok() const { return frame != nullptr; }
+
+  // Lets the deferred refresh run to its end.
+  void Idle() const {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      frame->idle().RunUntilIdle();
+    }
+  }
+
+  // Runs command; a message box it opens is answered with the button of answer
+  // (Enter when the box has no such button), and its text returned (empty when
+  // none opened).
+  QString Execute(int command, int answer = 6) const {
+    QString text;
+    auto watch = OnNextModal([&text, answer](QWidget* box) {
+      if (auto* label = box->findChild<QLabel*>(QStringLiteral("1001"))) text = label->text();
+      if (auto* button = box->findChild<QPushButton*>(QString::number(answer))) {
+        button->click();
+      } else {
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    });
+    frame->Execute(command);
+    *watch = false;
+    Idle();
+    return text;
+  }
+
+  // Types query into the query field and presses Enter; the text of the message
+  // the search showed (answered with Enter), empty when none.
+  QString Search(const QString& query) const {
+    QLineEdit* edit = dialog->queryEdit();
+    edit->setFocus();
+    edit->clear();
+    // Keys go where the keyboard sends them: to the focus widget.
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : edit;
+    TypeText(target, query);
+    QString text;
+    auto watch = OnNextModal([&text](QWidget* box) {
+      if (auto* label = box->findChild<QLabel*>(QStringLiteral("1001"))) text = label->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(target, Qt::Key_Return);
+    *watch = false;
+    Idle();
+    return text;
+  }
+};
+
+}  // namespace zelmar::testing

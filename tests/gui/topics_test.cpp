@@ -3,6 +3,7 @@
 // topics following their topics as indices move, the catalogue read again as after
 // a restart, and a topic run against the found list in each search mode.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,6 +117,8 @@ class TopicsTest : public QObject {
       TopicsDlgHooks hooks;
       hooks.recent = &recent;
       hooks.recentTopicsChanged = [&menuRebuilds] { ++menuRebuilds; };
+      QList<int> renumbered;
+      hooks.topicRenumbered = [&renumbered](int from, int to) { renumbered << from << to; };
       TopicsDlg dialog(nullptr, catalog, hooks);
 
       TypeName(QStringLiteral("Свет"));
@@ -169,6 +172,9 @@ class TopicsTest : public QObject {
       QCOMPARE(dialog.currentTopic().Count(), 2);
       QCOMPARE(RecentNames(recent), (QStringList{"Яблоко", "Яркий свет"}));
       QCOMPARE(recent.Resolve(catalog, 1), 2);
+      // Свет was number 1; each rename takes the lowest free number, its own again.
+      QCOMPARE(renumbered, (QList<int>{1, 1, 1, 1}));
+      QCOMPARE(catalog.TopicNumber(2), 1);
       QVERIFY(menuRebuilds >= 2);
 
       // Deleting a topic before it moves the index down.
@@ -247,6 +253,8 @@ class TopicsTest : public QObject {
     recent.Add(catalog.TopicName(1));
     TopicsDlgHooks hooks;
     hooks.recent = &recent;
+    QList<int> deletedNumbers;
+    hooks.topicDeleted = [&deletedNumbers](int number) { deletedNumbers << number; };
     TopicsDlg dialog(nullptr, catalog, hooks);
     dialog.ChooseTopic(1);
     dialog.topicList()->SelectAround(1);
@@ -260,6 +268,36 @@ class TopicsTest : public QObject {
     QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Тема не выбрана"));
     QCOMPARE(dialog.verseList()->Count(), 0);
     QCOMPARE(RecentNames(recent), QStringList{"Вера"});
+    QCOMPARE(deletedNumbers, QList<int>{2});
+  }
+
+  // A name already used is refused; a topic whose file cannot be read is not
+  // renamed (storing it under the new name would write it empty).
+  void refusedNamesAndUnreadableTopics() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    const QString data = folder.filePath(QStringLiteral("DATA"));
+    TopicsCatalog catalog(data.toStdString());
+    Topic topic(totalVerses);
+    topic.SetName(Win1251("Мир"));
+    topic.Set(9);
+    QCOMPARE(catalog.CreateTopic(topic), 0);
+    TopicsDlg dialog(nullptr, catalog, {});
+    QString message;
+    TypeName(QStringLiteral("Мир"));
+    Answer(kCmdOk, &message);
+    dialog.Command(kCmdNewTopic);
+    QCOMPARE(message, QStringLiteral("Не могу переименовать тему!"));
+    QCOMPARE(catalog.TopicCount(), 1);
+
+    QVERIFY(QFile::remove(data + QStringLiteral("/BIBL_001.LST")));
+    dialog.topicList()->SelectAround(0);
+    message.clear();
+    TypeName(QStringLiteral("Покой"));
+    Answer(kCmdOk, &message);
+    dialog.Command(kCmdRenameTopic);
+    QCOMPARE(message, QStringLiteral("Не могу переименовать тему!"));
+    QCOMPARE(TopicNames(catalog), QStringList{"Мир"});
   }
 
   // "Поиск" closes the dialog and runs the selected topic against the found list by

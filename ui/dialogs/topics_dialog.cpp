@@ -294,6 +294,7 @@ void TopicsDlg::RenameTopic() {
   const char* oldName = catalog_.TopicName(i);
   if (oldName == nullptr) return;
   const std::string from = oldName;
+  const int oldNumber = catalog_.TopicNumber(i);
   QString name;
   RubberInputDialog input(this, QStringLiteral("Переименование темы"),
                           QStringLiteral("Новое имя для темы '%1':").arg(TopicNameText(from)), &name,
@@ -323,6 +324,7 @@ void TopicsDlg::RenameTopic() {
   topics_->ItemsChanged();
   topics_->SelectAround(index);
   RefreshCaption();
+  if (hooks_.topicRenumbered) hooks_.topicRenumbered(oldNumber, catalog_.TopicNumber(index));
   if (hooks_.recent != nullptr && hooks_.recent->Renamed(from, scratch.Name())) RecentTopicsChanged();
 }
 
@@ -331,6 +333,7 @@ void TopicsDlg::DeleteTopic() {
   const char* oldName = catalog_.TopicName(i);
   if (oldName == nullptr) return;
   const std::string name = oldName;
+  const int number = catalog_.TopicNumber(i);
   if (!Confirmed(QStringLiteral("Удалять тему '%1'?").arg(TopicNameText(name)))) return;
   const bool deleted = catalog_.DeleteTopic(i) == 0 && IndexOfTopicName(catalog_, name) < 0;
   if (i == currentIndex_ && deleted) currentIndex_ = -1;
@@ -340,6 +343,7 @@ void TopicsDlg::DeleteTopic() {
   if (catalog_.TopicCount() > 0) topics_->SelectAround(std::min(i, catalog_.TopicCount() - 1));
   ResetVerseList();
   RefreshCaption();
+  if (deleted && hooks_.topicDeleted) hooks_.topicDeleted(number);
   if (deleted && hooks_.recent != nullptr && hooks_.recent->Forget(name)) RecentTopicsChanged();
 }
 

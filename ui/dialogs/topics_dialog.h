@@ -43,6 +43,10 @@ struct TopicsDlgHooks {
   // items after the list or a name in it changed.
   RecentTopics* recent = nullptr;
   std::function<void()> recentTopicsChanged;
+  // For a caller that keeps topics by their file numbers: a rename may give the
+  // topic another number, a deletion frees it.
+  std::function<void(int oldNumber, int newNumber)> topicRenumbered;
+  std::function<void(int number)> topicDeleted;
 };
 
 class TopicsDlg : public QDialog, public VListOwner {

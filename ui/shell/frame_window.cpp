@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -92,6 +93,23 @@ void ZelmarFrameWindow::AddButton(int command, int picture) {
   }
 }
 
+void ZelmarFrameWindow::AddCommandButton(int command, int picture) {
+  QAction* shared = commands_->Add(command);
+  auto* action = new QAction(toolBar_);
+  action->setObjectName(QStringLiteral("buttonCommand%1").arg(command));
+  action->setIcon(ToolBarIcon(picture));
+  action->setToolTip(HintText(command));
+  action->setStatusTip(shared->statusTip());
+  shared->setEnabled(false);
+  action->setEnabled(false);
+  connect(shared, &QAction::enabledChanged, action, &QAction::setEnabled);
+  connect(action, &QAction::triggered, this, [this, command] { commands_->Execute(command); });
+  toolBar_->addAction(action);
+  if (QWidget* button = toolBar_->widgetForAction(action)) {
+    button->setObjectName(QStringLiteral("button%1").arg(command));
+  }
+}
+
 QComboBox* ZelmarFrameWindow::AddBox(int id, int width, int textLimit) {
   auto* box = new QComboBox(toolBar_);
   box->setObjectName(QString::number(id));
@@ -122,6 +140,7 @@ void ZelmarFrameWindow::BuildToolBar() {
   toolBar_->setIconSize(QSize(20, 20));
   toolBar_->setFont(ProgramFont(10));
   toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+  toolBar_->layout()->setSpacing(1);
   addToolBar(Qt::TopToolBarArea, toolBar_);
 
   AddButton(kCmdSearch, kPictureSearch);
@@ -138,7 +157,9 @@ void ZelmarFrameWindow::BuildToolBar() {
   }
   commands_->Action(kCmdModeReplace)->setChecked(true);
   toolBar_->addSeparator();
-  AddButton(kCmdChosenBooks, kPictureBooks);
+  // Its menu item carries the check mark of a set that is no group; the button
+  // only opens the books dialog.
+  AddCommandButton(kCmdChosenBooks, kPictureBooks);
   toolBar_->addSeparator();
   AddButton(kCmdInsertVerse, kPictureInsertVerse);
   AddButton(kCmdDeleteVerse, kPictureDeleteVerse);
@@ -200,6 +221,9 @@ void ZelmarFrameWindow::BuildStatusBar() {
 }
 
 void ZelmarFrameWindow::Setup(bool startRussian) {
+  // 640 by 480, or wider when the tool bar needs it to show every gadget.
+  const int barWidth = toolBar_->sizeHint().width() + 2 * toolBar_->frameGeometry().left() + 8;
+  resize(std::max(640, barWidth), 480);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.left() + (desktop.width() - width()) / 2, desktop.top() + (desktop.height() - height()) / 2);

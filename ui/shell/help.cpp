@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include "ui/shell/commands.h"
 #include "ui/shell/frame_window.h"
 #include "ui/shell/icons.h"
+#include "ui/shell/resources.h"
 
 namespace zelmar {
 
@@ -49,6 +51,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
   browser_ = new QTextBrowser(this);
   browser_->setOpenLinks(true);
   browser_->setOpenExternalLinks(false);
+  QFile style(QStringLiteral(":/help/style.css"));
+  if (style.open(QIODevice::ReadOnly)) browser_->document()->setDefaultStyleSheet(QString::fromUtf8(style.readAll()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
@@ -63,6 +67,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
 HelpWindow* HelpWindow::Instance() { return helpWindow.data(); }
 
 HelpWindow* HelpWindow::Open() {
+  InitProgramResources();
   if (helpWindow.isNull()) helpWindow = new HelpWindow();
   return helpWindow.data();
 }
@@ -74,6 +79,14 @@ void HelpWindow::ShowContext(int context) {
 
 void ShowHelp(int context) {
   HelpWindow* window = HelpWindow::Open();
+  // Over a modal dialog the help window must belong to it to take input; it then
+  // closes with the dialog.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && window->parentWidget() != modal) {
+    window->setParent(modal, Qt::Window);
+  } else if (modal == nullptr && window->parentWidget() != nullptr) {
+    window->setParent(nullptr, Qt::Window);
+  }
   window->ShowContext(context);
   window->show();
   window->raise();

@@ -1,0 +1,44 @@
+#pragma once
+// Answering a modal window from inside its own event loop, for the GUI tests.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace zelmar::testing {
+
+// Runs action on the next modal widget that opens (within timeoutMs), from inside
+// its modal loop. The widget is passed to action; a widget that never opens leaves
+// *seen false. Setting the returned flag to false stops the watch.
+//
+// The watch is a timer owned by the application, deleted when it has done its work
+// or given up, so no watch outlives its test.
+inline std::shared_ptr<bool> OnNextModal(std::function<void(QWidget*)> action, bool* seen = nullptr,
+                                         int timeoutMs = 5000) {
+  if (seen != nullptr) *seen = false;
+  auto watching = std::make_shared<bool>(true);
+  QWidget* before = QApplication::activeModalWidget();
+  const QDeadlineTimer deadline(timeoutMs);
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    if (!*watching || deadline.hasExpired()) {
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != before && modal->isVisible()) {
+      *watching = false;
+      if (seen != nullptr) *seen = true;
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+  return watching;
+}
+
+}  // namespace zelmar::testing

@@ -1,0 +1,108 @@
+#include "ui/shell/zelmar_app.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+
+#include "engine/text/data_location.h"
+#include "engine/text/database.h"
+#include "engine/text/wait_cursor.h"
+#include "ui/dialogs/message.h"
+#include "ui/main/dialog_registry.h"
+#include "ui/main/zelmar_dialog.h"
+#include "ui/shell/captions.h"
+#include "ui/shell/fonts.h"
+#include "ui/shell/frame_window.h"
+#include "ui/shell/help.h"
+#include "ui/shell/single_instance.h"
+
+namespace zelmar {
+
+namespace {
+
+void ShowWaitCursor(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+}  // namespace
+
+ZelmarApp::ZelmarApp(const QString& dataDirectory)
+    : ZelmarApp(dataDirectory, ProgramFontFolders(dataDirectory)) {}
+
+ZelmarApp::ZelmarApp(const QString& dataDirectory, const QStringList& fontFolders)
+    : dataDirectory_(dataDirectory) {
+  applicationName.clear();
+  databaseError_ = OpenDatabase(QFile::encodeName(dataDirectory).constData());
+  fontResourceAdded_ = AddProgramFont(fontFolders);
+  CreateSharedFonts();
+  SetWaitCursorHandler(ShowWaitCursor);
+}
+
+ZelmarApp::~ZelmarApp() {
+  instanceServer_.reset();
+  delete frame_;  // the dialog is the frame's child
+  frame_ = nullptr;
+  dialog_ = nullptr;
+  if (HelpWindow* help = HelpWindow::Instance()) delete help;
+  SetWaitCursorHandler(nullptr);
+  CloseDatabase();
+  DeleteSharedFonts();
+  RemoveProgramFont();
+  applicationName.clear();
+}
+
+int ZelmarApp::ReportSetupFailure() const {
+  if (databaseError_ != nullptr) {
+    ShowMessage(QString::fromLocal8Bit(databaseError_), QString(), kStyleOkCancel, kIconExclamation);
+    return -1;
+  }
+  if (!fontResourceAdded_) {
+    ShowMessage(QStringLiteral("Не корректно установлена программа (шрифт)!"), QString(), kStyleOkCancel,
+                kIconExclamation);
+    return -1;
+  }
+  return 0;
+}
+
+ZelmarFrameWindow* ZelmarApp::CreateMainWindow(bool startRussian) {
+  HelpKeyRouter::Install();
+  RegisterMainDialogs();
+  dialog_ = new ZelmarDialog();
+  frame_ = new ZelmarFrameWindow(dialog_);
+  frame_->Setup(startRussian);
+  frame_->show();
+  instanceServer_ = std::make_unique<SingleInstanceServer>();
+  QObject::connect(instanceServer_.get(), &SingleInstanceServer::activationRequested, frame_,
+                   &ZelmarFrameWindow::BringToFront);
+  instanceServer_->Listen();
+  return frame_;
+}
+
+int ZelmarApp::Run() {
+  QApplication::setQuitOnLastWindowClosed(true);
+  return QApplication::exec();
+}
+
+QString DataDirectoryFromArguments(const QStringList& arguments) {
+  if (arguments.size() > 1) return arguments.at(1);
+  // The program's own folder, unless it was installed apart from its database.
+  const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  return QFile::decodeName(QByteArray::fromStdString(DefaultDataDirectory(programFolder)));
+}
+
+bool SystemLanguageIsRussian() { return QLocale().language() == QLocale::Russian; }
+
+int RunZelmar(const QStringList& arguments) {
+  if (ActivateRunningCopy()) return 1;
+  ZelmarApp app(DataDirectoryFromArguments(arguments));
+  if (app.ReportSetupFailure() != 0) return -1;
+  app.CreateMainWindow(SystemLanguageIsRussian());
+  return app.Run();
+}
+
+}  // namespace zelmar
