@@ -36,16 +36,6 @@ bool BitVector::Contains(int32_t v) const {
   return v >= 0 && v < bitCount_ && (bytes_[v / 8] & kBit[v % 8]) != 0;
 }
 
-bool BitVector::Set(int32_t v) {
-  if (v < 0 || v >= bitCount_) return false;
-  uint8_t& byte = bytes_[v / 8];
-  const uint8_t before = byte;
-  byte |= kBit[v % 8];
-  if (byte == before) return false;
-  ++setCount_;
-  return true;
-}
-
 int32_t BitVector::FirstSet() const {
   for (size_t i = 0; i < bytes_.size(); ++i) {
     if (bytes_[i] != 0) return static_cast<int32_t>(8 * i) + kLowestSet[bytes_[i]];

@@ -127,6 +127,17 @@ class HitsCursor {
       return;
     }
     const uint8_t* p = data_ + offset_;
+    if (avail >= 4 && p[0] < 0xC0) {
+      // One or two bytes, the forms nearly every difference takes, decoded
+      // without a branch on which (the bytes read lie inside the list).
+      const uint32_t two = p[0] >> 7;
+      const uint32_t mask = 0u - two;
+      diff_ = (p[0] & ~mask) | ((((p[0] & 0x3Fu) << 8) | p[1]) & mask);
+      size_ = 1 + two;
+      const uint32_t rest = avail - size_;
+      hasNext_ = SizeOf(p[size_]) <= rest;
+      return;
+    }
     const uint32_t size = SizeOf(p[0]);
     if (size > avail) {
       size_ = 0;

@@ -106,19 +106,22 @@ void MergeUnion(const Hits& left, const Hits& right, Hits& out) {
   // list, so the union takes at most the bytes of both.
   Reserve(out, uint64_t{out.Length()} + left.Length() + right.Length());
   HitsCursor a(left), b(right);
-  while (a.Valid() || b.Valid()) {
-    if (!b.Valid() || (a.Valid() && a.Position() < b.Position())) {
-      AppendOnce(out, a.Position());
+  while (a.Valid() && b.Valid()) {
+    const uint32_t x = a.Position(), y = b.Position();
+    if (x < y) {
+      AppendOnce(out, x);
       a.Next();
-    } else if (!a.Valid() || b.Position() < a.Position()) {
-      AppendOnce(out, b.Position());
+    } else if (y < x) {
+      AppendOnce(out, y);
       b.Next();
     } else {
-      AppendOnce(out, a.Position());
+      AppendOnce(out, x);
       a.Next();
       b.Next();
     }
   }
+  for (; a.Valid(); a.Next()) AppendOnce(out, a.Position());
+  for (; b.Valid(); b.Next()) AppendOnce(out, b.Position());
 }
 
 void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
