@@ -95,10 +95,15 @@ void BitVector::SetRange(int32_t f, int32_t n) {
     setCount_ += kPopCount[before ^ bytes_[firstByte]];
     return;
   }
+  // Only the bytes of the range change: the count moves by their new bits.
+  int32_t before = 0;
+  for (int64_t i = firstByte; i <= lastByte; ++i) before += kPopCount[bytes_[i]];
   bytes_[firstByte] |= static_cast<uint8_t>(~kBelow[first % 8]);
   bytes_[lastByte] |= static_cast<uint8_t>(kBelow[last % 8] | kBit[last % 8]);
   for (int64_t i = firstByte + 1; i < lastByte; ++i) bytes_[i] = 255;
-  Recount();
+  int32_t after = 0;
+  for (int64_t i = firstByte; i <= lastByte; ++i) after += kPopCount[bytes_[i]];
+  setCount_ += after - before;
 }
 
 int32_t BitVector::AddVerse(const TVerse& verse) {

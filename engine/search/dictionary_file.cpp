@@ -1,6 +1,7 @@
 #include "engine/search/dictionary_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,7 +13,16 @@
 namespace zelmar {
 namespace {
 
-bool IsHeadWordEnd(char c) { return c == '_' || c == ' ' || c == '\t' || c == '#'; }
+// The bytes that end a head word, as a table: every line of the file is looked at
+// when it is opened.
+constexpr std::array<bool, 256> MakeHeadWordEnds() {
+  std::array<bool, 256> t{};
+  t['_'] = t[' '] = t['\t'] = t['#'] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kHeadWordEnds = MakeHeadWordEnds();
+
+bool IsHeadWordEnd(char c) { return kHeadWordEnds[static_cast<uint8_t>(c)]; }
 
 // Outcome of comparing a typed text with a line: order < 0 when the text is
 // smaller, > 0 when greater; exact when equal and the line's leading run up to a
