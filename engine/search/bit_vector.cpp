@@ -75,16 +75,6 @@ bool BitVector::Contains(int32_t v) const {
   return v >= 0 && v < bitCount_ && (bytes_[v / 8] & kBit[v % 8]) != 0;
 }
 
-bool BitVector::Set(int32_t v) {
-  if (v < 0 || v >= bitCount_) return false;
-  uint8_t& byte = bytes_[v / 8];
-  const uint8_t before = byte;
-  byte |= kBit[v % 8];
-  if (byte == before) return false;
-  ++setCount_;
-  return true;
-}
-
 int32_t BitVector::FirstSet() const {
   for (size_t i = 0; i < bytes_.size(); ++i) {
     if (bytes_[i] != 0) return static_cast<int32_t>(8 * i) + kLowestSet[bytes_[i]];
@@ -144,10 +134,15 @@ void BitVector::SetRange(int32_t f, int32_t n) {
     setCount_ += kPopCount[before ^ bytes_[firstByte]];
     return;
   }
+  // Only the bytes of the range change: the count moves by their new bits.
+  int32_t before = 0;
+  for (int64_t i = firstByte; i <= lastByte; ++i) before += kPopCount[bytes_[i]];
   bytes_[firstByte] |= static_cast<uint8_t>(~kBelow[first % 8]);
   bytes_[lastByte] |= static_cast<uint8_t>(kBelow[last % 8] | kBit[last % 8]);
   for (int64_t i = firstByte + 1; i < lastByte; ++i) bytes_[i] = 255;
-  Recount();
+  int32_t after = 0;
+  for (int64_t i = firstByte; i <= lastByte; ++i) after += kPopCount[bytes_[i]];
+  setCount_ += after - before;
 }
 
 int32_t BitVector::AddVerse(const TVerse& verse) {

@@ -2,9 +2,11 @@
 // Whole-file reads for the loaders and atomic writes for the writers of the index
 // and morphology files. A written file appears complete or not at all: the bytes
 // go to "path.tmp" first, which is then renamed over path.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelmar {
 
@@ -14,6 +16,11 @@ bool ReadRestOfFile(std::FILE* file, std::string* bytes);
 
 // Reads a whole file. False when it cannot be opened or read (errno kept).
 bool ReadWholeFile(const char* path, std::string* bytes);
+
+// Reads a whole file of records of recordSize bytes. False when it cannot be
+// opened or read (errno kept), or with errno 0 when its length is no multiple of
+// recordSize or it holds more than INT32_MAX records.
+bool ReadRecordFile(const char* path, size_t recordSize, std::vector<uint8_t>* bytes);
 
 // Length of an open file in bytes, or -1 (errno kept). The position is left at 0.
 long FileLength(std::FILE* file);

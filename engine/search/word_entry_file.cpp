@@ -27,55 +27,37 @@ bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::
 
 bool WordEntryFile::Open(const char* path) {
   Close();
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  const long length = FileLength(file);
-  bool ok = length >= 0 && length % static_cast<long>(kWordEntrySize) == 0 &&
-            length / static_cast<long>(kWordEntrySize) <= INT32_MAX;
-  if (length >= 0 && !ok) errno = 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadRecordFile(path, kWordEntrySize, &bytes)) return false;
   int64_t listEnd = 0;
-  if (ok) {
-    uint8_t buffer[kWordEntrySize * 1024];
-    int64_t previousKey = INT64_MIN;
-    size_t got = 0;
-    while (ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-      for (size_t at = 0; ok && at + kWordEntrySize <= got; at += kWordEntrySize) {
-        const WordEntry e = DecodeWordEntry(buffer + at);
-        ok = e.key > previousKey && e.listOffset >= 0 && e.listLength >= 1;
-        previousKey = e.key;
-        listEnd = std::max(listEnd, int64_t{e.listOffset} + e.listLength);
-      }
-      if (!ok) errno = 0;
+  int64_t previousKey = INT64_MIN;
+  for (size_t at = 0; at < bytes.size(); at += kWordEntrySize) {
+    const WordEntry e = DecodeWordEntry(bytes.data() + at);
+    if (e.key <= previousKey || e.listOffset < 0 || e.listLength < 1) {
+      errno = 0;
+      return false;
     }
-    if (ok && std::ferror(file) != 0) ok = false;
+    previousKey = e.key;
+    listEnd = std::max(listEnd, int64_t{e.listOffset} + e.listLength);
   }
-  if (!ok) {
-    const int reason = errno;
-    std::fclose(file);
-    errno = reason;
-    return false;
-  }
-  file_ = file;
-  count_ = static_cast<int32_t>(length / static_cast<long>(kWordEntrySize));
+  count_ = static_cast<int32_t>(bytes.size() / kWordEntrySize);
+  records_ = std::move(bytes);
+  open_ = true;
   listEnd_ = listEnd;
   return true;
 }
 
 void WordEntryFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  records_.clear();
+  records_.shrink_to_fit();
+  open_ = false;
   count_ = 0;
   listEnd_ = 0;
 }
 
 bool WordEntryFile::Read(int32_t index, WordEntry* entry) const {
-  if (file_ == nullptr || index < 0 || index >= count_) return false;
-  uint8_t record[kWordEntrySize];
-  if (std::fseek(file_, static_cast<long>(index) * static_cast<long>(kWordEntrySize), SEEK_SET) != 0 ||
-      std::fread(record, 1, kWordEntrySize, file_) != kWordEntrySize) {
-    return false;
-  }
-  *entry = DecodeWordEntry(record);
+  if (!open_ || index < 0 || index >= count_) return false;
+  *entry = DecodeWordEntry(records_.data() + static_cast<size_t>(index) * kWordEntrySize);
   return true;
 }
 
