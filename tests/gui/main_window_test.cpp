@@ -509,6 +509,8 @@ class MainWindowTest : public QObject {
     for (QAction* a : p.frame->menuBar()->actions()) popups << a->text();
     QCOMPARE(popups, (QStringList{"&File", "&Books", "&Topics", "&Search", "Brows&e", "&Options", "&Help"}));
     QCOMPARE(p.frame->commands().Action(kCmdModeReplace)->text(), QStringLiteral("Re&place"));
+    QCOMPARE(p.frame->commands().Action(kCmdChosenBooks)->text(), QStringLiteral("Selected books..."));
+    QCOMPARE(p.frame->commands().Action(kCmdPaulEpistles)->text(), QStringLiteral("Paul epistoles"));
     // The hints stay Russian.
     QCOMPARE(p.frame->commands().Action(kCmdSearch)->statusTip(), QStringLiteral("Поиск!"));
     // The mode marks survive the switch.
@@ -518,6 +520,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.frame->windowTitle(), QStringLiteral("Зельмар"));
     QCOMPARE(InterfaceCaptions[kCaptionSaveFound], QStringLiteral("Сохранение найденного"));
     QVERIFY(language->isChecked());
+    QCOMPARE(p.frame->commands().Action(kCmdHistoricalBooks)->text(), QStringLiteral("Исторические книги ВЗ"));
   }
 
   void anotherSystemStartsInEnglish() {
