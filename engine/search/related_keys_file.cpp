@@ -31,34 +31,18 @@ bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std:
 
 bool RelatedKeysFile::Open(const char* path) {
   Close();
-  std::FILE* file = std::fopen(path, "rb");
+  int64_t previous = INT64_MIN;
+  const auto sorted = [&previous](const uint8_t* record) {
+    const int32_t key = ReadInt32Le(record);
+    const bool inOrder = key >= previous;
+    previous = key;
+    return inOrder;
+  };
+  int32_t count = 0;
+  std::FILE* file = OpenCheckedRecords<kRelatedKeyRecordSize>(path, sorted, &count);
   if (file == nullptr) return false;
-  const long length = FileLength(file);
-  bool ok = length >= 0 && length % static_cast<long>(kRelatedKeyRecordSize) == 0 &&
-            length / static_cast<long>(kRelatedKeyRecordSize) <= INT32_MAX;
-  if (length >= 0 && !ok) errno = 0;
-  if (ok) {
-    uint8_t buffer[kRelatedKeyRecordSize * 1024];
-    int64_t previous = INT64_MIN;
-    size_t got = 0;
-    while (ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-      for (size_t at = 0; ok && at + kRelatedKeyRecordSize <= got; at += kRelatedKeyRecordSize) {
-        const int32_t key = ReadInt32Le(buffer + at);
-        ok = key >= previous;
-        previous = key;
-      }
-      if (!ok) errno = 0;
-    }
-    if (ok && std::ferror(file) != 0) ok = false;
-  }
-  if (!ok) {
-    const int reason = errno;
-    std::fclose(file);
-    errno = reason;
-    return false;
-  }
   file_ = file;
-  count_ = static_cast<int32_t>(length / static_cast<long>(kRelatedKeyRecordSize));
+  count_ = count;
   return true;
 }
 

@@ -27,36 +27,20 @@ bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::
 
 bool WordEntryFile::Open(const char* path) {
   Close();
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  const long length = FileLength(file);
-  bool ok = length >= 0 && length % static_cast<long>(kWordEntrySize) == 0 &&
-            length / static_cast<long>(kWordEntrySize) <= INT32_MAX;
-  if (length >= 0 && !ok) errno = 0;
+  int64_t previousKey = INT64_MIN;
   int64_t listEnd = 0;
-  if (ok) {
-    uint8_t buffer[kWordEntrySize * 1024];
-    int64_t previousKey = INT64_MIN;
-    size_t got = 0;
-    while (ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-      for (size_t at = 0; ok && at + kWordEntrySize <= got; at += kWordEntrySize) {
-        const WordEntry e = DecodeWordEntry(buffer + at);
-        ok = e.key > previousKey && e.listOffset >= 0 && e.listLength >= 1;
-        previousKey = e.key;
-        listEnd = std::max(listEnd, int64_t{e.listOffset} + e.listLength);
-      }
-      if (!ok) errno = 0;
-    }
-    if (ok && std::ferror(file) != 0) ok = false;
-  }
-  if (!ok) {
-    const int reason = errno;
-    std::fclose(file);
-    errno = reason;
-    return false;
-  }
+  const auto sound = [&previousKey, &listEnd](const uint8_t* record) {
+    const WordEntry e = DecodeWordEntry(record);
+    const bool ok = e.key > previousKey && e.listOffset >= 0 && e.listLength >= 1;
+    previousKey = e.key;
+    listEnd = std::max(listEnd, int64_t{e.listOffset} + e.listLength);
+    return ok;
+  };
+  int32_t count = 0;
+  std::FILE* file = OpenCheckedRecords<kWordEntrySize>(path, sound, &count);
+  if (file == nullptr) return false;
   file_ = file;
-  count_ = static_cast<int32_t>(length / static_cast<long>(kWordEntrySize));
+  count_ = count;
   listEnd_ = listEnd;
   return true;
 }
