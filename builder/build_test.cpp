@@ -23,15 +23,6 @@ struct BuilderRun {
   std::string err;
 };
 
-// The dictionary is outside data: without it the builds below skip (fail in CI).
-#define REQUIRE_DICTIONARY()                                                                   \
-  do {                                                                                         \
-    if (!fs::exists(fs::path(zelmar::testing::MorphologyDir()) / "words.dawg")) {              \
-      if (zelmar::testing::RunningInCi()) FAIL() << "no dictionary: " << zelmar::testing::MorphologyDir(); \
-      GTEST_SKIP() << "no dictionary: " << zelmar::testing::MorphologyDir();                   \
-    }                                                                                          \
-  } while (0)
-
 BuilderRun Builder(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int status = RunBuilder(args, out, err);
@@ -47,7 +38,7 @@ std::vector<std::string> Entries(const std::string& folder) {
 }
 
 TEST(Builder, BuildsReplacesAndKeepsTopics) {
-  REQUIRE_DICTIONARY();
+  ZELMAR_REQUIRE_DICTIONARY();
   TempDir usfm, work;
   WriteUsfmFolder(usfm.path());
   const std::string out = work.File("db");
@@ -73,7 +64,7 @@ TEST(Builder, BuildsReplacesAndKeepsTopics) {
 }
 
 TEST(Builder, FailedBuildLeavesTheOldDatabaseAndNothingElse) {
-  REQUIRE_DICTIONARY();
+  ZELMAR_REQUIRE_DICTIONARY();
   TempDir usfm, work;
   WriteUsfmFolder(usfm.path());
   const std::string out = work.File("db");

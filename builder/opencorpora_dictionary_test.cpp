@@ -14,18 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HaveDictionary() {
-  return fs::exists(fs::path(testing::MorphologyDir()) / "words.dawg");
-}
-
-#define REQUIRE_DICTIONARY()                                                     \
-  do {                                                                           \
-    if (!HaveDictionary()) {                                                     \
-      if (testing::RunningInCi()) FAIL() << "no dictionary at " << testing::MorphologyDir(); \
-      GTEST_SKIP() << "no dictionary at " << testing::MorphologyDir();           \
-    }                                                                            \
-  } while (0)
-
 std::string W(const char* utf8) {
   std::string out;
   EXPECT_TRUE(Utf8ToCp1251(utf8, &out)) << utf8;
@@ -54,7 +42,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 }
 
 TEST(OpencorporaDictionary, FindsTheLexemesOfRealWords) {
-  REQUIRE_DICTIONARY();
+  ZELMAR_REQUIRE_DICTIONARY();
   struct Case {
     const char* word;
     const char* normal;
@@ -70,7 +58,7 @@ TEST(OpencorporaDictionary, FindsTheLexemesOfRealWords) {
 }
 
 TEST(OpencorporaDictionary, GivesEveryFormOfALexeme) {
-  REQUIRE_DICTIONARY();
+  ZELMAR_REQUIRE_DICTIONARY();
   const auto lexemes = Dictionary().Lexemes(W("земли"));
   ASSERT_FALSE(lexemes.empty());
   std::vector<std::string> forms;
@@ -92,7 +80,7 @@ TEST(OpencorporaDictionary, GivesEveryFormOfALexeme) {
 }
 
 TEST(OpencorporaDictionary, KnowsPrefixedFormsAndTags) {
-  REQUIRE_DICTIONARY();
+  ZELMAR_REQUIRE_DICTIONARY();
   bool prefixed = false;
   // попроще is по + the stem of простой + ще.
   for (const auto& parse : Dictionary().Parse(W("попроще"))) {
@@ -115,7 +103,7 @@ TEST(OpencorporaDictionary, KnowsPrefixedFormsAndTags) {
 class BrokenDictionary : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveDictionary()) GTEST_SKIP() << "no dictionary";
+    ZELMAR_REQUIRE_DICTIONARY();
     folder_ = fs::temp_directory_path() / ("zelmar_dict_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);

@@ -23,10 +23,7 @@ TEST(DictionarySpelling, TurnsDictionaryWordsIntoTheTextsSpelling) {
 }
 
 TEST(OpencorporaLexemes, GivesLexemesInTheTextsSpelling) {
-  if (!std::filesystem::exists(std::filesystem::path(zelmar::testing::MorphologyDir()) / "words.dawg")) {
-    if (zelmar::testing::RunningInCi()) FAIL() << "no dictionary: " << zelmar::testing::MorphologyDir();
-    GTEST_SKIP() << "no dictionary: " << zelmar::testing::MorphologyDir();
-  }
+  ZELMAR_REQUIRE_DICTIONARY();
   OpencorporaDictionary dictionary;
   ASSERT_EQ(dictionary.Load(zelmar::testing::MorphologyDir()), "");
   const OpencorporaLexemes source(dictionary);

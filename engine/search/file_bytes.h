@@ -2,6 +2,9 @@
 // Whole-file reads for the loaders and atomic writes for the writers of the index
 // and morphology files. A written file appears complete or not at all: the bytes
 // go to "path.tmp" first, which is then renamed over path.
+#include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -1,6 +1,8 @@
 // Round trips of the word index files: word.d1, word.d3, word.d4, nfnd.d2.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "engine/search/entry_keys.h"
 #include "engine/search/file_bytes.h"
 #include "engine/search/occurrence_file.h"
@@ -58,7 +60,9 @@ TEST(WordEntryFile, BadRecordsAreRefused) {
   EXPECT_FALSE(file.Open(Write(dir, "cut", bytes.substr(0, 31)).c_str()));
   std::string swapped = bytes.substr(16) + bytes.substr(0, 16);
   EXPECT_FALSE(file.Open(Write(dir, "swapped", swapped).c_str()));
+  EXPECT_EQ(errno, 0);  // the contents, not the system, failed
   EXPECT_FALSE(file.Open(dir.File("missing").c_str()));
+  EXPECT_EQ(errno, ENOENT);
   EXPECT_TRUE(file.Open(Write(dir, "empty", "").c_str()));
   EXPECT_EQ(file.record_count(), 0);
 }
@@ -118,6 +122,10 @@ TEST(RelatedKeysFile, FiveEqualKeysComeFoundOneFirstThenBackwardsThenForwards) {
   for (int32_t absent : {0, 4, 6, 10}) EXPECT_EQ(file.Find(absent, &values), 0);
 
   EXPECT_FALSE(file.Open(Write(dir, "cut", bytes.substr(0, bytes.size() - 1)).c_str()));
+  const size_t last = bytes.size() - kRelatedKeyRecordSize;
+  const std::string unsorted = bytes.substr(last) + bytes.substr(0, last);
+  EXPECT_FALSE(file.Open(Write(dir, "unsorted", unsorted).c_str()));
+  EXPECT_EQ(errno, 0);
   EXPECT_FALSE(EncodeRelatedKeys({{3, 3}}, &bytes, &error));
   EXPECT_FALSE(EncodeRelatedKeys({{3, 4}, {2, 1}, {3, 4}}, &bytes, &error));
 }

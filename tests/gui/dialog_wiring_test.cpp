@@ -1,6 +1,5 @@
 // The dialogs as the running program opens them: the topic catalogue from its menu
 // command, its "Поиск" running the topic into the found list and the recent topics.
-#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,10 +27,7 @@ class DialogWiringTest : public QObject {
     ZELMAR_QREQUIRE_DATABASE();
     // The test database's files with a topic folder of this test's own.
     QTemporaryDir folder;
-    const QDir database(zelmar::testing::TestDatabase());
-    for (const QString& name : database.entryList(QDir::Files)) {
-      QVERIFY(QFile::link(database.filePath(name), folder.filePath(name)));
-    }
+    QVERIFY(zelmar::testing::LinkDatabase(folder));
     RunningProgram p(true, folder.path());
     QVERIFY(p.ok());
     TopicsCatalog* catalog = Topics();

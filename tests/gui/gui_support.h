@@ -3,12 +3,15 @@
 // loops, typing, the database the program runs on, and the running program.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -51,6 +54,17 @@ inline const QString& TestDatabase() {
     return opens ? QString::fromStdString(real) : QString();
   }();
   return directory;
+}
+
+// A data directory of its own for tests that write topics: the test database's
+// files linked into folder, and a DATA folder of its own.
+inline bool LinkDatabase(const QTemporaryDir& folder) {
+  const QDir source(TestDatabase());
+  bool ok = folder.isValid();
+  for (const QString& name : source.entryList(QDir::Files)) {
+    ok = ok && QFile::link(source.filePath(name), folder.filePath(name));
+  }
+  return ok;
 }
 
 }  // namespace zelmar::testing

@@ -2,9 +2,7 @@
 // start-up, the search and its modes, the found list, navigation and history, the
 // tool bar boxes, the language switch, help and closing.
 #include <QComboBox>
-#include <QDir>
 #include <QFontDialog>
-#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -33,6 +31,7 @@
 #include "ui/textview/hilited_edit.h"
 
 using namespace zelmar;
+using zelmar::testing::LinkDatabase;
 using zelmar::testing::OnNextModal;
 using zelmar::testing::RunningProgram;
 
@@ -73,17 +72,6 @@ void InstallChooser(ScriptedChooser* chooser) {
     verse = chooser->answers[static_cast<std::size_t>(chooser->calls++)];
     return 1;
   };
-}
-
-// A data directory of its own for tests that write topics: the test database's
-// files linked into folder, and a DATA folder of its own.
-bool LinkDatabase(const QTemporaryDir& folder) {
-  const QDir source(zelmar::testing::TestDatabase());
-  bool ok = folder.isValid();
-  for (const QString& name : source.entryList(QDir::Files)) {
-    ok = ok && QFile::link(source.filePath(name), folder.filePath(name));
-  }
-  return ok;
 }
 
 }  // namespace
@@ -509,6 +497,8 @@ class MainWindowTest : public QObject {
     for (QAction* a : p.frame->menuBar()->actions()) popups << a->text();
     QCOMPARE(popups, (QStringList{"&File", "&Books", "&Topics", "&Search", "Brows&e", "&Options", "&Help"}));
     QCOMPARE(p.frame->commands().Action(kCmdModeReplace)->text(), QStringLiteral("Re&place"));
+    QCOMPARE(p.frame->commands().Action(kCmdChosenBooks)->text(), QStringLiteral("Selected books..."));
+    QCOMPARE(p.frame->commands().Action(kCmdPaulEpistles)->text(), QStringLiteral("Paul epistoles"));
     // The hints stay Russian.
     QCOMPARE(p.frame->commands().Action(kCmdSearch)->statusTip(), QStringLiteral("Поиск!"));
     // The mode marks survive the switch.
@@ -518,6 +508,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.frame->windowTitle(), QStringLiteral("Зельмар"));
     QCOMPARE(InterfaceCaptions[kCaptionSaveFound], QStringLiteral("Сохранение найденного"));
     QVERIFY(language->isChecked());
+    QCOMPARE(p.frame->commands().Action(kCmdHistoricalBooks)->text(), QStringLiteral("Исторические книги ВЗ"));
   }
 
   void anotherSystemStartsInEnglish() {

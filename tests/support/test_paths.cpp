@@ -28,6 +28,10 @@ bool HaveDatabase() {
   return std::filesystem::exists(std::filesystem::path(DatabaseDir()) / "text.d2");
 }
 
+bool HaveDictionary() {
+  return std::filesystem::exists(std::filesystem::path(MorphologyDir()) / "words.dawg");
+}
+
 bool RunningInCi() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::string(ci) == "true";

@@ -18,6 +18,8 @@ std::string SourceDir();
 // calls RequireRealText(): under CI=true that is a failure, elsewhere a skip.
 bool HaveRealText();
 bool HaveDatabase();
+// True when the dictionary (words.dawg in MorphologyDir()) is present.
+bool HaveDictionary();
 bool RunningInCi();
 
 }  // namespace zelmar::testing
@@ -31,6 +33,18 @@ bool RunningInCi();
       }                                                                              \
       GTEST_SKIP() << "the Synodal text is missing: " << ::zelmar::testing::UsfmDir(); \
     }                                                                                \
+  } while (0)
+
+// Use at the top of a test body (or a fixture's SetUp) that needs the dictionary:
+// without it a skip, a failure under CI=true.
+#define ZELMAR_REQUIRE_DICTIONARY()                                                   \
+  do {                                                                                \
+    if (!::zelmar::testing::HaveDictionary()) {                                       \
+      if (::zelmar::testing::RunningInCi()) {                                         \
+        FAIL() << "no dictionary at " << ::zelmar::testing::MorphologyDir();         \
+      }                                                                               \
+      GTEST_SKIP() << "no dictionary at " << ::zelmar::testing::MorphologyDir();     \
+    }                                                                                 \
   } while (0)
 
 // Use at the top of a test body that needs the database built from the real text.

@@ -41,14 +41,6 @@ bool RecentTopics::Forget(const std::string& name) {
   return true;
 }
 
-bool RecentTopics::Prune(const TopicsCatalog& catalog) {
-  const auto gone = [&catalog](const std::string& name) { return IndexOfTopicName(catalog, name) < 0; };
-  const auto end = std::remove_if(names_.begin(), names_.end(), gone);
-  const bool dropped = end != names_.end();
-  names_.erase(end, names_.end());
-  return dropped;
-}
-
 int RecentTopics::Resolve(const TopicsCatalog& catalog, int place) const {
   if (place < 0 || place >= Count()) return -1;
   return IndexOfTopicName(catalog, names_[static_cast<size_t>(place)]);

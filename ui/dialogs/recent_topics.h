@@ -28,8 +28,6 @@ class RecentTopics {
   bool Renamed(const std::string& from, const std::string& to);
   // The topic is gone; true when it was listed.
   bool Forget(const std::string& name);
-  // Drops the names the catalogue no longer has; true when any was dropped.
-  bool Prune(const TopicsCatalog& catalog);
 
   // The catalogue index of the topic at place, or -1 when the place is not used or
   // the catalogue has no topic of that name.

@@ -160,11 +160,6 @@ void ZelmarDialog::SetRefresh(uint16_t flag) {
   Wake();
 }
 
-void ZelmarDialog::SetSavedQuerySelection(int start, int end) {
-  savedQuerySelection_.start = start;
-  savedQuerySelection_.end = end;
-}
-
 // --- commands -------------------------------------------------------------------
 
 bool ZelmarDialog::HandleCommand(int command) {

@@ -90,7 +90,6 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   // The query field's selection as kept across focus changes; the dictionary
   // inserts its words there and stores the new selection.
   QuerySelection* savedQuerySelection() { return &savedQuerySelection_; }
-  void SetSavedQuerySelection(int start, int end);
 
   // Sets a refresh bit; a cause of a verse change replaces the previous cause.
   void SetRefresh(uint16_t flag);

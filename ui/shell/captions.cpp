@@ -55,7 +55,4 @@ int IsRussianInterface() {
   return frame != nullptr && frame->ShowsRussianMenu() ? 1 : 0;
 }
 
-QString RussianTitle() { return RussianCaption(kCaptionMainWindow); }
-QString EnglishTitle() { return EnglishCaption(kCaptionMainWindow); }
-
 }  // namespace zelmar

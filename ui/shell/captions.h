@@ -33,10 +33,6 @@ QString EnglishCaption(int index);
 // when there is no main window.
 int IsRussianInterface();
 
-// The main window's titles, by which a second copy finds the first.
-QString RussianTitle();
-QString EnglishTitle();
-
 }  // namespace zelmar
 
 namespace zelmar {

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "engine/search/book_groups.h"
+#include "ui/shell/codepage.h"
 #include "ui/shell/command_set.h"
 #include "ui/shell/commands.h"
 
@@ -15,23 +17,24 @@ const std::vector<MenuPopup>& MenuTemplate() {
        {{kCmdCopy, "&Копирование...", "&Copy...", false},
         {0, nullptr, nullptr, false},
         {kCmdExit, "&Выход", "&Exit", false}}},
+      // The book items' texts are those of BookGroupTable (MenuItemText).
       {"&Книги", "&Books",
-       {{kCmdChosenBooks, "Выбранные книги...", "Selected books...", false},
+       {{kCmdChosenBooks, nullptr, nullptr, false},
         {0, nullptr, nullptr, false},
-        {kCmdAllBooks, "Все книги", "All books", true},
-        {kCmdOldTestament, "Ветхий завет", "Old testament", false},
-        {kCmdNewTestament, "Новый завет", "New testament", false},
+        {kCmdAllBooks, nullptr, nullptr, true},
+        {kCmdOldTestament, nullptr, nullptr, false},
+        {kCmdNewTestament, nullptr, nullptr, false},
         {0, nullptr, nullptr, false},
-        {kCmdPentateuch, "Пятикнижие", "Pentateuch", false},
-        {kCmdHistoricalBooks, "Исторические книги ВЗ", "AT Historical", false},
-        {kCmdTeachingBooks, "Учительные книги ВЗ", "AT Sermons", false},
-        {kCmdProphetsBooks, "Пророческие книги ВЗ", "AT Prophets", false},
-        {kCmdOtherOldBooks, "Прочие книги ВЗ", "AT Others", false},
+        {kCmdPentateuch, nullptr, nullptr, false},
+        {kCmdHistoricalBooks, nullptr, nullptr, false},
+        {kCmdTeachingBooks, nullptr, nullptr, false},
+        {kCmdProphetsBooks, nullptr, nullptr, false},
+        {kCmdOtherOldBooks, nullptr, nullptr, false},
         {0, nullptr, nullptr, false},
-        {kCmdGospels, "Евангелия", "Gospels", false},
-        {kCmdEpistles, "Послания", "Epistoles", false},
-        {kCmdCatholicEpistles, "Соборные послания", "Catholic epistoles", false},
-        {kCmdPaulEpistles, "Послания Павла", "Paul epistoles", false}}},
+        {kCmdGospels, nullptr, nullptr, false},
+        {kCmdEpistles, nullptr, nullptr, false},
+        {kCmdCatholicEpistles, nullptr, nullptr, false},
+        {kCmdPaulEpistles, nullptr, nullptr, false}}},
       {"&Темы", "&Topics",
        {{kCmdSaveFound, "&Сохранить найденное...", "&Save search result...", false},
         {0, nullptr, nullptr, false},
@@ -68,6 +71,15 @@ const std::vector<MenuPopup>& MenuTemplate() {
   return menus;
 }
 
+QString MenuItemText(const MenuItem& item, bool russian) {
+  const int row = item.command - kFirstGroupCommand;
+  if (item.russian == nullptr && row >= 0 && row < kBookGroupCount) {
+    const BookGroup& group = BookGroupTable[static_cast<std::size_t>(row)];
+    return russian ? FromWindows(group.menuRussian) : QString::fromLatin1(group.menuEnglish);
+  }
+  return QString::fromUtf8(russian ? item.russian : item.english);
+}
+
 void BuildMenuBar(QMenuBar* menuBar, CommandSet& commands, bool russian) {
   menuBar->clear();
   const std::vector<MenuPopup>& menus = MenuTemplate();
@@ -82,7 +94,7 @@ void BuildMenuBar(QMenuBar* menuBar, CommandSet& commands, bool russian) {
         continue;
       }
       QAction* action = commands.Add(item.command);
-      action->setText(QString::fromUtf8(russian ? item.russian : item.english));
+      action->setText(MenuItemText(item, russian));
       menu->addAction(action);
     }
     if (static_cast<int>(p) == kOptionsPopup) {

@@ -12,7 +12,7 @@ class CommandSet;
 
 struct MenuItem {
   int command;  // 0: a separator
-  const char* russian;
+  const char* russian;  // UTF-8; null for a book group item (see MenuItemText)
   const char* english;
   bool checkedInTemplate;
 };
@@ -25,6 +25,10 @@ struct MenuPopup {
 
 // The popups in menu bar order; the last ("Справка" / "Help") stands at the right.
 const std::vector<MenuPopup>& MenuTemplate();
+
+// The text of item in the language: a book group item's from BookGroupTable, any
+// other's from the template.
+QString MenuItemText(const MenuItem& item, bool russian);
 
 // The index of the topics popup, which ends with the recent topics.
 inline constexpr int kTopicsPopup = 2;
