@@ -34,7 +34,9 @@ bool WordEntryFile::Open(const char* path) {
             length / static_cast<long>(kWordEntrySize) <= INT32_MAX;
   if (length >= 0 && !ok) errno = 0;
   int64_t listEnd = 0;
+  std::vector<int32_t> keys;
   if (ok) {
+    keys.reserve(static_cast<size_t>(length / static_cast<long>(kWordEntrySize)));
     uint8_t buffer[kWordEntrySize * 1024];
     int64_t previousKey = INT64_MIN;
     size_t got = 0;
@@ -43,11 +45,16 @@ bool WordEntryFile::Open(const char* path) {
         const WordEntry e = DecodeWordEntry(buffer + at);
         ok = e.key > previousKey && e.listOffset >= 0 && e.listLength >= 1;
         previousKey = e.key;
+        keys.push_back(e.key);
         listEnd = std::max(listEnd, int64_t{e.listOffset} + e.listLength);
       }
       if (!ok) errno = 0;
     }
     if (ok && std::ferror(file) != 0) ok = false;
+    if (ok && static_cast<long>(keys.size()) != length / static_cast<long>(kWordEntrySize)) {
+      ok = false;  // fewer records than the length promised
+      errno = 0;
+    }
   }
   if (!ok) {
     const int reason = errno;
@@ -56,6 +63,7 @@ bool WordEntryFile::Open(const char* path) {
     return false;
   }
   file_ = file;
+  keys_ = std::move(keys);
   count_ = static_cast<int32_t>(length / static_cast<long>(kWordEntrySize));
   listEnd_ = listEnd;
   return true;
@@ -64,6 +72,8 @@ bool WordEntryFile::Open(const char* path) {
 void WordEntryFile::Close() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
+  keys_.clear();
+  keys_.shrink_to_fit();
   count_ = 0;
   listEnd_ = 0;
 }
@@ -80,22 +90,12 @@ bool WordEntryFile::Read(int32_t index, WordEntry* entry) const {
 }
 
 bool WordEntryFile::Find(int32_t key, WordEntry* entry) const {
-  int32_t lo = 0;
-  int32_t hi = count_;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    WordEntry e;
-    if (!Read(mid, &e)) return false;
-    if (key < e.key) {
-      hi = mid;
-    } else if (key == e.key) {
-      *entry = e;
-      return true;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return false;
+  const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+  if (at == keys_.end() || *at != key) return false;
+  WordEntry e;
+  if (!Read(static_cast<int32_t>(at - keys_.begin()), &e) || e.key != key) return false;
+  *entry = e;
+  return true;
 }
 
 }  // namespace zelmar

@@ -15,7 +15,9 @@ namespace zelmar {
 // a negative list offset or a list length below 1.
 bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::string* error);
 
-// word.d1 kept open and searched on disk, one record read per probe.
+// word.d1 kept open; its keys are held in memory (4 bytes a record) for the
+// binary search, so that a look-up reads one record from the file, not one per
+// probe.
 class WordEntryFile {
  public:
   WordEntryFile() = default;
@@ -40,6 +42,7 @@ class WordEntryFile {
 
  private:
   std::FILE* file_ = nullptr;
+  std::vector<int32_t> keys_;  // of every record, ascending
   int32_t count_ = 0;
   int64_t listEnd_ = 0;
 };
