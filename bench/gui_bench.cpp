@@ -92,7 +92,7 @@ void BM_EnterToShownText(benchmark::State& state, BenchQuery query) {
   zelmar::BookSet books = zelmar::AllBooks();
   if (query.books != QStringLiteral("-")) {
     std::string unknown;
-    if (!zelmar::ParseBookSpec1251(zelmar::ToWindows(query.books), &books, &unknown)) {
+    if (!zelmar::ParseBookList1251(zelmar::ToWindows(query.books), &books, &unknown)) {
       state.SkipWithError("unknown books");
       return;
     }

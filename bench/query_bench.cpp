@@ -59,7 +59,7 @@ std::vector<BenchQuery> LoadQueries(const std::string& path) {
     std::string books1251;
     std::string unknown;
     if (!Utf8ToCp1251(q.query, &q.query1251) || !Utf8ToCp1251(q.books, &books1251) ||
-        (q.books != "-" && !ParseBookSpec1251(books1251, &q.bookSet, &unknown))) {
+        (q.books != "-" && !ParseBookList1251(books1251, &q.bookSet, &unknown))) {
       std::fprintf(stderr, "skipped: %s\n", line.c_str());
       continue;
     }

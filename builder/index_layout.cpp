@@ -90,7 +90,7 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
 
   // The ending tree; the unanalysed stems below are cut with the engine's own
   // walk over it.
-  std::vector<EndingSpec> endings;
+  std::vector<NumberedEnding> endings;
   for (std::size_t i = 0; i < model.endings.size(); ++i) endings.push_back({model.endings[i], static_cast<int>(i)});
   if (!Named("closures.yx", EncodeEndingTree(endings, &out.endingTree, error), error)) return false;
   std::vector<FlexNode> tree;

@@ -31,7 +31,7 @@ const char* const kSearchUsage =
     "  СВЕТ             a word in capitals finds only that form; otherwise every form\n"
     "\n"
     "Options:\n"
-    "  --books SPEC     limit to a book group (\"Новый завет\", \"Евангелия\", ...) or to\n"
+    "  --books BOOKS    limit to a book group (\"Новый завет\", \"Евангелия\", ...) or to\n"
     "                   a comma-separated list of books (\"Мф,Мк,Лк,Ин\")\n"
     "  --refs           print the references only\n"
     "  --json           print the result as JSON\n"
@@ -69,11 +69,11 @@ bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error)
   return true;
 }
 
-bool ParseBookSpec(std::string_view utf8, BookSet* books, std::string* error) {
-  std::string spec;
-  if (!ArgumentTo1251(utf8, &spec, error)) return false;
+bool ParseBookList(std::string_view utf8, BookSet* books, std::string* error) {
+  std::string booksText;
+  if (!ArgumentTo1251(utf8, &booksText, error)) return false;
   std::string unknown;
-  if (ParseBookSpec1251(spec, books, &unknown)) return true;
+  if (ParseBookList1251(booksText, books, &unknown)) return true;
   *error = unknown.empty() ? "--books names no book" : "unknown book or book group: " + Cp1251ToUtf8(unknown);
   return false;
 }
@@ -136,7 +136,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitBadInput;
   }
   std::string error;
-  if (!booksUtf8.empty() && !ParseBookSpec(booksUtf8, &books, &error)) {
+  if (!booksUtf8.empty() && !ParseBookList(booksUtf8, &books, &error)) {
     err << "zelmar-cli search: " << error << "\n";
     return kExitBadInput;
   }

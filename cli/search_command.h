@@ -29,7 +29,7 @@ bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error)
 // --books: a group of the book menu ("Новый завет", "Евангелия", "Канонические",
 // ...) or a comma-separated list of short or full book names. False with a message
 // for an unknown name or an empty list.
-bool ParseBookSpec(std::string_view utf8, BookSet* books, std::string* error);
+bool ParseBookList(std::string_view utf8, BookSet* books, std::string* error);
 
 // Search modes by name or character: = replace, & refine, | include, / exclude.
 bool ParseSearchMode(std::string_view text, char* mode);

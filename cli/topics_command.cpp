@@ -23,12 +23,12 @@ const char* const kTopicsUsage =
     "\n"
     "  topics list                      the topics, with their verse counts\n"
     "  topics show NAME [--refs]        the verses of a topic with their text\n"
-    "  topics save NAME QUERY... [--mode M] [--books SPEC]\n"
+    "  topics save NAME QUERY... [--mode M] [--books BOOKS]\n"
     "                                   runs QUERY and stores the verses as NAME; when\n"
     "                                   NAME exists they are merged into it by M:\n"
     "                                   = replace (the default), & refine, | include,\n"
     "                                   / exclude\n"
-    "  topics run NAME [--books SPEC] [--refs]\n"
+    "  topics run NAME [--books BOOKS] [--refs]\n"
     "                                   the verses of NAME within the chosen books\n"
     "  topics rename OLD NEW            gives a topic a new name\n"
     "  topics delete NAME               deletes a topic\n"
@@ -108,7 +108,7 @@ bool ParseOptions(const std::vector<std::string>& args, size_t from, bool allowM
 bool SetBooks(const Options& o, std::ostream& err) {
   BookSet books = AllBooks();
   std::string error;
-  if (!o.books.empty() && !ParseBookSpec(o.books, &books, &error)) {
+  if (!o.books.empty() && !ParseBookList(o.books, &books, &error)) {
     err << "zelmar-cli topics: " << error << "\n";
     return false;
   }

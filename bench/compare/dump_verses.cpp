@@ -4,7 +4,7 @@
 //   BOOK<TAB>CHAPTER<TAB>VERSE<TAB>LETTER<TAB>TEXT
 // BOOK is the book index (0 .. 76), LETTER the verse letter or empty.
 //   zelmar-compare-dump DATA > verses.tsv
-//   zelmar-compare-dump --books SPEC   the book indexes of a --books SPEC of zelmar-cli
+//   zelmar-compare-dump --books BOOKS   the book indexes of a --books BOOKS of zelmar-cli
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--books") {
     zelmar::BookSet books{};
     std::string error;
-    if (!zelmar::cli::ParseBookSpec(argv[2], &books, &error)) {
+    if (!zelmar::cli::ParseBookList(argv[2], &books, &error)) {
       std::fprintf(stderr, "zelmar-compare-dump: %s\n", error.c_str());
       return 1;
     }

@@ -2,7 +2,7 @@
 // in-process, with the same timing protocol as the peers' searchers.
 //   zelmar-compare search DATA QUERIES REPEATS   (QUERIES: ID<TAB>BOOKS<TAB>QUERY, UTF-8)
 //   zelmar-compare once DATA QUERY
-// BOOKS is "-" for all books or a --books SPEC of zelmar-cli.
+// BOOKS is "-" for all books or a --books BOOKS of zelmar-cli.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +30,7 @@ long Run(const std::string& line) {
   std::string error;
   if (books != limitedTo) {
     zelmar::BookSet set = zelmar::AllBooks();
-    if (books != "-" && !zelmar::cli::ParseBookSpec(books, &set, &error)) return -1;
+    if (books != "-" && !zelmar::cli::ParseBookList(books, &set, &error)) return -1;
     zelmar::BuildBookLimit(set);
     limitedTo = books;
   }

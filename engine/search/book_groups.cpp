@@ -157,16 +157,16 @@ int FindBookGroup(std::string_view name) {
   return -1;
 }
 
-bool ParseBookSpec1251(std::string_view spec, BookSet* books, std::string* unknown) {
+bool ParseBookList1251(std::string_view booksText, BookSet* books, std::string* unknown) {
   unknown->clear();
-  const int group = FindBookGroup(Trim(spec));
+  const int group = FindBookGroup(Trim(booksText));
   if (group >= 0) {
     *books = BookGroupTable[static_cast<size_t>(group)].books;
     return true;
   }
   BookSet chosen{};
   int count = 0;
-  std::string_view rest = spec;
+  std::string_view rest = booksText;
   while (!rest.empty()) {
     const size_t comma = rest.find(',');
     const std::string_view item = Trim(rest.substr(0, comma));

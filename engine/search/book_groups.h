@@ -46,6 +46,6 @@ int FindBookGroup(std::string_view name1251);
 // A book group (as FindBookGroup) or a comma-separated list of short or full book
 // names (case, blanks and dots do not matter), code page 1251. False when a name is
 // unknown (it is put into *unknown) or the list names no book (*unknown empty).
-bool ParseBookSpec1251(std::string_view spec, BookSet* books, std::string* unknown);
+bool ParseBookList1251(std::string_view booksText, BookSet* books, std::string* unknown);
 
 }  // namespace zelmar

@@ -36,9 +36,9 @@ void WriteNode(uint8_t ch, const TrieNode& node, std::vector<FlexNode>* out, boo
 
 }  // namespace
 
-bool EncodeEndingTree(const std::vector<EndingSpec>& endings, std::string* bytes, std::string* error) {
+bool EncodeEndingTree(const std::vector<NumberedEnding>& endings, std::string* bytes, std::string* error) {
   TrieNode root;
-  for (const EndingSpec& e : endings) {
+  for (const NumberedEnding& e : endings) {
     if (e.id < 0 || e.id > kMaxEndingId) {
       return FormatError(error, "closures.yx: ending id " + std::to_string(e.id) + " is outside 0.." +
                                     std::to_string(kMaxEndingId));

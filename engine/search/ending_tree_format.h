@@ -31,7 +31,7 @@ struct FlexNode {
 };
 
 // One ending for the writer: its text (code page 866, may be empty) and its id.
-struct EndingSpec {
+struct NumberedEnding {
   std::string text;
   int id = 0;  // 0 .. kMaxEndingId
 };
@@ -39,7 +39,7 @@ struct EndingSpec {
 // Builds the tree of the endings. Fails when an id is out of range, an ending
 // holds a NUL byte, one text comes with two ids, or the tree needs more than
 // 65535 nodes.
-bool EncodeEndingTree(const std::vector<EndingSpec>& endings, std::string* bytes, std::string* error);
+bool EncodeEndingTree(const std::vector<NumberedEnding>& endings, std::string* bytes, std::string* error);
 
 // Reads the records. False when the length is no multiple of 6, the file is
 // empty, or the records do not form a tree (a sibling index past the end or

@@ -9,7 +9,7 @@ namespace {
 
 using testing::Cp866;
 
-std::string Encode(const std::vector<EndingSpec>& endings) {
+std::string Encode(const std::vector<NumberedEnding>& endings) {
   std::string bytes;
   std::string error;
   EXPECT_TRUE(EncodeEndingTree(endings, &bytes, &error)) << error;
@@ -25,7 +25,7 @@ std::vector<std::pair<int, int>> Candidates(const std::vector<FlexNode>& nodes, 
 }
 
 TEST(EndingTreeFormat, RoundTripYieldsEveryEndingOfAWordLongestStemFirst) {
-  const std::vector<EndingSpec> endings = {
+  const std::vector<NumberedEnding> endings = {
       {"", 0}, {Cp866("а"), 1}, {Cp866("я"), 2}, {Cp866("ля"), 7}, {Cp866("ями"), 3}, {Cp866("и"), 4}, {Cp866("ю"), 5}};
   std::vector<FlexNode> nodes;
   ASSERT_TRUE(DecodeEndingTree(Encode(endings), &nodes));

@@ -2,6 +2,9 @@
 // the status bar and the "Книги" menu show for the chosen set.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 
 #include "engine/search/search.h"
@@ -9,6 +12,7 @@
 #include "ui/dialogs/book_commands.h"
 #include "ui/dialogs/books_dialog.h"
 #include "ui/shell/captions.h"
+#include "ui/shell/command_set.h"
 #include "ui/shell/commands.h"
 #include "ui/shell/frame_window.h"
 
@@ -88,6 +92,28 @@ class BooksTest : public QObject {
     RefreshBookSet(books, frame_);
     QCOMPARE(frame_->StatusField(1), label);
     QCOMPARE(CheckedBookCommands(*frame_), QList<int>{checked});
+  }
+
+  // The menu item "Выбранные книги..." carries the check mark of a set that is no
+  // group; its tool bar button stays a plain button that opens the dialog.
+  void chosenBooksButtonIsNoToggle() {
+    BookSet books = Books(54, 54);
+    RefreshBookSet(books, frame_);
+    QVERIFY(frame_->IsChecked(kCmdChosenBooks));
+    auto* button = frame_->toolBar()->findChild<QToolButton*>(QStringLiteral("button%1").arg(kCmdChosenBooks));
+    QVERIFY(button != nullptr);
+    QVERIFY(!button->isCheckable());
+    QVERIFY(!button->isChecked());
+    QVERIFY(button->isEnabled());
+    QSignalSpy executed(&frame_->commands(), &CommandSet::executed);
+    button->click();
+    QCOMPARE(executed.count(), 1);
+    QCOMPARE(executed.at(0).at(0).toInt(), int(kCmdChosenBooks));
+    QVERIFY(frame_->IsChecked(kCmdChosenBooks));
+    frame_->commands().Action(kCmdChosenBooks)->setEnabled(false);
+    QVERIFY(!button->isEnabled());
+    frame_->commands().UpdateEnabling();
+    QVERIFY(button->isEnabled());
   }
 
   // Бытие to Второзаконие checked by hand are the Pentateuch, as if its menu

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the dialog tests: the database of the test build opened once, the
-// shared fonts, and the rule for a missing database (a failure under CI=true, else
-// a skip). Answering modal windows comes from gui_support.h.
+// Helpers of the dialog tests: the database of the test build opened once and the
+// shared fonts. Answering modal windows and the rule for a missing text come from
+// gui_support.h.
 #include <QTest>
 #include <string>
 
@@ -32,12 +32,13 @@ inline void UseProgramFonts() {
 
 }  // namespace zelmar::testing
 
-// At the top of a test slot that needs the database built from the real text.
-#define ZELMAR_QREQUIRE_TEST_DATABASE()                                                      \
-  do {                                                                                       \
-    if (!::zelmar::testing::OpenTestDatabase()) {                                            \
-      const QByteArray where = QByteArray::fromStdString(::zelmar::testing::DatabaseDir());  \
-      if (::zelmar::testing::RunningInCi()) QFAIL("no database at " + where);                \
-      QSKIP("no database at " + where);                                                      \
-    }                                                                                        \
+// At the top of a test slot that needs the database built from the real text open
+// in the process (ZELMAR_QREQUIRE_DATABASE() for the rule on a missing text).
+#define ZELMAR_QREQUIRE_TEST_DATABASE()                                                       \
+  do {                                                                                        \
+    ZELMAR_QREQUIRE_REAL_TEXT();                                                              \
+    if (!::zelmar::testing::OpenTestDatabase()) {                                             \
+      const QByteArray where = QByteArray::fromStdString(::zelmar::testing::DatabaseDir());   \
+      QFAIL("no database that opens at " + where + " (the ctest fixture builds it)");         \
+    }                                                                                         \
   } while (0)

@@ -4,20 +4,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "engine/text/database.h"
-#include "tests/support/index_fixture.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/support/test_paths.h"
 #include "ui/main/zelmar_dialog.h"
@@ -43,53 +40,42 @@ inline void TypeText(QWidget* widget, const QString& text) {
   }
 }
 
-// The database the program runs on in these tests: the test database when its
-// whole file set opens. While the builder writes no word index, the test
-// database's text with an empty word index in a folder of its own (searches then
-// find nothing, and the tests of searching skip); empty when there is no text.
-inline const QString& TestDatabase(bool* hasWordIndex = nullptr) {
-  static bool index = false;
+// The database the program runs on in these tests: the one the build's test
+// fixture makes from the real text. Empty when it is missing or does not open.
+inline const QString& TestDatabase() {
   static const QString directory = [] {
     if (!HaveDatabase()) return QString();
     const std::string real = DatabaseDir();
     const bool opens = OpenDatabase(real.c_str()) == nullptr;
     CloseDatabase();
-    if (opens) {
-      index = true;
-      return QString::fromStdString(real);
-    }
-    static QTemporaryDir folder;
-    for (const char* name : {"text.d0", "text.d1", "text.d2"}) {
-      QFile::link(QString::fromStdString(real + "/" + name), folder.filePath(QString::fromLatin1(name)));
-    }
-    if (!WriteEmptyIndex(folder.path().toStdString()).empty()) return QString();
-    const bool textOpens = OpenDatabase(folder.path().toUtf8().constData()) == nullptr;
-    CloseDatabase();
-    return textOpens ? folder.path() : QString();
+    return opens ? QString::fromStdString(real) : QString();
   }();
-  if (hasWordIndex != nullptr) *hasWordIndex = index;
   return directory;
 }
 
 }  // namespace zelmar::testing
 
-// At the top of a test slot that needs the database built from the real text.
-#define ZELMAR_QREQUIRE_DATABASE()                                                          \
-  do {                                                                                      \
-    if (::zelmar::testing::TestDatabase().isEmpty()) {                                      \
-      const QByteArray where = QByteArray::fromStdString(::zelmar::testing::DatabaseDir()); \
-      if (::zelmar::testing::RunningInCi()) QFAIL("no database at " + where);               \
-      QSKIP("no database at " + where);                                                     \
-    }                                                                                       \
+// At the top of a test slot that needs the real text: without it a skip (a
+// failure under CI=true).
+#define ZELMAR_QREQUIRE_REAL_TEXT()                                                        \
+  do {                                                                                     \
+    if (!::zelmar::testing::HaveRealText()) {                                              \
+      const QByteArray text = QByteArray::fromStdString(::zelmar::testing::UsfmDir());     \
+      if (::zelmar::testing::RunningInCi()) QFAIL("the Synodal text is missing: " + text); \
+      QSKIP("the Synodal text is missing: " + text);                                       \
+    }                                                                                      \
   } while (0)
 
-// At the top of a test slot that searches: the database and its word index.
-#define ZELMAR_QREQUIRE_WORD_INDEX()                                         \
-  do {                                                                       \
-    ZELMAR_QREQUIRE_DATABASE();                                              \
-    bool hasIndex = false;                                                   \
-    ::zelmar::testing::TestDatabase(&hasIndex);                              \
-    if (!hasIndex) QSKIP("the test database has no word index yet");         \
+// At the top of a test slot that runs the program on the database built from the
+// real text. With the text there, a database that is missing or does not open is a
+// failure.
+#define ZELMAR_QREQUIRE_DATABASE()                                                          \
+  do {                                                                                      \
+    ZELMAR_QREQUIRE_REAL_TEXT();                                                            \
+    if (::zelmar::testing::TestDatabase().isEmpty()) {                                      \
+      const QByteArray where = QByteArray::fromStdString(::zelmar::testing::DatabaseDir()); \
+      QFAIL("no database that opens at " + where + " (the ctest fixture builds it)");       \
+    }                                                                                       \
   } while (0)
 
 namespace zelmar::testing {

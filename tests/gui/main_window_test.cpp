@@ -18,6 +18,7 @@
 
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
+#include "engine/search/topic.h"
 #include "engine/text/chapter_prep.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
@@ -126,7 +127,7 @@ class MainWindowTest : public QObject {
   }
 
   void searchFillsTheListAndShowsTheFoundWords() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
@@ -191,7 +192,7 @@ class MainWindowTest : public QObject {
   }
 
   void refusedQueryShowsItsMessageAndKeepsTheList() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     QCOMPARE(p.Search(QStringLiteral("свет")), QString());
@@ -204,7 +205,7 @@ class MainWindowTest : public QObject {
   }
 
   void modesCombineWithTheOldList() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     const BitVector light = FoundBy(QStringLiteral("свет"));
@@ -246,7 +247,7 @@ class MainWindowTest : public QObject {
   }
 
   void queryHistoryKeepsTenDistinctNewestFirst() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     const QStringList words = {"свет", "тьма", "земля", "небо", "вода", "день", "ночь",
@@ -262,7 +263,7 @@ class MainWindowTest : public QObject {
   }
 
   void deleteAsksAndSelectsTheRowAbove() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     p.Search(QStringLiteral("свет тьма"));
@@ -294,7 +295,7 @@ class MainWindowTest : public QObject {
   }
 
   void clearAsksOnlyWhenThereIsSomethingToClear() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     p.Search(QStringLiteral("свет"));
@@ -563,7 +564,7 @@ class MainWindowTest : public QObject {
   }
 
   void savingUnderAnExistingNameAsksAgain() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     QTemporaryDir data;
     QVERIFY(LinkDatabase(data));
     RunningProgram p(true, data.path());
@@ -619,6 +620,44 @@ class MainWindowTest : public QObject {
     p.Execute(kCmdClearList);
     p.Execute(kCmdRecentTopic1);
     QCOMPARE(p.dialog->foundList().Count(), found);
+  }
+
+  // The recent topics are kept by name: topics created in front of them move their
+  // catalogue indices, and the menu still runs the topic it names.
+  void recentTopicsRunTheirTopicsAsIndicesMove() {
+    QTemporaryDir data;
+    QVERIFY(LinkDatabase(data));
+    RunningProgram p(true, data.path());
+    QVERIFY(p.ok());
+    TopicsCatalog* catalogue = Topics();
+    QVERIFY(catalogue != nullptr);
+    // Each topic holds one verse of its own, so the found list tells which ran.
+    const auto addTopic = [catalogue](const char* name, int verse) {
+      Topic topic(totalVerses);
+      topic.SetName(Win1251(name));
+      topic.Set(verse);
+      return catalogue->CreateTopic(topic);
+    };
+    const auto ranVerse = [&p] { return p.dialog->foundList().Verses().FirstSet(); };
+    QCOMPARE(addTopic("Вера", 10), 0);
+    QCOMPARE(addTopic("Надежда", 20), 1);
+    p.dialog->AddRecentTopic(catalogue->TopicName(1));
+    p.dialog->AddRecentTopic(catalogue->TopicName(0));
+    QCOMPARE(addTopic("Авва", 30), 0);
+    QCOMPARE(addTopic("Бог", 40), 1);
+    QAction* first = p.frame->commands().Action(kCmdRecentTopic1);
+    QAction* second = p.frame->commands().Action(kCmdRecentTopic2);
+    QCOMPARE(first->text(), QStringLiteral("Вера"));
+    QCOMPARE(second->text(), QStringLiteral("Надежда"));
+
+    p.Execute(kCmdRecentTopic2);  // Надежда, now fourth in the catalogue
+    QCOMPARE(ranVerse(), 20);
+    QCOMPARE(p.dialog->foundList().Count(), 1);
+    QCOMPARE(first->text(), QStringLiteral("Надежда"));
+    QCOMPARE(second->text(), QStringLiteral("Вера"));
+    p.Execute(kCmdRecentTopic2);  // Вера, now third
+    QCOMPARE(ranVerse(), 10);
+    QCOMPARE(first->text(), QStringLiteral("Вера"));
   }
 
   void aSelectionInTheTextEnablesCopy() {
@@ -690,7 +729,7 @@ class MainWindowTest : public QObject {
   }
 
   void closingWithFoundVersesCanBeCancelled() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     p.Search(QStringLiteral("свет"));
@@ -708,7 +747,7 @@ class MainWindowTest : public QObject {
   }
 
   void latinKeysTypeRussianInTheQueryField() {
-    ZELMAR_QREQUIRE_WORD_INDEX();
+    ZELMAR_QREQUIRE_DATABASE();
     RunningProgram p;
     QVERIFY(p.ok());
     p.frame->activateWindow();

@@ -88,7 +88,9 @@ void UseTheDatabase() {
   }
   for (std::int32_t v = 0; v < totalVerses; v += 1543) {
     TVerse verse;
-    if (verse.Set(v)) EXPECT_LE(std::strlen(verse.Text()), 100000u);
+    if (verse.Set(v)) {
+      EXPECT_LE(std::strlen(verse.Text()), 100000u);
+    }
   }
   BuildBookLimit(AllBooks());
   for (const char* q : {"свет тьма", "идти", "СВЕТ", "бог /3 дух", "(царь | князь) ~ израиль", "что-нибудь"}) {
@@ -175,7 +177,9 @@ TEST_P(DamagedDatabase, OpensAndWorksOrNamesTheFile) {
   }
   // An empty file is refused by every loader but that of text.d1, which may be
   // missing altogether.
-  if (name != "text.d1") EXPECT_GT(refused, 0);
+  if (name != "text.d1") {
+    EXPECT_GT(refused, 0);
+  }
   WriteBytes(dir_.File(name), sound);
   EXPECT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
 }

@@ -54,7 +54,7 @@ class IndexFixture {
   // error text, or empty.
   std::string Write(const std::string& directory) {
     std::string error;
-    std::vector<EndingSpec> endings = endings_;
+    std::vector<NumberedEnding> endings = endings_;
     if (endings.empty()) endings.push_back({"", 0});
     std::vector<std::vector<uint16_t>> paradigms = paradigms_;
     if (paradigms.empty()) paradigms.push_back({0});
@@ -155,7 +155,7 @@ class IndexFixture {
     std::string utf8;
     std::vector<uint32_t> positions;
   };
-  std::vector<EndingSpec> endings_;
+  std::vector<NumberedEnding> endings_;
   std::vector<std::vector<uint16_t>> paradigms_;
   std::vector<Entry> stems_;
   std::vector<std::pair<std::pair<std::string, uint16_t>, std::pair<std::string, uint16_t>>> relations_;

@@ -93,6 +93,23 @@ void ZelmarFrameWindow::AddButton(int command, int picture) {
   }
 }
 
+void ZelmarFrameWindow::AddCommandButton(int command, int picture) {
+  QAction* shared = commands_->Add(command);
+  auto* action = new QAction(toolBar_);
+  action->setObjectName(QStringLiteral("buttonCommand%1").arg(command));
+  action->setIcon(ToolBarIcon(picture));
+  action->setToolTip(HintText(command));
+  action->setStatusTip(shared->statusTip());
+  shared->setEnabled(false);
+  action->setEnabled(false);
+  connect(shared, &QAction::enabledChanged, action, &QAction::setEnabled);
+  connect(action, &QAction::triggered, this, [this, command] { commands_->Execute(command); });
+  toolBar_->addAction(action);
+  if (QWidget* button = toolBar_->widgetForAction(action)) {
+    button->setObjectName(QStringLiteral("button%1").arg(command));
+  }
+}
+
 QComboBox* ZelmarFrameWindow::AddBox(int id, int width, int textLimit) {
   auto* box = new QComboBox(toolBar_);
   box->setObjectName(QString::number(id));
@@ -140,7 +157,9 @@ void ZelmarFrameWindow::BuildToolBar() {
   }
   commands_->Action(kCmdModeReplace)->setChecked(true);
   toolBar_->addSeparator();
-  AddButton(kCmdChosenBooks, kPictureBooks);
+  // Its menu item carries the check mark of a set that is no group; the button
+  // only opens the books dialog.
+  AddCommandButton(kCmdChosenBooks, kPictureBooks);
   toolBar_->addSeparator();
   AddButton(kCmdInsertVerse, kPictureInsertVerse);
   AddButton(kCmdDeleteVerse, kPictureDeleteVerse);

@@ -74,6 +74,9 @@ class ZelmarFrameWindow : public QMainWindow {
   void BuildStatusBar();
   QComboBox* AddBox(int id, int width, int textLimit);
   void AddButton(int command, int picture);
+  // A button that only runs command: its own action, which follows the enabling of
+  // the command's shared action but not its check mark (the menu item keeps that).
+  void AddCommandButton(int command, int picture);
 
   FrameClient* client_;
   CommandSet* commands_;
