@@ -11,6 +11,7 @@ import re
 import shutil
 import statistics
 import subprocess
+import tempfile
 import time
 
 # Book index (the 77 books of Zelmar, in order) -> OSIS name in SWORD's Synodal
@@ -197,16 +198,15 @@ def run(cmd, **kw):
 
 
 def timed(cmd, env=None):
-    """Wall time (s) and peak resident memory (KiB) of one whole process, as GNU
-    time reports them (a child forked from this interpreter would count its pages)."""
-    report = os.path.join(os.environ.get("TMPDIR", "/tmp"), "zelmar-compare-time.%d" % os.getpid())
-    start = time.perf_counter()
-    proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + cmd, stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL, env=env)
-    elapsed = time.perf_counter() - start
-    with open(report) as f:
-        peak = int(f.read().strip().splitlines()[-1])
-    os.unlink(report)
+    """Wall time (s), peak resident memory (KiB) and output of one whole process.
+    The peak comes from GNU time, a small parent: a child forked from this
+    interpreter would report the interpreter's own pages as its peak."""
+    with tempfile.NamedTemporaryFile(mode="r") as report:
+        start = time.perf_counter()
+        proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, env=env)
+        elapsed = time.perf_counter() - start
+        peak = int(report.read().strip().splitlines()[-1])
     return elapsed, peak, proc.stdout
 
 
@@ -375,7 +375,7 @@ def main():
             t, rss, _ = timed(cmd, env=env)
             times.append(t)
             peaks.append(rss)
-        cold[name] = (statistics.median(times), max(peaks))
+        cold[name] = (statistics.median(times), statistics.median(peaks))
 
     sizes = {
         "Zelmar": dir_size(args.data, skip=("DATA",)),
@@ -429,7 +429,7 @@ def main():
     lines.append("| one search from a fresh start (`%s`), median of %d | %s | %s | %s | %.2f | %.2f |" % (
         cold_query, args.cold_runs, fmt_us(cold["Zelmar"][0] * 1e6), fmt_us(cold["Xapian"][0] * 1e6),
         fmt_us(cold["SWORD"][0] * 1e6), cold["Zelmar"][0] / cold["Xapian"][0], cold["Zelmar"][0] / cold["SWORD"][0]))
-    lines.append("| peak memory of that process | %.1f MiB | %.1f MiB | %.1f MiB | %.2f | %.2f |" % (
+    lines.append("| peak memory of that process (median) | %.1f MiB | %.1f MiB | %.1f MiB | %.2f | %.2f |" % (
         cold["Zelmar"][1] / 1024, cold["Xapian"][1] / 1024, cold["SWORD"][1] / 1024,
         cold["Zelmar"][1] / cold["Xapian"][1], cold["Zelmar"][1] / cold["SWORD"][1]))
     lines.append("| peak memory over the whole query set | %.1f MiB | %.1f MiB | %.1f MiB | %.2f | %.2f |" % (
