@@ -21,6 +21,11 @@ const char* InstalledDataDirectory() { return ZELMAR_INSTALLED_DATA_DIR; }
 
 std::string DefaultDataDirectory(const std::string& programDirectory) {
   if (HoldsDatabase(programDirectory)) return programDirectory;
+  // An installation moved to another prefix keeps bin/ and share/zelmar/ side by side.
+  if (!programDirectory.empty()) {
+    const std::string beside = (std::filesystem::path(programDirectory) / ".." / "share" / "zelmar").lexically_normal().string();
+    if (HoldsDatabase(beside)) return beside;
+  }
   if (HoldsDatabase(InstalledDataDirectory())) return InstalledDataDirectory();
   return programDirectory;
 }

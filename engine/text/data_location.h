@@ -11,9 +11,10 @@ namespace zelmar {
 // the install prefix), fixed when the engine is built.
 const char* InstalledDataDirectory();
 
-// programDirectory when it holds a database (text.d2), else the installed
-// database when that holds one, else programDirectory (whose error then names
-// the folder the user expects).
+// programDirectory when it holds a database (text.d2), else share/zelmar beside
+// it (programDirectory/../share/zelmar, an installation under any prefix), else
+// the installed database when that holds one, else programDirectory (whose error
+// then names the folder the user expects).
 std::string DefaultDataDirectory(const std::string& programDirectory);
 
 }  // namespace zelmar

@@ -25,5 +25,13 @@ TEST(DataLocation, TheInstalledDatabaseElseTheProgramFolder) {
   EXPECT_EQ(std::filesystem::path(InstalledDataDirectory()).filename(), "zelmar");
 }
 
+TEST(DataLocation, ShareZelmarBesideTheProgramFolder) {
+  TempDir prefix;  // an installation under a prefix other than the configured one
+  std::filesystem::create_directories(prefix.File("bin"));
+  std::filesystem::create_directories(prefix.File("share/zelmar"));
+  testing::WriteBytes(prefix.File("share/zelmar/text.d2"), "");
+  EXPECT_EQ(DefaultDataDirectory(prefix.File("bin")), prefix.File("share/zelmar"));
+}
+
 }  // namespace
 }  // namespace zelmar
