@@ -21,7 +21,8 @@ class IndexLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(zelmar::testing::WriteFixtureDatabase(
-                  folder_.path(), {{0, 1, {"Земля и земли. Шел и шла.", "Авраам, Авраама; земля-стол и стол."}}}),
+                  folder_.path(), {{0, 1, {"Земля и земли. Шел и шла.", "Авраам, Авраама; земля-стол и стол.",
+                                           "Восшел и восшла. Иоас, Иоаса; стол-иоаса."}}}),
               "");
     std::string error;
     ASSERT_TRUE(CollectTextWords(folder_.path(), &words_, &error)) << error;
@@ -92,11 +93,20 @@ TEST_F(IndexLayoutTest, AWordFindsEveryFormOfItsLexemes) {
 
 TEST_F(IndexLayoutTest, UnanalysedFormsFindTheStemTheLookUpCuts) {
   Build();
-  // "а" is an ending (стола): авраама is cut to авраам, which авраам also is.
+  // "ел" and "ла" are endings (шел, шла): both forms are cut to восш.
   ASSERT_EQ(figures_.unanalysedStems, 1u);
-  EXPECT_EQ(UnanalysedStem(0), Dos("авраам"));
-  EXPECT_EQ(Find("авраама"), At({"авраам", "авраама"}));
-  EXPECT_EQ(Find("аврааму"), At({"авраам", "авраама"}));
+  EXPECT_EQ(UnanalysedStem(0), Dos("восш"));
+  EXPECT_EQ(Find("восшла"), At({"восшел", "восшла"}));
+}
+
+TEST_F(IndexLayoutTest, AGuessedLexemeFindsItsCasesAndNoOtherName) {
+  Build();
+  ASSERT_EQ(model_.guessedLexemes.size(), 2u);
+  EXPECT_EQ(Find("авраам"), At({"авраам", "авраама"}));
+  EXPECT_EQ(Find("иоаса"), At({"иоас", "иоаса"}));
+  EXPECT_EQ(Find("иоаса", true), At({"иоаса"}));
+  // Split at its hyphen it would find стол and Иоас; its own entry wins.
+  EXPECT_EQ(Find("стол-иоаса"), At({"стол-иоаса"}));
 }
 
 TEST_F(IndexLayoutTest, TheDictionaryListsEveryFormWithItsCountAndExactList) {
@@ -104,8 +114,9 @@ TEST_F(IndexLayoutTest, TheDictionaryListsEveryFormWithItsCountAndExactList) {
   ASSERT_EQ(DictionaryLineCount(), static_cast<int>(words_.forms.size()));
   std::vector<std::string> lines;
   for (int n = 0; n < DictionaryLineCount(); ++n) lines.push_back(Cp1251ToUtf8(*DictionaryLine(n)));
-  EXPECT_EQ(lines, (std::vector<std::string>{"авраам 1", "авраама 1", "земли 1", "земля 1", "земля-стол 1", "и 3",
-                                             "стол 1", "шел 1", "шла 1"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"авраам 1", "авраама 1", "восшел 1", "восшла 1", "земли 1", "земля 1",
+                                             "земля-стол 1", "и 4", "иоас 1", "иоаса 1", "стол 1", "стол-иоаса 1",
+                                             "шел 1", "шла 1"}));
   EXPECT_EQ(Find("земля", true), At({"земля"}));
   EXPECT_EQ(Find("авраама", true), At({"авраама"}));
   EXPECT_EQ(Find("земля-стол", true), At({"земля-стол"}));
@@ -114,7 +125,7 @@ TEST_F(IndexLayoutTest, TheDictionaryListsEveryFormWithItsCountAndExactList) {
 TEST_F(IndexLayoutTest, AHyphenatedFormWhosePartsAreKnownFindsItself) {
   Build();
   // The look-up would split it and find земля and стол; its own entry wins.
-  EXPECT_EQ(model_.ownEntryForms, std::vector<std::string>{Dos("земля-стол")});
+  EXPECT_EQ(model_.ownEntryForms, (std::vector<std::string>{Dos("земля-стол"), Dos("стол-иоаса")}));
   EXPECT_EQ(Find("земля-стол"), At({"земля-стол"}));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "builder/guessed_lexemes.h"
 #include "builder/stem_split.h"
 
 namespace zelmar::builder {
@@ -30,13 +31,13 @@ std::vector<StemGroup> WithinParadigmLimit(const StemGroup& group) {
   return out;
 }
 
-// A hyphenated word the dictionary lacks whose two parts it knows: the look-up
-// would split it and find the parts, not the word.
-bool PartsAreKnown(const std::string& form, const LexemeSource& source) {
+// A hyphenated word that no entry places whole but whose two parts are placed:
+// the look-up would split it at its first hyphen and find the parts, not the word.
+template <typename Placed>
+bool PartsArePlaced(const std::string& form, Placed placed) {
   const auto hyphen = form.find('-');
   if (hyphen == std::string::npos || hyphen == 0 || hyphen + 1 == form.size()) return false;
-  return !source.LexemesOf(std::string_view(form).substr(0, hyphen)).empty() &&
-         !source.LexemesOf(std::string_view(form).substr(hyphen + 1)).empty();
+  return placed(std::string_view(form).substr(0, hyphen)) && placed(std::string_view(form).substr(hyphen + 1));
 }
 
 }  // namespace
@@ -56,11 +57,12 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   std::map<std::string, int> lexemeIndex;
   std::vector<std::vector<LexemeForm>> lexemeForms;
   std::vector<std::string> unanalysed;
+  const auto known = [&](std::string_view part) { return !source.LexemesOf(part).empty(); };
   for (const std::string& form : forms) {
     const std::uint32_t count = words.forms.at(form).count;
     fig.runningWords += count;
     std::vector<TextLexeme> found = source.LexemesOf(form);
-    if (ownEntries.count(form) != 0 || (found.empty() && PartsAreKnown(form, source))) {
+    if (ownEntries.count(form) != 0 || (found.empty() && PartsArePlaced(form, known))) {
       m.ownEntryForms.push_back(form);
       ++fig.ownEntryForms;
       fig.ownEntryRunning += count;
@@ -81,6 +83,42 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
       m.lexemesOfForm[form].push_back(it->second);
     }
   }
+
+  // The forms the dictionary lacks that decline alike become guessed lexemes;
+  // the rest stay for the unanalysed stems. A form with two hyphens stays too:
+  // typed in capitals it is not taken as an exact form but analysed, and only its
+  // unanalysed stem finds exactly its occurrences.
+  std::vector<std::string> declinable;
+  std::copy_if(unanalysed.begin(), unanalysed.end(), std::back_inserter(declinable),
+               [](const std::string& form) { return std::count(form.begin(), form.end(), '-') < 2; });
+  const std::vector<GuessedLexeme> guessed = GuessLexemes(declinable);
+  std::set<std::string> guessedForms;
+  for (const GuessedLexeme& lexeme : guessed) {
+    for (const std::string& ending : lexeme.endings) guessedForms.insert(lexeme.stem + ending);
+  }
+  std::erase_if(unanalysed, [&](const std::string& form) { return guessedForms.count(form) != 0; });
+  fig.guessedLexemes = guessed.size();
+  for (const std::string& form : guessedForms) {
+    const std::uint32_t count = words.forms.at(form).count;
+    --fig.unanalysedForms;
+    fig.unanalysedRunning -= count;
+    ++fig.guessedForms;
+    fig.guessedRunning += count;
+  }
+  // A hyphenated form left whose parts a guessed lexeme or the dictionary places
+  // gets an entry of its own, as one whose parts the dictionary knows.
+  const auto placed = [&](std::string_view part) { return guessedForms.count(std::string(part)) != 0 || known(part); };
+  std::erase_if(unanalysed, [&](const std::string& form) {
+    if (!PartsArePlaced(form, placed)) return false;
+    const std::uint32_t count = words.forms.at(form).count;
+    --fig.unanalysedForms;
+    fig.unanalysedRunning -= count;
+    ++fig.ownEntryForms;
+    fig.ownEntryRunning += count;
+    m.ownEntryForms.push_back(form);
+    return true;
+  });
+  std::sort(m.ownEntryForms.begin(), m.ownEntryForms.end());
 
   // Stem entries: one per distinct (stem, endings), shared by the lexemes that
   // have it.
@@ -110,6 +148,7 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   // as many of the other endings as the ending numbers leave room for, the most
   // used first (they let a reader type a form the text does not have).
   std::set<std::string> endingSet{""};
+  for (const GuessedLexeme& lexeme : guessed) endingSet.insert(lexeme.endings.begin(), lexeme.endings.end());
   std::map<std::string, std::size_t> groupsWith;
   std::set<std::pair<std::string, std::vector<std::string>>> distinctGroups;
   for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
@@ -165,6 +204,13 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   }
   for (const std::string& form : m.ownEntryForms) {
     m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}))].own = true;
+  }
+  for (const GuessedLexeme& lexeme : guessed) {
+    const int e = addEntry(StemGroup{lexeme.stem, lexeme.endings});
+    ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
+    entry.guessed = true;
+    const std::string normalForm = GuessedNormalForm(lexeme);
+    m.guessedLexemes.push_back({"?" + normalForm, normalForm, {e}, entry.textForms});
   }
 
   m.endings.assign(endingSet.begin(), endingSet.end());

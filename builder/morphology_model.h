@@ -31,6 +31,7 @@ struct ModelEntry {
   std::vector<std::string> textForms;  // its forms that occur in the text, ascending
   std::vector<int> lexemes;            // indexes into MorphologyModel::lexemes
   bool own = false;                    // the entry of one form routed to itself
+  bool guessed = false;                // the entry of a guessed lexeme
 };
 
 struct ModelLexeme {
@@ -41,8 +42,10 @@ struct ModelLexeme {
 };
 
 struct MorphologyFigures {
-  std::size_t forms = 0, analysedForms = 0, unanalysedForms = 0, ownEntryForms = 0;
-  std::uint64_t runningWords = 0, analysedRunning = 0, unanalysedRunning = 0, ownEntryRunning = 0;
+  std::size_t forms = 0, analysedForms = 0, unanalysedForms = 0, ownEntryForms = 0, guessedForms = 0;
+  std::uint64_t runningWords = 0, analysedRunning = 0, unanalysedRunning = 0, ownEntryRunning = 0,
+                guessedRunning = 0;
+  std::size_t guessedLexemes = 0;      // lexemes guessed for forms the dictionary lacks
   std::size_t splitLexemes = 0;        // lexemes with more than one stem entry
   std::size_t endingsLeftOut = 0;      // endings of forms beyond the text for which
   std::size_t formsLeftOut = 0;        // the ending numbers had no room, and those forms
@@ -55,7 +58,11 @@ struct MorphologyModel {
   std::vector<std::vector<std::uint16_t>> paradigms;   // by paradigm number, ascending
   std::vector<ModelEntry> entries;
   std::vector<ModelLexeme> lexemes;
+  // Lexemes guessed for forms the dictionary lacks, one entry each (their ids
+  // begin with '?').
+  std::vector<ModelLexeme> guessedLexemes;
   std::vector<std::string> unanalysedForms;            // text forms no lexeme covers, ascending
+                                                       // (not even a guessed one)
   std::vector<std::string> ownEntryForms;              // text forms with entries of their own, ascending
   // Analysed text form -> its lexemes.
   std::unordered_map<std::string, std::vector<int>> lexemesOfForm;
@@ -65,6 +72,8 @@ struct MorphologyModel {
 // Builds the model. A form the analysis would place wrongly gets a stem entry of
 // its own (the whole form as stem, the empty ending): a hyphenated form that the
 // dictionary lacks but whose parts it knows, and the forms given in ownEntries.
+// The other forms the dictionary lacks are grouped into guessed lexemes where
+// they decline alike (guessed_lexemes.h); their endings count as the text's.
 // False with the reason when a limit of the files would break.
 bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
                           const std::set<std::string>& ownEntries, MorphologyModel* model,

@@ -66,11 +66,46 @@ TEST_F(MorphologyModelTest, KeepsTheLexemesOfTheTextAsStemEntries) {
   EXPECT_EQ(m.figures.runningWords, 10u);
 }
 
-TEST_F(MorphologyModelTest, SetsAsideTheFormsNoLexemeCovers) {
+TEST_F(MorphologyModelTest, GuessesLexemesForTheFormsNoLexemeCoversAndSetsAsideTheRest) {
   const MorphologyModel m = Build();
-  EXPECT_EQ(m.unanalysedForms, (std::vector<std::string>{Dos("авраам"), Dos("авраама"), Dos("авраамов")}));
-  EXPECT_EQ(m.figures.unanalysedForms, 3u);
-  EXPECT_EQ(m.figures.unanalysedRunning, 3u);
+  // авраамов would be a genitive plural, which one name's cases do not make.
+  EXPECT_EQ(m.unanalysedForms, (std::vector<std::string>{Dos("авраамов")}));
+  ASSERT_EQ(m.guessedLexemes.size(), 1u);
+  const ModelLexeme& guessed = m.guessedLexemes[0];
+  EXPECT_EQ(Utf8(guessed.normalForm), "авраам");
+  EXPECT_EQ(guessed.textForms, (std::vector<std::string>{Dos("авраам"), Dos("авраама")}));
+  ASSERT_EQ(guessed.entries.size(), 1u);
+  const ModelEntry& entry = m.entries[static_cast<size_t>(guessed.entries[0])];
+  EXPECT_TRUE(entry.guessed);
+  EXPECT_TRUE(entry.lexemes.empty());
+  EXPECT_EQ(Utf8(entry.stem), "авраам");
+  std::vector<std::string> endings;
+  for (std::uint16_t e : m.paradigms[entry.paradigm]) endings.push_back(Utf8(m.endings[e]));
+  EXPECT_EQ(endings, (std::vector<std::string>{"", "а"}));
+  EXPECT_EQ(m.figures.unanalysedForms, 1u);
+  EXPECT_EQ(m.figures.unanalysedRunning, 1u);
+  EXPECT_EQ(m.figures.guessedForms, 2u);
+  EXPECT_EQ(m.figures.guessedRunning, 2u);
+  EXPECT_EQ(m.figures.guessedLexemes, 1u);
+}
+
+// The forms the look-up could not tell apart from others: a form with two hyphens
+// (typed in capitals it is analysed) and a hyphenated form whose parts a guessed
+// lexeme and the dictionary place (the look-up would split it).
+TEST(MorphologyModelHyphens, GuessesNoLexemeTheLookUpWouldMissPlace) {
+  TableLexemes lexemes;
+  lexemes.Add("стол", {"стол", "стола"});
+  TextWords words;
+  AddChapterWords(Dos("$1 #1 Иоав иоава стол-иоава баал-гад-иоав баал-гад-иоава"), 0, words);
+  MorphologyModel m;
+  std::string error;
+  ASSERT_TRUE(BuildMorphologyModel(words, lexemes, {}, &m, &error)) << error;
+  ASSERT_EQ(m.guessedLexemes.size(), 1u);
+  EXPECT_EQ(Utf8(m.guessedLexemes[0].normalForm), "иоав");
+  EXPECT_EQ(m.unanalysedForms, (std::vector<std::string>{Dos("баал-гад-иоав"), Dos("баал-гад-иоава")}));
+  EXPECT_EQ(m.ownEntryForms, std::vector<std::string>{Dos("стол-иоава")});
+  EXPECT_EQ(m.figures.ownEntryForms, 1u);
+  EXPECT_EQ(m.figures.unanalysedForms, 2u);
 }
 
 TEST_F(MorphologyModelTest, GivesRoutedFormsAnEntryOfTheirOwn) {
@@ -118,6 +153,16 @@ TEST(MorphologyModelLimits, CutsLargeEntriesAndKeepsTheEndingsTheTextNeeds) {
   EXPECT_EQ(m.figures.endingsLeftOut, 105u);
   EXPECT_EQ(m.figures.formsLeftOut, 105u);
   EXPECT_EQ(m.lexemes[0].textForms, (std::vector<std::string>{Dos("жааа")}));
+
+  // The endings of a guessed lexeme are the text's: they push one more of the
+  // lexeme's other endings out.
+  TextWords withNames = words;
+  AddChapterWords(Dos("$1 #1 Иоав иоаву"), 1000, withNames);
+  ASSERT_TRUE(BuildMorphologyModel(withNames, lexemeWith(4200), {}, &m, &error)) << error;
+  ASSERT_EQ(m.guessedLexemes.size(), 1u);
+  EXPECT_EQ(m.endings.size(), kMaxEndings);
+  EXPECT_TRUE(std::binary_search(m.endings.begin(), m.endings.end(), Dos("у")));
+  EXPECT_EQ(m.figures.endingsLeftOut, 106u);
 
   // When the text itself has more endings than the numbers hold, the build stops.
   std::string text = "$1";

@@ -90,7 +90,10 @@ std::string FormatMorphologyReport(const MorphologyStageReport& r) {
          std::to_string(r.foldedVerses) + " verses\n";
   out += "morphology: by the dictionary " + std::to_string(m.analysedForms) + " forms (" +
          Percent(m.analysedForms, m.forms) + "), " + std::to_string(m.analysedRunning) + " running words (" +
-         Percent(m.analysedRunning, m.runningWords) + "); by unanalysed stems " + std::to_string(m.unanalysedForms) +
+         Percent(m.analysedRunning, m.runningWords) + "); by guessed lexemes " + std::to_string(m.guessedForms) +
+         " forms (" + Percent(m.guessedForms, m.forms) + "), " + std::to_string(m.guessedRunning) + " running words (" +
+         Percent(m.guessedRunning, m.runningWords) + ") in " + std::to_string(m.guessedLexemes) +
+         " lexemes; by unanalysed stems " + std::to_string(m.unanalysedForms) +
          " forms (" + Percent(m.unanalysedForms, m.forms) + "), " + std::to_string(m.unanalysedRunning) +
          " running words (" + Percent(m.unanalysedRunning, m.runningWords) + "); entries of their own " +
          std::to_string(m.ownEntryForms) + " forms" + (r.ownEntryForms.empty() ? "" : " (" + FormList(r.ownEntryForms, 8) + ")") +

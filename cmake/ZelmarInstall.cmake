@@ -18,7 +18,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/zelmar.desktop DESTINATION ${CMAKE
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/zelmar.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 if(EXISTS ${PROJECT_SOURCE_DIR}/resources/help)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/help/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelmar/help)
 endif()
 
 if(ZELMAR_INSTALL_DATABASE AND TARGET zelmar-build)

@@ -12,5 +12,6 @@ build=${ZELMAR_BUILD_DIR:-$root/build}
 
 ZELMAR_FUZZ_DATA="$build/testdata/db" bash "$root/scripts/fuzz.sh" "${ZELMAR_FUZZ_SMOKE_SECONDS:-5}"
 
-ZELMAR_BUILD_DIR="$root/build-asan" bash "$root/scripts/build.sh" -DZELMAR_SANITIZE=ON -DZELMAR_BUILD_BENCH=OFF
-(cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)" --timeout 2400)
+asan=${ZELMAR_ASAN_BUILD_DIR:-$root/build-asan}
+ZELMAR_BUILD_DIR="$asan" bash "$root/scripts/build.sh" -DZELMAR_SANITIZE=ON -DZELMAR_BUILD_BENCH=OFF
+(cd "$asan" && ctest --output-on-failure -j "$(nproc)" --timeout 2400)

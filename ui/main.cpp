@@ -1,6 +1,7 @@
 // zelmar: the Synodal Bible reader and search program.
 //   zelmar [DATA_DIRECTORY]
-// Without an argument the database is looked for next to the program file.
+// Without an argument the database is looked for next to the program file, then
+// where the installation put it.
 #include <QApplication>
 
 #include "ui/shell/zelmar_app.h"

@@ -6,13 +6,11 @@ Called by run.sh, which builds the programs and the database first:
   compare.py --build BUILD --data DATA --queries QUERIES --out DIR [--repeats N]
 """
 import argparse
-import json
 import os
 import re
 import shutil
 import statistics
 import subprocess
-import sys
 import time
 
 # Book index (the 77 books of Zelmar, in order) -> OSIS name in SWORD's Synodal
@@ -199,14 +197,17 @@ def run(cmd, **kw):
 
 
 def timed(cmd, env=None):
-    """Wall time (s) and peak resident memory (KiB) of one whole process."""
+    """Wall time (s) and peak resident memory (KiB) of one whole process, as GNU
+    time reports them (a child forked from this interpreter would count its pages)."""
+    report = os.path.join(os.environ.get("TMPDIR", "/tmp"), "zelmar-compare-time.%d" % os.getpid())
     start = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
-    out = proc.stdout.read()
-    _, status, usage = os.wait4(proc.pid, 0)
+    proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + cmd, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, env=env)
     elapsed = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return elapsed, usage.ru_maxrss, out
+    with open(report) as f:
+        peak = int(f.read().strip().splitlines()[-1])
+    os.unlink(report)
+    return elapsed, peak, proc.stdout
 
 
 def dir_size(path, skip=()):
@@ -255,7 +256,7 @@ def build_sword(verses, out, log):
     with open(os.path.join(root, "mods.d", MODULE.lower() + ".conf"), "w") as f:
         f.write("[%s]\nDataPath=./modules/texts/rawtext/%s/\nModDrv=RawText\nEncoding=UTF-8\nLang=ru\n"
                 "Versification=Synodal\nDescription=Synodal text of the comparison\n" % (MODULE, MODULE.lower()))
-    run(["imp2vs", imp, "-v", "Synodal", "-4", "-o", data], stdout=log, stderr=log)
+    run(["imp2vs", imp, "-v", "Synodal", "-o", data], stdout=log, stderr=log)
     env = dict(os.environ, SWORD_PATH=root)
     run(["mkfastmod", MODULE], env=env, stdout=log, stderr=log)
     return root, len(order)
@@ -267,13 +268,13 @@ def percentile(values, p):
     return values[k]
 
 
-def searcher_run(cmd, queries, out, name, env=None):
+def searcher_run(cmd, queries, out, name, repeats, env=None):
     """Runs a searcher over its query file; {id: (count, [microseconds])} and peak KiB."""
     qfile = os.path.join(out, name + ".queries")
     with open(qfile, "w", encoding="utf-8") as f:
         for qid, text in queries:
             f.write("%s\t%s\n" % (qid, text))
-    _, rss, stdout = timed(cmd + [qfile], env=env)
+    _, rss, stdout = timed(cmd + [qfile, str(repeats)], env=env)
     results = {}
     for line in stdout.decode("utf-8").splitlines():
         qid, count, times = line.split("\t")
@@ -353,13 +354,13 @@ def main():
     # Zelmar's searcher takes the book limit as part of its query line: BOOKS<TAB>QUERY.
     zq = [(r[0], "%s\t%s" % (r[6], r[2])) for r in rows]
     zelmar, zelmar_rss = searcher_run([os.path.join(tools, "zelmar-compare"), "search", args.data], zq,
-                                      args.out, "zelmar")
+                                      args.out, "zelmar", args.repeats)
     xq = [(r[0], r[3]) for r in rows if not isinstance(r[3], Unsaid)]
     xapian, xapian_rss = searcher_run([os.path.join(tools, "xapian-compare"), "search", xapian_db], xq, args.out,
-                                      "xapian")
+                                      "xapian", args.repeats)
     sq = [(r[0], r[4]) for r in rows if not isinstance(r[4], Unsaid)]
     sword, sword_rss = searcher_run([os.path.join(tools, "sword-compare"), "search", MODULE], sq, args.out, "sword",
-                                    env=sword_env)
+                                    args.repeats, env=sword_env)
 
     # Whole-process time of one search from a fresh start (page cache warm), and
     # the peak memory of that process: the programs a user runs.

@@ -7,6 +7,47 @@
 #include <cstring>
 
 namespace zelmar {
+namespace {
+
+// The whole-set operations run over 8 bytes at a time: a search combines sets
+// of the whole text (about 4.6 KB) whatever it found, so these loops are the
+// fixed cost of every query.
+template <typename Op>
+void CombineBytes(uint8_t* a, const uint8_t* b, size_t n, Op op) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    x = op(x, y);
+    std::memcpy(a + i, &x, 8);
+  }
+  for (; i < n; ++i) a[i] = static_cast<uint8_t>(op(uint64_t{a[i]}, uint64_t{b[i]}));
+}
+
+// Bits set in a word, by halves, without the popcount instruction that the
+// baseline x86-64 target lacks (std::popcount becomes a library call there).
+inline int PopCount64(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+int32_t CountBits(const uint8_t* p, size_t n) {
+  int32_t sum = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    sum += PopCount64(x);
+  }
+  for (; i < n; ++i) sum += bit_tables::kPopCount[p[i]];
+  return sum;
+}
+
+}  // namespace
 
 using bit_tables::kAbove;
 using bit_tables::kBelow;
@@ -21,10 +62,8 @@ BitVector::BitVector(int32_t bitCount)
       tailMask_(bitCount_ % 8 == 0 ? 255 : static_cast<uint8_t>((1u << (bitCount_ % 8)) - 1)) {}
 
 int32_t BitVector::Recount() {
-  int32_t sum = 0;
-  for (uint8_t b : bytes_) sum += kPopCount[b];
-  setCount_ = sum;
-  return sum;
+  setCount_ = CountBits(bytes_.data(), bytes_.size());
+  return setCount_;
 }
 
 void BitVector::Clear() {
@@ -34,16 +73,6 @@ void BitVector::Clear() {
 
 bool BitVector::Contains(int32_t v) const {
   return v >= 0 && v < bitCount_ && (bytes_[v / 8] & kBit[v % 8]) != 0;
-}
-
-bool BitVector::Set(int32_t v) {
-  if (v < 0 || v >= bitCount_) return false;
-  uint8_t& byte = bytes_[v / 8];
-  const uint8_t before = byte;
-  byte |= kBit[v % 8];
-  if (byte == before) return false;
-  ++setCount_;
-  return true;
 }
 
 int32_t BitVector::FirstSet() const {
@@ -105,10 +134,15 @@ void BitVector::SetRange(int32_t f, int32_t n) {
     setCount_ += kPopCount[before ^ bytes_[firstByte]];
     return;
   }
+  // Only the bytes of the range change: the count moves by their new bits.
+  int32_t before = 0;
+  for (int64_t i = firstByte; i <= lastByte; ++i) before += kPopCount[bytes_[i]];
   bytes_[firstByte] |= static_cast<uint8_t>(~kBelow[first % 8]);
   bytes_[lastByte] |= static_cast<uint8_t>(kBelow[last % 8] | kBit[last % 8]);
   for (int64_t i = firstByte + 1; i < lastByte; ++i) bytes_[i] = 255;
-  Recount();
+  int32_t after = 0;
+  for (int64_t i = firstByte; i <= lastByte; ++i) after += kPopCount[bytes_[i]];
+  setCount_ += after - before;
 }
 
 int32_t BitVector::AddVerse(const TVerse& verse) {
@@ -137,28 +171,28 @@ void BitVector::RemoveAt(int32_t k) {
 
 void BitVector::And(const BitVector& other) {
   const size_t n = std::min(bytes_.size(), other.bytes_.size());
-  for (size_t i = 0; i < n; ++i) bytes_[i] &= other.bytes_[i];
+  CombineBytes(bytes_.data(), other.bytes_.data(), n, [](uint64_t x, uint64_t y) { return x & y; });
   std::fill(bytes_.begin() + static_cast<ptrdiff_t>(n), bytes_.end(), 0);
   Recount();
 }
 
 void BitVector::Or(const BitVector& other) {
   const size_t n = std::min(bytes_.size(), other.bytes_.size());
-  for (size_t i = 0; i < n; ++i) bytes_[i] |= other.bytes_[i];
+  CombineBytes(bytes_.data(), other.bytes_.data(), n, [](uint64_t x, uint64_t y) { return x | y; });
   ClearTail();
   Recount();
 }
 
 void BitVector::Xor(const BitVector& other) {
   const size_t n = std::min(bytes_.size(), other.bytes_.size());
-  for (size_t i = 0; i < n; ++i) bytes_[i] ^= other.bytes_[i];
+  CombineBytes(bytes_.data(), other.bytes_.data(), n, [](uint64_t x, uint64_t y) { return x ^ y; });
   ClearTail();
   Recount();
 }
 
 void BitVector::AndNot(const BitVector& other) {
   const size_t n = std::min(bytes_.size(), other.bytes_.size());
-  for (size_t i = 0; i < n; ++i) bytes_[i] &= static_cast<uint8_t>(~other.bytes_[i]);
+  CombineBytes(bytes_.data(), other.bytes_.data(), n, [](uint64_t x, uint64_t y) { return x & ~y; });
   Recount();
 }
 

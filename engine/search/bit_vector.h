@@ -80,7 +80,15 @@ class BitVector {
   void Clear();
   bool Contains(int32_t v) const;
   // Sets the bit of verse v (0 <= v < N, else nothing); true when it was clear.
-  bool Set(int32_t v);
+  bool Set(int32_t v) {
+    if (v < 0 || v >= bitCount_) return false;
+    uint8_t& byte = bytes_[static_cast<size_t>(v) / 8];
+    const uint8_t before = byte;
+    byte = static_cast<uint8_t>(byte | bit_tables::kBit[static_cast<size_t>(v) % 8]);
+    if (byte == before) return false;
+    ++setCount_;
+    return true;
+  }
 
   // Lowest member, or -1 when the set is empty.
   int32_t FirstSet() const;

@@ -1,9 +1,11 @@
 #include "engine/search/dictionary_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "engine/search/file_bytes.h"
@@ -11,7 +13,16 @@
 namespace zelmar {
 namespace {
 
-bool IsHeadWordEnd(char c) { return c == '_' || c == ' ' || c == '\t' || c == '#'; }
+// The bytes that end a head word, as a table: every line of the file is looked at
+// when it is opened.
+constexpr std::array<bool, 256> MakeHeadWordEnds() {
+  std::array<bool, 256> t{};
+  t['_'] = t[' '] = t['\t'] = t['#'] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kHeadWordEnds = MakeHeadWordEnds();
+
+bool IsHeadWordEnd(char c) { return kHeadWordEnds[static_cast<uint8_t>(c)]; }
 
 // Outcome of comparing a typed text with a line: order < 0 when the text is
 // smaller, > 0 when greater; exact when equal and the line's leading run up to a
@@ -121,44 +132,44 @@ bool DictionaryFile::Open(const char* path) {
   Close();
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
-  std::vector<IndexEntry> index;
-  std::string line;
-  std::string previousHead;
-  long offset = 0;      // of the next byte read
-  long lineStart = 0;   // of the current line
-  int count = 0;
-  bool ok = true;
-  char buffer[30000];
-  size_t got = 0;
-  while (ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    for (size_t i = 0; ok && i < got; ++i, ++offset) {
-      const char c = buffer[i];
-      if (c != '\n') {
-        line += c;
-        ok = line.size() <= kMaxDictionaryLine + 1;
-        continue;
-      }
-      if (line.empty() || line.back() != '\r') {
-        ok = false;
-        break;
-      }
-      line.pop_back();
-      const std::string_view head = DictionaryHeadWordOf(line);
-      if (count > 0 && head < std::string_view(previousHead)) {
-        ok = false;
-        break;
-      }
-      previousHead.assign(head);
-      if (count % kDictionaryBlockLines == 0) index.push_back(IndexEntry{line, lineStart});
-      ++count;
-      line.clear();
-      lineStart = offset + 1;
-    }
+  // The whole file is read in one go and scanned for its line ends; only the
+  // index keeps anything of it.
+  std::string bytes;
+  const long length = FileLength(file);
+  bool ok = length >= 0;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(length));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    ok = std::ferror(file) == 0;
   }
-  if (ok && (std::ferror(file) != 0)) ok = false;
-  else if (!ok || !line.empty()) {
-    ok = false;
-    errno = 0;  // the contents, not the system, failed
+  std::vector<IndexEntry> index;
+  int count = 0;
+  if (ok) {
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
+    std::string_view previousHead;
+    size_t start = 0;  // of the current line
+    while (ok && start < size) {
+      const auto* lf = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
+      // A last line without its LF is a file cut short.
+      const size_t end = lf == nullptr ? size : static_cast<size_t>(lf - data);
+      const size_t withCr = end - start;
+      if (lf == nullptr || withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[end - 1] != '\r') {
+        ok = false;
+        break;
+      }
+      const std::string_view line(data + start, withCr - 1);
+      const std::string_view head = DictionaryHeadWordOf(line);
+      if (count > 0 && head < previousHead) {
+        ok = false;
+        break;
+      }
+      previousHead = head;
+      if (count % kDictionaryBlockLines == 0) index.push_back(IndexEntry{std::string(line), static_cast<long>(start)});
+      ++count;
+      start = end + 1;
+    }
+    if (!ok) errno = 0;  // the contents, not the system, failed
   }
   if (!ok) {
     const int reason = errno;
@@ -167,7 +178,7 @@ bool DictionaryFile::Open(const char* path) {
     return false;
   }
   file_ = file;
-  length_ = offset;
+  length_ = static_cast<long>(bytes.size());
   lineCount_ = count;
   index_ = std::move(index);
   cachedBlock_ = -1;

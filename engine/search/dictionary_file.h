@@ -8,9 +8,9 @@
 //   keys           after the '#': entry keys in decimal, separated by blanks
 // e.g. "земля 12#1000345": the form земля, its note "12", its exact-form key.
 //
-// The reader never holds the file whole: it keeps the first line and file offset
-// of every 100th line (lines 0, 100, 200, ...; the index grows with the file) and
-// caches one block of 100 consecutive lines.
+// Once open, the reader does not hold the file whole: it keeps the first line and
+// file offset of every 100th line (lines 0, 100, 200, ...; the index grows with
+// the file) and caches one block of 100 consecutive lines.
 #include <cstdint>
 #include <cstdio>
 #include <optional>

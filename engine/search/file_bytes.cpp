@@ -1,6 +1,7 @@
 #include "engine/search/file_bytes.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace zelmar {
@@ -27,6 +28,32 @@ bool ReadWholeFile(const char* path, std::string* bytes) {
   const int error = errno;
   std::fclose(file);
   errno = error;
+  return ok;
+}
+
+bool ReadRecordFile(const char* path, size_t recordSize, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  const long length = FileLength(file);
+  bool ok = length >= 0;
+  if (ok && (length % static_cast<long>(recordSize) != 0 ||
+             length / static_cast<long>(recordSize) > INT32_MAX)) {
+    ok = false;
+    errno = 0;
+  }
+  if (ok) {
+    bytes->resize(static_cast<size_t>(length));
+    // A file that shrank since its length was taken is cut short: bad contents.
+    if (std::fread(bytes->data(), 1, bytes->size(), file) != bytes->size()) {
+      ok = false;
+      if (std::ferror(file) == 0) errno = 0;
+    }
+  }
+  const int reason = errno;
+  std::fclose(file);
+  errno = reason;
+  if (!ok) bytes->clear();
   return ok;
 }
 

@@ -108,7 +108,7 @@ Hits& Hits::operator=(const Hits& other) {
   return *this;
 }
 
-bool Hits::Append(uint32_t p) {
+bool Hits::AppendSlow(uint32_t p) {
   if (p > kPackedNumberMax || (Length() > 0 && p <= last_) || p < last_) return false;
   if (Capacity() - Length() < 4) {  // room for the longest number
     if (!Ensure(Length() + 4)) {

@@ -74,11 +74,23 @@ class Hits : public HugeCharVector {
 
   // Appends position p. False when the buffer could not grow (the failed flag is
   // then set and nothing is written) or p does not follow the last position.
-  bool Append(uint32_t p);
+  bool Append(uint32_t p) {
+    // The common case, room for the longest number and p after the last, is
+    // written here; the rest (growth, refusals) goes the long way.
+    const uint32_t length = Length();
+    if (p <= kPackedNumberMax && p > last_ && Capacity() - length >= 4) {
+      SetLength(length + static_cast<uint32_t>(WritePackedNumber(p - last_, Data() + length)));
+      last_ = p;
+      return true;
+    }
+    return AppendSlow(p);
+  }
   // Empties the list: length 0, not failed, last 0.
   void Clear();
 
  private:
+  bool AppendSlow(uint32_t p);
+
   bool failed_ = false;
   uint32_t last_ = 0;
 };
@@ -99,17 +111,54 @@ class HitsCursor {
   bool HasNext() const { return hasNext_; }
   // Moves to the next position; Valid() is false past the end.
   void Next() {
-    offset_ += static_cast<uint32_t>(size_);
+    offset_ += size_;
     sum_ += diff_;
     Decode();
   }
 
  private:
+  // Reads the difference at offset_ (size_ 0 when it is missing or cut short) and
+  // whether a whole one follows it. Every branch reads only bytes below length_.
   void Decode() {
-    size_ = offset_ < length_ ? ReadPackedNumber(data_ + offset_, length_ - offset_, &diff_) : 0;
-    const uint32_t after = offset_ + static_cast<uint32_t>(size_);
-    hasNext_ = size_ != 0 && after < length_ &&
-               static_cast<uint32_t>(PackedNumberSizeOf(data_[after])) <= length_ - after;
+    const uint32_t avail = length_ - offset_;  // offset_ never passes length_
+    if (avail == 0) {
+      size_ = 0;
+      hasNext_ = false;
+      return;
+    }
+    const uint8_t* p = data_ + offset_;
+    if (avail >= 4 && p[0] < 0xC0) {
+      // One or two bytes, the forms nearly every difference takes, decoded
+      // without a branch on which (the bytes read lie inside the list).
+      const uint32_t two = p[0] >> 7;
+      const uint32_t mask = 0u - two;
+      diff_ = (p[0] & ~mask) | ((((p[0] & 0x3Fu) << 8) | p[1]) & mask);
+      size_ = 1 + two;
+      const uint32_t rest = avail - size_;
+      hasNext_ = SizeOf(p[size_]) <= rest;
+      return;
+    }
+    const uint32_t size = SizeOf(p[0]);
+    if (size > avail) {
+      size_ = 0;
+      hasNext_ = false;
+      return;
+    }
+    switch (size) {
+      case 1: diff_ = p[0]; break;
+      case 2: diff_ = (p[0] & 0x3Fu) << 8 | p[1]; break;
+      case 3: diff_ = (p[0] & 0x1Fu) << 16 | p[1] | static_cast<uint32_t>(p[2]) << 8; break;
+      default:
+        diff_ = (p[0] & 0x1Fu) << 24 | static_cast<uint32_t>(p[1]) << 16 | p[2] |
+                static_cast<uint32_t>(p[3]) << 8;
+        break;
+    }
+    size_ = size;
+    const uint32_t rest = avail - size;
+    hasNext_ = rest != 0 && SizeOf(p[size]) <= rest;
+  }
+  static uint32_t SizeOf(uint8_t b0) {
+    return b0 < 0x80 ? 1u : b0 < 0xC0 ? 2u : b0 < 0xE0 ? 3u : 4u;
   }
 
   const uint8_t* data_;
@@ -117,7 +166,7 @@ class HitsCursor {
   uint32_t offset_ = 0;  // first byte of the current difference
   uint32_t sum_ = 0;     // the position before the current difference
   uint32_t diff_ = 0;
-  int size_ = 0;         // bytes of the current difference; 0 past the end
+  uint32_t size_ = 0;    // bytes of the current difference; 0 past the end
   bool hasNext_ = false;
 };
 

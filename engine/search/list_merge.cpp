@@ -1,7 +1,7 @@
 #include "engine/search/list_merge.h"
 
-#include <deque>
 #include <utility>
+#include <vector>
 
 namespace zelmar {
 namespace {
@@ -26,8 +26,10 @@ void Near(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
   if (hi < 0) return Near(-hi, -lo, b, a, out);
 
   uint32_t x = ac.Position(), y = bc.Position();
-  // Partners taken from b but not yet written: at most two verses' worth.
-  std::deque<uint32_t> queue;
+  // Partners taken from b but not yet written (queue[head..]): at most two
+  // verses' worth.
+  std::vector<uint32_t> queue;
+  size_t head = 0;
   bool haveQ = false;
   uint32_t q = 0;  // the newest position queued
 
@@ -65,9 +67,10 @@ void Near(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
       bc.Next();
       y = bc.Position();
     }
-    while (!queue.empty() && queue.front() < x) {
-      AppendOnce(out, queue.front());
-      queue.pop_front();
+    while (head < queue.size() && queue[head] < x) AppendOnce(out, queue[head++]);
+    if (head == queue.size()) {
+      queue.clear();
+      head = 0;
     }
     AppendOnce(out, x);
     if (!ac.HasNext()) break;
@@ -75,7 +78,13 @@ void Near(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
     x = ac.Position();
   }
 drain:
-  for (uint32_t p : queue) AppendOnce(out, p);
+  for (; head < queue.size(); ++head) AppendOnce(out, queue[head]);
+}
+
+// Makes room for n bytes of output at once rather than growing step by step; when
+// that is refused the appends grow the list as far as they can.
+void Reserve(Hits& out, uint64_t n) {
+  if (n < UINT32_MAX) out.Ensure(static_cast<uint32_t>(n));
 }
 
 ListResult Finish(Hits&& merged) {
@@ -93,20 +102,26 @@ const Hits& OrEmpty(const std::unique_ptr<Hits>& list) {
 }  // namespace
 
 void MergeUnion(const Hits& left, const Hits& right, Hits& out) {
+  // Every position's difference in the union is at most its difference in its own
+  // list, so the union takes at most the bytes of both.
+  Reserve(out, uint64_t{out.Length()} + left.Length() + right.Length());
   HitsCursor a(left), b(right);
-  while (a.Valid() || b.Valid()) {
-    if (!b.Valid() || (a.Valid() && a.Position() < b.Position())) {
-      AppendOnce(out, a.Position());
+  while (a.Valid() && b.Valid()) {
+    const uint32_t x = a.Position(), y = b.Position();
+    if (x < y) {
+      AppendOnce(out, x);
       a.Next();
-    } else if (!a.Valid() || b.Position() < a.Position()) {
-      AppendOnce(out, b.Position());
+    } else if (y < x) {
+      AppendOnce(out, y);
       b.Next();
     } else {
-      AppendOnce(out, a.Position());
+      AppendOnce(out, x);
       a.Next();
       b.Next();
     }
   }
+  for (; a.Valid(); a.Next()) AppendOnce(out, a.Position());
+  for (; b.Valid(); b.Next()) AppendOnce(out, b.Position());
 }
 
 void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
@@ -115,6 +130,7 @@ void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits
 
 void MergeNotNear(int32_t lo32, int32_t hi32, const Hits& left, const Hits& right, Hits& out) {
   const int64_t lo = lo32, hi = hi32;
+  Reserve(out, uint64_t{out.Length()} + left.Length());  // a part of left
   HitsCursor b(right);
   bool haveY = false, haveQ = false;
   uint32_t y = 0, q = 0;  // the current position of right; its last partner found
@@ -176,11 +192,14 @@ ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {
 
 void ToVerseSet(const Hits& list, BitVector& set) {
   set.Clear();
+  const auto bits = static_cast<uint32_t>(set.BitCount());
+  uint32_t previous = UINT32_MAX;  // words of one verse come together: set it once
   for (HitsCursor c(list); c.Valid(); c.Next()) {
     const uint32_t v = VerseOf(c.Position());
-    if (v < static_cast<uint32_t>(set.BitCount())) set.Set(static_cast<int32_t>(v));
+    if (v == previous) continue;
+    previous = v;
+    if (v < bits) set.Set(static_cast<int32_t>(v));  // Set keeps the count
   }
-  set.Recount();
 }
 
 }  // namespace zelmar

@@ -31,34 +31,33 @@ bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std:
 
 bool RelatedKeysFile::Open(const char* path) {
   Close();
+  std::vector<uint8_t> bytes;
+  if (!ReadRecordFile(path, kRelatedKeyRecordSize, &bytes)) return false;
   int64_t previous = INT64_MIN;
-  const auto sorted = [&previous](const uint8_t* record) {
-    const int32_t key = ReadInt32Le(record);
-    const bool inOrder = key >= previous;
+  for (size_t at = 0; at < bytes.size(); at += kRelatedKeyRecordSize) {
+    const int32_t key = ReadInt32Le(bytes.data() + at);
+    if (key < previous) {
+      errno = 0;
+      return false;
+    }
     previous = key;
-    return inOrder;
-  };
-  int32_t count = 0;
-  std::FILE* file = OpenCheckedRecords<kRelatedKeyRecordSize>(path, sorted, &count);
-  if (file == nullptr) return false;
-  file_ = file;
-  count_ = count;
+  }
+  count_ = static_cast<int32_t>(bytes.size() / kRelatedKeyRecordSize);
+  records_ = std::move(bytes);
+  open_ = true;
   return true;
 }
 
 void RelatedKeysFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  records_.clear();
+  records_.shrink_to_fit();
+  open_ = false;
   count_ = 0;
 }
 
 bool RelatedKeysFile::Read(int32_t index, int32_t* key, int32_t* value) const {
-  uint8_t record[kRelatedKeyRecordSize];
-  if (file_ == nullptr || index < 0 || index >= count_ ||
-      std::fseek(file_, static_cast<long>(index) * static_cast<long>(kRelatedKeyRecordSize), SEEK_SET) != 0 ||
-      std::fread(record, 1, sizeof record, file_) != sizeof record) {
-    return false;
-  }
+  if (!open_ || index < 0 || index >= count_) return false;
+  const uint8_t* record = records_.data() + static_cast<size_t>(index) * kRelatedKeyRecordSize;
   *key = ReadInt32Le(record);
   *value = ReadInt32Le(record + 4);
   return true;

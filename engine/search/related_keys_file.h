@@ -21,7 +21,7 @@ struct RelatedKey {
 // Fails on a negative key or value, a key related to itself, or a repeated record.
 bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std::string* error);
 
-// word.d4 kept open and searched on disk, one record read per probe.
+// word.d4 read whole when opened and searched in memory.
 class RelatedKeysFile {
  public:
   RelatedKeysFile() = default;
@@ -33,7 +33,7 @@ class RelatedKeysFile {
   // keys do not ascend.
   bool Open(const char* path);
   void Close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return open_; }
   int32_t record_count() const { return count_; }
 
   // The values of the key's records (appended to *values), in the order: the
@@ -44,7 +44,8 @@ class RelatedKeysFile {
  private:
   bool Read(int32_t index, int32_t* key, int32_t* value) const;
 
-  std::FILE* file_ = nullptr;
+  std::vector<uint8_t> records_;  // the file's bytes
+  bool open_ = false;
   int32_t count_ = 0;
 };
 

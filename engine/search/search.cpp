@@ -91,7 +91,8 @@ SearchError SearchWith(tRequest& request, BitVector& foundVerses, Hits& foundHit
   if (verses.Count() == 0) return {kMessageNoVerse, 0};
   const BitVector& limit = BookLimitOverAllVerses();
   if (limit.Count() == 0) return {kMessageNoBooks, 0};
-  verses.And(limit);
+  // With every verse chosen the limit changes nothing: the pass over the whole set is saved.
+  if (limit.BitCount() != verses.BitCount() || limit.Count() != limit.BitCount()) verses.And(limit);
   if (verses.Count() == 0) return {kMessageOutsideBooks, 0};
 
   BitVector combined = Combine(foundVerses, verses, mode);

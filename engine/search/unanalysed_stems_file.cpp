@@ -33,7 +33,8 @@ bool UnanalysedStems::Load(std::string_view bytes) {
   while (from < text.size()) {
     const size_t lf = text.find('\n', from);
     if (lf == std::string::npos || lf == from || text[lf - 1] != '\r' || lf - 1 == from) return false;
-    if (text.find('\0', from) < lf) return false;
+    // A NUL inside the line; searched within the line only, or the load is quadratic.
+    if (std::memchr(text.data() + from, '\0', lf - from) != nullptr) return false;
     text[lf - 1] = '\0';
     if (!starts.empty() && std::strcmp(text.c_str() + starts.back(), text.c_str() + from) >= 0) return false;
     starts.push_back(static_cast<uint32_t>(from));

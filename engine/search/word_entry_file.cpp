@@ -27,39 +27,37 @@ bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::
 
 bool WordEntryFile::Open(const char* path) {
   Close();
-  int64_t previousKey = INT64_MIN;
+  std::vector<uint8_t> bytes;
+  if (!ReadRecordFile(path, kWordEntrySize, &bytes)) return false;
   int64_t listEnd = 0;
-  const auto sound = [&previousKey, &listEnd](const uint8_t* record) {
-    const WordEntry e = DecodeWordEntry(record);
-    const bool ok = e.key > previousKey && e.listOffset >= 0 && e.listLength >= 1;
+  int64_t previousKey = INT64_MIN;
+  for (size_t at = 0; at < bytes.size(); at += kWordEntrySize) {
+    const WordEntry e = DecodeWordEntry(bytes.data() + at);
+    if (e.key <= previousKey || e.listOffset < 0 || e.listLength < 1) {
+      errno = 0;
+      return false;
+    }
     previousKey = e.key;
     listEnd = std::max(listEnd, int64_t{e.listOffset} + e.listLength);
-    return ok;
-  };
-  int32_t count = 0;
-  std::FILE* file = OpenCheckedRecords<kWordEntrySize>(path, sound, &count);
-  if (file == nullptr) return false;
-  file_ = file;
-  count_ = count;
+  }
+  count_ = static_cast<int32_t>(bytes.size() / kWordEntrySize);
+  records_ = std::move(bytes);
+  open_ = true;
   listEnd_ = listEnd;
   return true;
 }
 
 void WordEntryFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  records_.clear();
+  records_.shrink_to_fit();
+  open_ = false;
   count_ = 0;
   listEnd_ = 0;
 }
 
 bool WordEntryFile::Read(int32_t index, WordEntry* entry) const {
-  if (file_ == nullptr || index < 0 || index >= count_) return false;
-  uint8_t record[kWordEntrySize];
-  if (std::fseek(file_, static_cast<long>(index) * static_cast<long>(kWordEntrySize), SEEK_SET) != 0 ||
-      std::fread(record, 1, kWordEntrySize, file_) != kWordEntrySize) {
-    return false;
-  }
-  *entry = DecodeWordEntry(record);
+  if (!open_ || index < 0 || index >= count_) return false;
+  *entry = DecodeWordEntry(records_.data() + static_cast<size_t>(index) * kWordEntrySize);
   return true;
 }
 

@@ -15,7 +15,7 @@ namespace zelmar {
 // a negative list offset or a list length below 1.
 bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::string* error);
 
-// word.d1 kept open and searched on disk, one record read per probe.
+// word.d1 read whole when opened (about a megabyte) and searched in memory.
 class WordEntryFile {
  public:
   WordEntryFile() = default;
@@ -28,18 +28,19 @@ class WordEntryFile {
   // a valid entry; a file cut short therefore fails.
   bool Open(const char* path);
   void Close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return open_; }
   int32_t record_count() const { return count_; }
   // The byte just past the furthest list any record locates: word.d3 must reach it.
   int64_t list_end() const { return listEnd_; }
 
   // The record with the key; false when there is none or a read fails.
   bool Find(int32_t key, WordEntry* entry) const;
-  // Record i (0 .. record_count()-1); false when a read fails.
+  // Record i (0 .. record_count()-1); false for any other i.
   bool Read(int32_t index, WordEntry* entry) const;
 
  private:
-  std::FILE* file_ = nullptr;
+  std::vector<uint8_t> records_;  // the file's bytes
+  bool open_ = false;
   int32_t count_ = 0;
   int64_t listEnd_ = 0;
 };

@@ -102,7 +102,11 @@ TEST(RealMorphology, EveryFormAndTheNormalFormFindTheWholeLexeme) {
   ASSERT_EQ(index.error, "");
   std::size_t lookUps = 0, exceptions = 0;
   std::vector<std::string> examples;
-  for (const ModelLexeme& lexeme : index.model.lexemes) {
+  std::vector<const ModelLexeme*> lexemes;
+  for (const ModelLexeme& lexeme : index.model.lexemes) lexemes.push_back(&lexeme);
+  for (const ModelLexeme& lexeme : index.model.guessedLexemes) lexemes.push_back(&lexeme);
+  for (const ModelLexeme* each : lexemes) {
+    const ModelLexeme& lexeme = *each;
     const std::vector<std::uint32_t> all = index.PositionsOf(lexeme.textForms);
     std::vector<std::string> typed = lexeme.textForms;
     typed.push_back(lexeme.normalForm);
@@ -115,60 +119,92 @@ TEST(RealMorphology, EveryFormAndTheNormalFormFindTheWholeLexeme) {
       }
     }
   }
-  std::printf("lexemes %zu, look-ups %zu, not finding their whole lexeme %zu\n", index.model.lexemes.size(),
-              lookUps, exceptions);
+  std::printf("lexemes %zu and guessed lexemes %zu, look-ups %zu, not finding their whole lexeme %zu\n",
+              index.model.lexemes.size(), index.model.guessedLexemes.size(), lookUps, exceptions);
   EXPECT_EQ(exceptions, 0u) << ::testing::PrintToString(examples);
 }
 
 // Of the positions a word finds, those on target: a form there shares a lexeme
-// with the typed word, or, for a word no lexeme covers, is the word itself.
+// with the typed word, or, for a word the dictionary lacks, is the word itself or
+// shares its guessed lexeme.
 struct Precision {
   std::uint64_t returned = 0, onTarget = 0;
   std::size_t words = 0, offTargetWords = 0;
   double Share() const { return returned == 0 ? 1 : static_cast<double>(onTarget) / static_cast<double>(returned); }
+  void Count(std::uint64_t found, std::uint64_t good) {
+    returned += found;
+    onTarget += good;
+    ++words;
+    offTargetWords += good < found ? 1 : 0;
+  }
+  void Print(const char* name) const {
+    std::printf("precision of %s: %.5f (%llu of %llu positions found); %zu of %zu words find another's positions\n",
+                name, Share(), static_cast<unsigned long long>(onTarget), static_cast<unsigned long long>(returned),
+                offTargetWords, words);
+  }
 };
 
 TEST(RealMorphology, WhatAWordFindsBelongsToItsLexemes) {
   ZELMAR_REQUIRE_DATABASE();
   RealIndex& index = Index();
   ASSERT_EQ(index.error, "");
-  Precision analysed, unanalysed;
+  std::unordered_map<std::string, int> guessedOf;  // form -> its guessed lexeme
+  for (std::size_t g = 0; g < index.model.guessedLexemes.size(); ++g) {
+    for (const std::string& form : index.model.guessedLexemes[g].textForms) guessedOf[form] = static_cast<int>(g);
+  }
+  // Dictionary words; words of guessed lexemes; the other words the dictionary
+  // lacks; all the words it lacks; and these again, on target only when the form
+  // is the word itself.
+  Precision analysed, guessed, unanalysed, lacked, lackedStrict;
   std::vector<std::string> offTarget;  // dictionary words finding another's positions
+  std::vector<std::string> guessedOffTarget;
   for (const auto& [word, where] : index.words.forms) {
     std::set<int> lexemes;
     if (auto it = index.model.lexemesOfForm.find(word); it != index.model.lexemesOfForm.end()) {
       lexemes.insert(it->second.begin(), it->second.end());
     }
+    const auto guess = guessedOf.find(word);
     const std::vector<std::uint32_t> found = index.Find(word, false);
-    std::uint64_t good = 0;
+    std::uint64_t good = 0, itself = 0;
     for (std::uint32_t p : found) {
+      bool shares = false, same = false;
       for (const std::string& there : index.formsAt[p]) {
-        bool shares = there == word;
+        same = same || there == word;
+        shares = shares || there == word;
         if (auto it = index.model.lexemesOfForm.find(there); !shares && it != index.model.lexemesOfForm.end()) {
           shares = std::any_of(it->second.begin(), it->second.end(), [&](int l) { return lexemes.count(l) != 0; });
         }
-        if (shares) {
-          ++good;
-          break;
+        if (auto it = guessedOf.find(there); !shares && guess != guessedOf.end() && it != guessedOf.end()) {
+          shares = it->second == guess->second;
         }
       }
+      good += shares ? 1 : 0;
+      itself += same ? 1 : 0;
     }
-    Precision& p = lexemes.empty() ? unanalysed : analysed;
-    p.returned += found.size();
-    p.onTarget += good;
-    ++p.words;
-    p.offTargetWords += good < found.size() ? 1 : 0;
-    if (!lexemes.empty() && good < found.size() && offTarget.size() < 10) offTarget.push_back(Shown(word));
+    if (!lexemes.empty()) {
+      analysed.Count(found.size(), good);
+      if (good < found.size() && offTarget.size() < 10) offTarget.push_back(Shown(word));
+      continue;
+    }
+    (guess != guessedOf.end() ? guessed : unanalysed).Count(found.size(), good);
+    lacked.Count(found.size(), good);
+    lackedStrict.Count(found.size(), itself);
+    if (guess != guessedOf.end() && good < found.size() && guessedOffTarget.size() < 10) {
+      guessedOffTarget.push_back(Shown(word));
+    }
   }
-  for (const auto& [name, p] : {std::pair{"dictionary words", analysed}, std::pair{"unanalysed words", unanalysed}}) {
-    std::printf("precision of %s: %.5f (%llu of %llu positions found); %zu of %zu words find another's positions\n",
-                name, p.Share(), static_cast<unsigned long long>(p.onTarget),
-                static_cast<unsigned long long>(p.returned), p.offTargetWords, p.words);
-  }
+  analysed.Print("dictionary words");
   for (const std::string& word : offTarget) std::printf("  %s\n", word.c_str());
+  guessed.Print("words of guessed lexemes");
+  for (const std::string& word : guessedOffTarget) std::printf("  %s\n", word.c_str());
+  unanalysed.Print("unanalysed words");
+  lacked.Print("words the dictionary lacks");
+  lackedStrict.Print("words the dictionary lacks, counting the word itself only");
   // A word of the dictionary finds its own lexemes and nothing else but through
-  // a hash collision or a form routed to an entry of its own.
+  // a hash collision or a form routed to an entry of its own; a word of a guessed
+  // lexeme finds that lexeme.
   EXPECT_GT(analysed.Share(), 0.999);
+  EXPECT_GT(guessed.Share(), 0.99);
 }
 
 TEST(RealMorphology, AFormInCapitalsFindsExactlyItsOccurrences) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "engine/text/data_location.h"
 #include "engine/text/database.h"
 #include "engine/text/wait_cursor.h"
 #include "ui/dialogs/message.h"
@@ -89,7 +90,9 @@ int ZelmarApp::Run() {
 
 QString DataDirectoryFromArguments(const QStringList& arguments) {
   if (arguments.size() > 1) return arguments.at(1);
-  return QCoreApplication::applicationDirPath();
+  // The program's own folder, unless it was installed apart from its database.
+  const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  return QFile::decodeName(QByteArray::fromStdString(DefaultDataDirectory(programFolder)));
 }
 
 bool SystemLanguageIsRussian() { return QLocale().language() == QLocale::Russian; }
