@@ -9,11 +9,9 @@ namespace zelmar::cli {
 namespace {
 
 // Lower case in code page 1251, ё as е.
-unsigned char Lower1251(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 32);
-  if (c == 0xA8 || c == 0xB8) return 0xE5;  // Ё, ё
-  return c;
+unsigned char FoldedLower1251(unsigned char c) {
+  const unsigned char lower = Lower1251(c);
+  return lower == 0xB8 ? 0xE5 : lower;  // ё
 }
 
 bool IsLetter1251(unsigned char c) { return c >= 0xC0 || std::isalpha(c); }
@@ -22,7 +20,7 @@ bool IsLetter1251(unsigned char c) { return c >= 0xC0 || std::isalpha(c); }
 std::string NameKey(std::string_view text1251) {
   std::string key;
   for (unsigned char c : text1251) {
-    if (IsLetter1251(c) || std::isdigit(c)) key += static_cast<char>(Lower1251(c));
+    if (IsLetter1251(c) || std::isdigit(c)) key += static_cast<char>(FoldedLower1251(c));
   }
   return key;
 }
@@ -66,7 +64,7 @@ int MatchBook(const std::string& text, std::size_t* rest) {
           ++i;
           continue;
         }
-        if (static_cast<char>(Lower1251(c)) != key[k]) break;
+        if (static_cast<char>(FoldedLower1251(c)) != key[k]) break;
         ++i;
         ++k;
       }
@@ -109,7 +107,7 @@ class Cursor {
   bool Letter(unsigned char* out) {
     *out = 0;
     if (pos_ >= text_.size()) return true;
-    const auto c = Lower1251(static_cast<unsigned char>(text_[pos_]));
+    const auto c = FoldedLower1251(static_cast<unsigned char>(text_[pos_]));
     if (c < 0xC0) return true;
     *out = c;  // a letter no verse has is for the look-up to report
     ++pos_;

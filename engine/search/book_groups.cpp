@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/text/charset.h"
+
 namespace zelmar {
 namespace {
 
@@ -25,13 +27,6 @@ BookSet Canonical() {
   BookSet s = Books({{0, kBookCount - 1}});
   for (int b : {16, 17, 18, 25, 26, 30, 31, 46, 47, 48, 49}) s[static_cast<size_t>(b)] = 0;
   return s;
-}
-
-unsigned char Lower1251(unsigned char c) {
-  if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 0x20);
-  if (c == 0xA8) return 0xB8;  // Ё
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
-  return c;
 }
 
 bool SameText(std::string_view a, std::string_view b) {

@@ -108,4 +108,10 @@ int TypedCharToCyrillic(int ch) {
 int VerseLetterIndex(unsigned char letter1251) { return IndexIn(verseLetters, letter1251); }
 int VerseLetterIndexDos(unsigned char letter866) { return IndexIn(verseLettersDos, letter866); }
 
+unsigned char Lower1251(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return static_cast<unsigned char>(c + 32);
+  if (c == 0xA8) return 0xB8;  // Ё
+  return c;
+}
+
 }  // namespace zelmar

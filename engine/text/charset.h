@@ -31,6 +31,9 @@ extern const unsigned char windowsToDos[128];
 void DosToWindowsText(const char* source, char* target);
 void WindowsToDosText(const char* source, char* target);
 
+// Lower case in code page 1251: A-Z, А-Я and Ё; any other byte unchanged.
+unsigned char Lower1251(unsigned char c);
+
 // True when the virtual-key code is one of cyrillicKeys.
 bool IsLetterKey(int key);
 // The upper-case 1251 letter on a letter key; any other key code unchanged.

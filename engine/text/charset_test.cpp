@@ -87,5 +87,16 @@ TEST(Charset, VerseLettersSkipShortIYoAndYa) {
   }
 }
 
+TEST(Charset, Lower1251LowersLatinCyrillicAndYoOnly) {
+  const struct {
+    unsigned char in, out;
+  } cases[] = {{'A', 'a'}, {'Z', 'z'}, {'a', 'a'}, {'[', '['}, {'@', '@'},
+               {0xC0, 0xE0},  // А
+               {0xDF, 0xFF},  // Я
+               {0xE0, 0xE0}, {0xA8, 0xB8},  // Ё
+               {0xB8, 0xB8}, {0xBF, 0xBF}, {0xA0, 0xA0}};
+  for (const auto& c : cases) EXPECT_EQ(Lower1251(c.in), c.out) << int(c.in);
+}
+
 }  // namespace
 }  // namespace zelmar

@@ -1,9 +1,10 @@
 #pragma once
 // The modal dialogs that the main dialog's commands open: copying (331), the topic
 // catalogue (381), choosing a verse (387 insert, 423 jump) and the dictionary
-// (504). (The books dialog, 342, belongs to the book commands.) Each is a factory that runs its dialog over the main
-// dialog and returns the closing button (1 OK, 2 Cancel). A command whose factory
-// is not set is disabled in the menus and on the tool bar.
+// (504). (The books dialog, 342, belongs to the book commands.) Each is a factory
+// that runs its dialog over the main dialog and returns the closing button (1 OK,
+// 2 Cancel). A command whose factory is not set is disabled in the menus and on the
+// tool bar.
 //
 // The dialogs plug themselves in in RegisterMainDialogs (dialog_registry.cpp),
 // which the application calls once at start.

@@ -52,7 +52,8 @@ class ZelmarFrameWindow : public QMainWindow {
   QComboBox* verseBox() const { return verseBox_; }
   QToolBar* toolBar() const { return toolBar_; }
 
-  // Check mark of a command's menu item (and the pressed state of its button).
+  // Check mark of a command's menu item (and, for the search modes, the pressed
+  // state of its button).
   void SetChecked(int command, bool checked);
   bool IsChecked(int command) const;
 
