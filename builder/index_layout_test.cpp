@@ -10,6 +10,7 @@
 #include "engine/search/occurrence_file.h"
 #include "engine/search/word_index.h"
 #include "engine/text/database.h"
+#include "tests/support/word_lookup.h"
 
 namespace zelmar::builder {
 namespace {
@@ -44,22 +45,7 @@ class IndexLayoutTest : public ::testing::Test {
 
   // The positions a word finds, typed in lower case or in capitals.
   std::vector<std::uint32_t> Find(const std::string& utf8, bool capitals = false) {
-    const std::string word = Dos(utf8);
-    std::vector<WordEntry> entries;
-    const auto dash = word.find('-');
-    const int letters = static_cast<int>(word.size() - std::count(word.begin(), word.end(), '-'));
-    LookUpWord(word.c_str(), static_cast<int>(word.size()), capitals ? letters : 0,
-               dash == std::string::npos ? 0 : static_cast<int>(dash), &entries);
-    std::vector<std::uint32_t> out;
-    for (const WordEntry& entry : entries) {
-      std::string bytes;
-      std::vector<std::uint32_t> positions;
-      EXPECT_TRUE(ReadOccurrenceList(entry, &bytes) && DecodeOccurrenceList(bytes, &positions));
-      out.insert(out.end(), positions.begin(), positions.end());
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    return testing::PositionsFoundBy(Dos(utf8), capitals);
   }
   std::vector<std::uint32_t> At(std::initializer_list<const char*> forms) {
     std::vector<std::uint32_t> out;

@@ -15,6 +15,7 @@
 #include "engine/text/database.h"
 #include "engine/text/utf8_codepages.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/word_lookup.h"
 
 namespace zelmar {
 namespace {
@@ -46,20 +47,7 @@ class RealNames : public ::testing::Test {
   void TearDown() override { CloseDatabase(); }
 
   // The positions a word typed in lower case finds.
-  static std::vector<std::uint32_t> Find(const std::string& word) {
-    std::vector<WordEntry> entries;
-    LookUpWord(word.c_str(), static_cast<int>(word.size()), 0, 0, &entries);
-    std::vector<std::uint32_t> out;
-    for (const WordEntry& entry : entries) {
-      std::string bytes;
-      std::vector<std::uint32_t> positions;
-      EXPECT_TRUE(ReadOccurrenceList(entry, &bytes) && DecodeOccurrenceList(bytes, &positions));
-      out.insert(out.end(), positions.begin(), positions.end());
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-  }
+  static std::vector<std::uint32_t> Find(const std::string& word) { return testing::PositionsFoundBy(word); }
   static const std::vector<std::uint32_t>& Positions(const std::string& form) {
     static const std::vector<std::uint32_t> none;
     const auto it = words_->forms.find(form);
