@@ -88,6 +88,18 @@ char UpperCase1251(char c) {
   return u >= 0xE0 ? static_cast<char>(u - 32) : c;
 }
 
+int CompareHeadWords(std::string_view a, std::string_view b) {
+  // One walk up to the first byte where the lines differ or a head word ends:
+  // consecutive lines share most of their beginning.
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i < n && a[i] == b[i] && !IsHeadWordEnd(a[i])) ++i;
+  const bool aEnds = i == a.size() || IsHeadWordEnd(a[i]);
+  const bool bEnds = i == b.size() || IsHeadWordEnd(b[i]);
+  if (aEnds || bEnds) return aEnds == bEnds ? 0 : aEnds ? -1 : 1;
+  return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
+}
+
 std::string_view DictionaryHeadWordOf(std::string_view line) {
   size_t end = 0;
   while (end < line.size() && !IsHeadWordEnd(line[end])) ++end;
@@ -132,44 +144,71 @@ bool DictionaryFile::Open(const char* path) {
   Close();
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
-  // The whole file is read in one go and scanned for its line ends; only the
-  // index keeps anything of it.
-  std::string bytes;
-  const long length = FileLength(file);
-  bool ok = length >= 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(length));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    ok = std::ferror(file) == 0;
-  }
+  // The file is read in pieces and scanned for its line ends; only the index keeps
+  // anything of it. A line, LF included, fits kMaxLineBytes, so a piece holds every
+  // line whole once the unfinished end of the one before is carried over.
+  constexpr size_t kMaxLineBytes = kMaxDictionaryLine + 2;
+  constexpr size_t kPiece = size_t{1} << 16;
+  std::vector<char> buffer(kPiece);
   std::vector<IndexEntry> index;
+  std::string carried;             // the line before a piece's first, once moved out
+  std::string_view previous;       // the line before the current one
+  long pieceOffset = 0;            // file offset of buffer[0]
+  size_t held = 0;                 // bytes in the buffer
   int count = 0;
-  if (ok) {
-    const char* data = bytes.data();
-    const size_t size = bytes.size();
-    std::string_view previousHead;
-    size_t start = 0;  // of the current line
-    while (ok && start < size) {
-      const auto* lf = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
-      // A last line without its LF is a file cut short.
-      const size_t end = lf == nullptr ? size : static_cast<size_t>(lf - data);
-      const size_t withCr = end - start;
-      if (lf == nullptr || withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[end - 1] != '\r') {
+  bool ok = true;
+  bool badContents = false;
+  for (bool atEnd = false; ok && !atEnd;) {
+    const size_t got = std::fread(buffer.data() + held, 1, buffer.size() - held, file);
+    if (got < buffer.size() - held) {
+      if (std::ferror(file) != 0) {
         ok = false;
+        break;
+      }
+      atEnd = true;
+    }
+    held += got;
+    const char* data = buffer.data();
+    size_t start = 0;  // of the current line
+    while (start < held) {
+      const auto* lf = static_cast<const char*>(std::memchr(data + start, '\n', held - start));
+      if (lf == nullptr) break;
+      const size_t end = static_cast<size_t>(lf - data);
+      const size_t withCr = end - start;
+      if (withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[end - 1] != '\r') {
+        badContents = true;
         break;
       }
       const std::string_view line(data + start, withCr - 1);
-      const std::string_view head = DictionaryHeadWordOf(line);
-      if (count > 0 && head < previousHead) {
-        ok = false;
+      if (count > 0 && CompareHeadWords(line, previous) < 0) {
+        badContents = true;
         break;
       }
-      previousHead = head;
-      if (count % kDictionaryBlockLines == 0) index.push_back(IndexEntry{std::string(line), static_cast<long>(start)});
+      previous = line;
+      if (count % kDictionaryBlockLines == 0) {
+        index.push_back(IndexEntry{std::string(line), pieceOffset + static_cast<long>(start)});
+      }
       ++count;
       start = end + 1;
     }
-    if (!ok) errno = 0;  // the contents, not the system, failed
+    const size_t rest = held - start;
+    // A last line without its LF is a file cut short; a rest longer than any line
+    // is a line too long.
+    if (badContents || (atEnd && rest != 0) || rest >= kMaxLineBytes) {
+      badContents = true;
+      break;
+    }
+    if (previous.data() >= data && previous.data() < data + held) {
+      carried.assign(previous);
+      previous = carried;
+    }
+    std::memmove(buffer.data(), data + start, rest);
+    pieceOffset += static_cast<long>(start);
+    held = rest;
+  }
+  if (badContents) {
+    ok = false;
+    errno = 0;  // the contents, not the system, failed
   }
   if (!ok) {
     const int reason = errno;
@@ -178,7 +217,7 @@ bool DictionaryFile::Open(const char* path) {
     return false;
   }
   file_ = file;
-  length_ = static_cast<long>(bytes.size());
+  length_ = pieceOffset;
   lineCount_ = count;
   index_ = std::move(index);
   cachedBlock_ = -1;
