@@ -85,6 +85,15 @@ bool HugeCharVector::ReadFrom(std::FILE* file, int32_t offset, int32_t count) {
   return true;
 }
 
+bool HugeCharVector::ReadRange(std::FILE* file, int64_t fileLength, int32_t offset, int32_t count) {
+  if (file == nullptr || offset < 0 || count <= 0 || int64_t{offset} + count > fileLength) return false;
+  if (!Ensure(static_cast<uint32_t>(count) + 1)) return false;
+  if (std::fseek(file, offset, SEEK_SET) != 0) return false;
+  if (std::fread(data_, 1, static_cast<size_t>(count), file) != static_cast<size_t>(count)) return false;
+  length_ = static_cast<uint32_t>(count);
+  return true;
+}
+
 bool HugeCharVector::Assign(const HugeCharVector& other) {
   if (this == &other) return true;
   if (!Ensure(other.length_)) return false;
@@ -126,6 +135,22 @@ void Hits::Clear() {
   SetLength(0);
   failed_ = false;
   last_ = 0;
+}
+
+}  // namespace zelmar
+
+namespace zelmar {
+
+void PositionReader::AdvanceLong() {
+  uint32_t diff = 0;
+  const int size = ReadPackedNumber(p_, static_cast<size_t>(end_ - p_), &diff);
+  if (size == 0) {  // the end, or a number cut short
+    valid_ = false;
+    p_ = end_;
+    return;
+  }
+  position_ += diff;
+  p_ += size;
 }
 
 }  // namespace zelmar

@@ -1,5 +1,7 @@
 #include "engine/search/list_merge.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,68 +19,95 @@ inline void AppendOnce(Hits& out, uint32_t p) {
   if (out.Empty() || p > out.Last()) out.Append(p);
 }
 
-void Near(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
-  // An empty range has no pairs (and would swap back and forth below for ever).
-  if (lo > hi) return;
-  HitsCursor ac(a), bc(b);
-  if (!ac.Valid() || !bc.Valid()) return;
-  // A range wholly before x is the same pairs seen from the other list.
-  if (hi < 0) return Near(-hi, -lo, b, a, out);
+// Two positions of one verse are at most 63 apart: a range from -63 or below to
+// 63 or above pairs every position of a verse with every other.
+constexpr int64_t kWholeVerse = 63;
 
-  uint32_t x = ac.Position(), y = bc.Position();
-  // Partners taken from b but not yet written (queue[head..]): at most two
-  // verses' worth.
-  std::vector<uint32_t> queue;
-  size_t head = 0;
-  bool haveQ = false;
-  uint32_t q = 0;  // the newest position queued
-
-  auto below = [&] { return VerseOf(y) < VerseOf(x) || Distance(x, y) < lo; };
-  auto above = [&] { return VerseOf(y) > VerseOf(x) || Distance(x, y) > hi; };
-
-  for (;;) {
-    // A partner queued for an earlier x lies in x's range still: q - x <= hi
-    // held for that smaller x.
-    const bool matchedByQ = haveQ && VerseOf(q) == VerseOf(x) && Distance(x, q) >= lo;
-    if (!matchedByQ) {
-      for (;;) {
-        while (below() && bc.HasNext()) {
-          bc.Next();
-          y = bc.Position();
-        }
-        while (above() && ac.HasNext()) {
-          ac.Next();
-          x = ac.Position();
-        }
-        const bool isBelow = below();
-        if (!isBelow && !above()) break;  // y is a partner of x
-        if (bc.HasNext() && (ac.HasNext() || isBelow)) continue;
-        goto drain;
-      }
-    }
-    // Queue every partner of x from y on.
-    while (VerseOf(y) <= VerseOf(x) && Distance(x, y) <= hi) {
-      if (!haveQ || y != q) {
-        queue.push_back(y);
-        q = y;
-        haveQ = true;
-      }
-      if (!bc.HasNext()) break;
-      bc.Next();
-      y = bc.Position();
-    }
-    while (head < queue.size() && queue[head] < x) AppendOnce(out, queue[head++]);
-    if (head == queue.size()) {
-      queue.clear();
-      head = 0;
-    }
-    AppendOnce(out, x);
-    if (!ac.HasNext()) break;
-    ac.Next();
-    x = ac.Position();
+// The positions of one list in the verse where its reader stands, taken off the
+// reader in order.
+void TakeVerse(PositionReader& r, std::vector<uint32_t>& into) {
+  into.clear();
+  const uint32_t verse = r.Verse();
+  while (r.Valid() && r.Verse() == verse) {
+    into.push_back(r.Position());
+    r.Advance();
   }
-drain:
-  for (; head < queue.size(); ++head) AppendOnce(out, queue[head]);
+}
+
+// Appends the positions of a and b whose flag is set, in ascending order, each once.
+void AppendMarked(const std::vector<uint32_t>& a, const std::vector<uint8_t>& aMarked,
+                  const std::vector<uint32_t>& b, const std::vector<uint8_t>& bMarked, Hits& out) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && !aMarked[i]) ++i;
+    while (j < b.size() && !bMarked[j]) ++j;
+    if (i == a.size() && j == b.size()) return;
+    if (j == b.size() || (i < a.size() && a[i] <= b[j])) {
+      AppendOnce(out, a[i++]);
+    } else {
+      AppendOnce(out, b[j++]);
+    }
+  }
+}
+
+// Marks the positions of a and b (one verse each, ascending) that have a partner
+// in the other. The partners of a[i] are a run of b whose ends only move forward
+// as i grows, so each list is walked once.
+void MarkPartners(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                  std::vector<uint8_t>& aMarked, std::vector<uint8_t>& bMarked) {
+  aMarked.assign(a.size(), 0);
+  bMarked.assign(b.size(), 0);
+  size_t first = 0, past = 0, marked = 0;  // b[first..past) lie in a[i]'s range; b[..marked) are marked
+  for (size_t i = 0; i < a.size(); ++i) {
+    while (first < b.size() && Distance(a[i], b[first]) < lo) ++first;
+    if (past < first) past = first;
+    while (past < b.size() && Distance(a[i], b[past]) <= hi) ++past;
+    if (first == past) continue;
+    aMarked[i] = 1;
+    for (size_t j = std::max(first, marked); j < past; ++j) bMarked[j] = 1;
+    marked = std::max(marked, past);
+  }
+}
+
+// Near by verses: the readers skip to the verses both lists have, and only there
+// are partners looked for. The result is the definition's: every position of a
+// with a partner in b and every position of b that is a partner, ascending, once.
+void NearInCommonVerses(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
+  if (lo > hi) return;  // an empty range has no pairs
+  PositionReader ar(a), br(b);
+  const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
+  std::vector<uint32_t> av, bv;
+  std::vector<uint8_t> aMarked, bMarked;
+  while (ar.Valid() && br.Valid()) {
+    if (ar.Verse() < br.Verse()) {
+      ar.SkipToVerse(br.Verse());
+      continue;
+    }
+    if (br.Verse() < ar.Verse()) {
+      br.SkipToVerse(ar.Verse());
+      continue;
+    }
+    if (wholeVerse) {
+      // Every position of the verse in either list is in the result.
+      const uint32_t verse = ar.Verse();
+      while (ar.Valid() && ar.Verse() == verse && br.Valid() && br.Verse() == verse) {
+        if (ar.Position() <= br.Position()) {
+          AppendOnce(out, ar.Position());
+          ar.Advance();
+        } else {
+          AppendOnce(out, br.Position());
+          br.Advance();
+        }
+      }
+      for (; ar.Valid() && ar.Verse() == verse; ar.Advance()) AppendOnce(out, ar.Position());
+      for (; br.Valid() && br.Verse() == verse; br.Advance()) AppendOnce(out, br.Position());
+      continue;
+    }
+    TakeVerse(ar, av);
+    TakeVerse(br, bv);
+    MarkPartners(lo, hi, av, bv, aMarked, bMarked);
+    AppendMarked(av, aMarked, bv, bMarked, out);
+  }
 }
 
 // Makes room for n bytes of output at once rather than growing step by step; when
@@ -105,27 +134,55 @@ void MergeUnion(const Hits& left, const Hits& right, Hits& out) {
   // Every position's difference in the union is at most its difference in its own
   // list, so the union takes at most the bytes of both.
   Reserve(out, uint64_t{out.Length()} + left.Length() + right.Length());
-  HitsCursor a(left), b(right);
+  PositionReader a(left), b(right);
   while (a.Valid() && b.Valid()) {
     const uint32_t x = a.Position(), y = b.Position();
     if (x < y) {
       AppendOnce(out, x);
-      a.Next();
+      a.Advance();
     } else if (y < x) {
       AppendOnce(out, y);
-      b.Next();
+      b.Advance();
     } else {
       AppendOnce(out, x);
-      a.Next();
-      b.Next();
+      a.Advance();
+      b.Advance();
     }
   }
-  for (; a.Valid(); a.Next()) AppendOnce(out, a.Position());
-  for (; b.Valid(); b.Next()) AppendOnce(out, b.Position());
+  for (; a.Valid(); a.Advance()) AppendOnce(out, a.Position());
+  for (; b.Valid(); b.Advance()) AppendOnce(out, b.Position());
+}
+
+void MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
+  if (lists.size() == 2) return MergeUnion(*lists[0], *lists[1], out);
+  uint64_t bytes = out.Length();
+  std::vector<PositionReader> readers;
+  readers.reserve(lists.size());
+  for (const Hits* list : lists) {
+    bytes += list->Length();
+    readers.emplace_back(*list);
+    if (!readers.back().Valid()) readers.pop_back();
+  }
+  Reserve(out, bytes);  // as for two lists: at most the bytes of all
+  while (!readers.empty()) {
+    uint32_t lowest = readers[0].Position();
+    for (size_t i = 1; i < readers.size(); ++i) lowest = std::min(lowest, readers[i].Position());
+    AppendOnce(out, lowest);
+    for (size_t i = 0; i < readers.size();) {
+      PositionReader& r = readers[i];
+      if (r.Position() == lowest) r.Advance();
+      if (r.Valid()) {
+        ++i;
+      } else {
+        r = readers.back();
+        readers.pop_back();
+      }
+    }
+  }
 }
 
 void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
-  Near(lo, hi, left, right, out);
+  NearInCommonVerses(lo, hi, left, right, out);
 }
 
 void MergeNotNear(int32_t lo32, int32_t hi32, const Hits& left, const Hits& right, Hits& out) {
@@ -178,6 +235,22 @@ ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
   return Finish(std::move(merged));
 }
 
+ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists) {
+  // A list byte for byte like one before it adds nothing (the entries of a word
+  // often hold the same occurrences): it is not merged again.
+  std::vector<const Hits*> operands;
+  for (const std::unique_ptr<Hits>& list : lists) {
+    const Hits& l = OrEmpty(list);
+    const auto same = [&l](const Hits* o) {
+      return o->Length() == l.Length() && (l.Length() == 0 || std::memcmp(o->Data(), l.Data(), l.Length()) == 0);
+    };
+    if (std::none_of(operands.begin(), operands.end(), same)) operands.push_back(&l);
+  }
+  Hits merged;
+  MergeUnionOfMany(operands, merged);
+  return Finish(std::move(merged));
+}
+
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {
   ListResult r;
   r.list = std::make_unique<Hits>();
@@ -190,12 +263,22 @@ ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {
   return r;
 }
 
+ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntry& entry) {
+  ListResult r;
+  r.list = std::make_unique<Hits>();
+  if (!r.list->ReadRange(wordLists, fileLength, entry.listOffset, entry.listLength)) {
+    r.list->Clear();
+    r.error = kListErrorRead;
+  }
+  return r;
+}
+
 void ToVerseSet(const Hits& list, BitVector& set) {
   set.Clear();
   const auto bits = static_cast<uint32_t>(set.BitCount());
   uint32_t previous = UINT32_MAX;  // words of one verse come together: set it once
-  for (HitsCursor c(list); c.Valid(); c.Next()) {
-    const uint32_t v = VerseOf(c.Position());
+  for (PositionReader c(list); c.Valid(); c.Advance()) {
+    const uint32_t v = c.Verse();
     if (v == previous) continue;
     previous = v;
     if (v < bits) set.Set(static_cast<int32_t>(v));  // Set keeps the count

@@ -35,10 +35,14 @@ ListResult mRequest::NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> 
   return zelmar::NotNearLists(lo, hi, std::move(left), std::move(right));
 }
 
+ListResult mRequest::UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) {
+  return zelmar::UnionOfManyLists(std::move(lists));
+}
+
 ListResult mRequest::ReadWordList(const WordEntry& entry) {
   std::FILE* file = OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};
-  return zelmar::ReadWordList(file, entry);
+  return zelmar::ReadWordList(file, OccurrenceListFileLength(), entry);
 }
 
 int mRequest::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {

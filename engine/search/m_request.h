@@ -21,6 +21,7 @@ class mRequest : public tRequest {
                        std::unique_ptr<Hits> right) override;
   ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                           std::unique_ptr<Hits> right) override;
+  ListResult UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) override;
   ListResult ReadWordList(const WordEntry& entry) override;
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override;
 };

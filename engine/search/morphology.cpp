@@ -15,24 +15,18 @@ namespace {
 std::vector<FlexNode> endingTree;
 ParadigmTable paradigms;
 StemBlockIndex stemBlockIndex;
-std::FILE* stemDictionary = nullptr;
-long stemDictionaryLength = 0;
+// mcillroy.yx, held whole once open (tens of kilobytes): a look-up reads a block
+// per candidate stem, which would otherwise be a seek and a read each.
+bool stemDictionaryOpen = false;
+std::string stemDictionaryBytes;
 
-// The one block buffer, remembered so that the hashes of one word that fall into
-// the same block read it once.
-uint8_t blockBuffer[kStemBlockSize];
-long cachedBlock = -1;
+// The block of the look-up.
+const uint8_t* blockBuffer = nullptr;
 
 bool ReadBlock(size_t block) {
-  if (stemDictionary == nullptr) return false;
-  const long b = static_cast<long>(block);
-  if (b == cachedBlock) return true;
-  cachedBlock = -1;
-  if (std::fseek(stemDictionary, b * static_cast<long>(kStemBlockSize), SEEK_SET) != 0 ||
-      std::fread(blockBuffer, 1, kStemBlockSize, stemDictionary) != kStemBlockSize) {
-    return false;
-  }
-  cachedBlock = b;
+  blockBuffer = nullptr;
+  if (!stemDictionaryOpen || block >= stemDictionaryBytes.size() / kStemBlockSize) return false;
+  blockBuffer = reinterpret_cast<const uint8_t*>(stemDictionaryBytes.data()) + block * kStemBlockSize;
   return true;
 }
 
@@ -121,21 +115,15 @@ bool LoadStemBlockIndex(std::FILE* file) {
 }
 
 bool OpenStemDictionary(const char* path) {
-  if (stemDictionary != nullptr) std::fclose(stemDictionary);
-  stemDictionary = nullptr;
-  cachedBlock = -1;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  const long length = FileLength(file);
+  stemDictionaryOpen = false;
+  stemDictionaryBytes.clear();
+  blockBuffer = nullptr;
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes)) return false;
   // Every block the index names must be there whole.
-  if (length < 0 || length != static_cast<long>(stemBlockIndex.block_count() * kStemBlockSize)) {
-    const int reason = length < 0 ? errno : 0;
-    std::fclose(file);
-    errno = reason;
-    return false;
-  }
-  stemDictionary = file;
-  stemDictionaryLength = length;
+  if (bytes.size() != stemBlockIndex.block_count() * kStemBlockSize) return Rejected();
+  stemDictionaryBytes = std::move(bytes);
+  stemDictionaryOpen = true;
   return true;
 }
 
@@ -143,10 +131,10 @@ void UnloadMorphology() {
   endingTree.clear();
   paradigms.Clear();
   stemBlockIndex.Clear();
-  if (stemDictionary != nullptr) std::fclose(stemDictionary);
-  stemDictionary = nullptr;
-  stemDictionaryLength = 0;
-  cachedBlock = -1;
+  stemDictionaryOpen = false;
+  stemDictionaryBytes.clear();
+  stemDictionaryBytes.shrink_to_fit();
+  blockBuffer = nullptr;
 }
 
 void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) {

@@ -58,6 +58,9 @@ bool OccurrenceFile::Open(const char* path, int64_t minimumLength) {
   Close();
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
+  // Lists are read one at a time at scattered offsets: a stream buffer would read
+  // (and copy) more than the list each time, so the reads go straight through.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   const long length = FileLength(file);
   if (length < 0 || length < minimumLength) {
     const int reason = length < 0 ? errno : 0;

@@ -49,6 +49,7 @@ class OccurrenceFile {
   bool Open(const char* path, int64_t minimumLength);
   void Close();
   std::FILE* handle() const { return file_; }
+  int64_t length() const { return length_; }
   // The bytes of the list an entry locates; false when the read fails.
   bool Read(const WordEntry& entry, std::string* list) const;
 

@@ -21,6 +21,14 @@ ListResult tRequest::NearLists(int32_t, int32_t, std::unique_ptr<Hits>, std::uni
 ListResult tRequest::NotNearLists(int32_t, int32_t, std::unique_ptr<Hits>, std::unique_ptr<Hits>) {
   return {};
 }
+ListResult tRequest::UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) {
+  if (lists.empty()) return {};
+  ListResult r{std::move(lists.back()), 0};
+  for (size_t i = lists.size() - 1; i-- > 0 && r.error == 0;) {
+    r = UnionLists(kDefaultLo, kDefaultHi, std::move(lists[i]), std::move(r.list));
+  }
+  return r;
+}
 ListResult tRequest::ReadWordList(const WordEntry&) { return {}; }
 int tRequest::LookUpWord(std::string_view, int, std::vector<WordEntry>&) { return 0; }
 
@@ -248,8 +256,38 @@ class Parser {
   std::vector<WordEntry> entries_;
 };
 
+void EvaluateNode(tRequest& request, tNode& node, int position);
+
+// The operands of a chain of unions (a word's entries, a | b | c): the nodes
+// under the '|' nodes, left to right.
+void CollectUnionOperands(tNode& node, std::vector<tNode*>& operands) {
+  if (node.op == '|' && node.left && node.right) {
+    CollectUnionOperands(*node.left, operands);
+    CollectUnionOperands(*node.right, operands);
+  } else {
+    operands.push_back(&node);
+  }
+}
+
+// A chain of unions in one merge: each operand is evaluated in the order of the
+// tree, then all are merged at once instead of pair by pair.
+void EvaluateUnion(tRequest& request, tNode& node, int position) {
+  std::vector<tNode*> operands;
+  CollectUnionOperands(node, operands);
+  std::vector<std::unique_ptr<Hits>> lists;
+  for (tNode* operand : operands) {
+    EvaluateNode(request, *operand, position);
+    if (request.errorCode != 0) return;
+    lists.push_back(std::move(operand->list));
+  }
+  ListResult r = request.UnionOfLists(std::move(lists));
+  node.list = std::move(r.list);
+  if (r.error != 0) request.SetError(r.error, position);
+}
+
 void EvaluateNode(tRequest& request, tNode& node, int position) {
   if (request.errorCode != 0) return;
+  if (node.op == '|') return EvaluateUnion(request, node, position);
   if (node.op == 'i') {
     ListResult r = request.ReadWordList(node.entry);
     node.list = std::move(r.list);

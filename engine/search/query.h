@@ -87,6 +87,9 @@ class tRequest {
   // '~': positions of left without a partner in right within lo..hi.
   virtual ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                                   std::unique_ptr<Hits> right);
+  // The union of a whole chain a | (b | (c | ...)), its operands in order. The
+  // base version combines them pair by pair with UnionLists, from the right.
+  virtual ListResult UnionOfLists(std::vector<std::unique_ptr<Hits>> lists);
   // The occurrence list of a leaf's entry.
   virtual ListResult ReadWordList(const WordEntry& entry);
   // The index entries of a query word (lower case, code page 866) that was typed

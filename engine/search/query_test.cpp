@@ -203,6 +203,7 @@ TEST(QueryEvaluateTest, CombinesTheListsOfTheTree) {
       {"а ~/+1 в", {64 * 9 + 2}},
       {"а | б", {64 * 5 + 1, 64 * 5 + 4, 64 * 9 + 2}},
       {"(а | б) в", {64 * 5 + 1, 64 * 5 + 2, 64 * 5 + 4, 64 * 9 + 2, 64 * 9 + 6}},
+      {"а | б | в ~ б", {64 * 5 + 1, 64 * 5 + 4, 64 * 9 + 2, 64 * 9 + 6}},
   };
   for (const Case& c : cases) {
     FakeRequest r(c.query, kWords, lists);
