@@ -129,16 +129,20 @@ TEST(DictionaryHeadWordOrder, OneWalkOrdersLinesAsTheirCutHeadWords) {
   // Lines from a small alphabet of head-word bytes and every byte that ends one.
   const std::string alphabet = std::string("ab-_ \t#") + "\xE0\xFF";
   std::mt19937 random(15);
+  // Mostly head-word bytes, so that long shared beginnings (past 8 and 16 bytes)
+  // come up.
   auto randomLine = [&] {
     std::string line;
-    const size_t length = random() % 6;
-    for (size_t i = 0; i < length; ++i) line += alphabet[random() % alphabet.size()];
+    const size_t length = random() % 24;
+    for (size_t i = 0; i < length; ++i) {
+      line += random() % 4 == 0 ? alphabet[random() % alphabet.size()] : "a\xE0"[random() % 2];
+    }
     return line;
   };
   auto sign = [](int v) { return (v > 0) - (v < 0); };
   for (int trial = 0; trial < 200000; ++trial) {
     const std::string a = randomLine();
-    const std::string b = trial % 3 == 0 ? a.substr(0, random() % (a.size() + 1)) + randomLine() : randomLine();
+    const std::string b = trial % 3 != 0 ? a.substr(0, random() % (a.size() + 1)) + randomLine() : randomLine();
     ASSERT_EQ(sign(CompareHeadWords(a, b)), sign(DictionaryHeadWordOf(a).compare(DictionaryHeadWordOf(b))))
         << "\"" << a << "\" \"" << b << "\"";
   }
