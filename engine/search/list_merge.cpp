@@ -110,6 +110,34 @@ void NearInCommonVerses(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hi
   }
 }
 
+// Not near by verses: the positions of a in a verse where b has none are all
+// kept; only in the verses both lists have are partners looked for.
+void NotNearInCommonVerses(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
+  PositionReader ar(a), br(b);
+  const bool noPairs = lo > hi;  // an empty range has no partners
+  const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
+  std::vector<uint32_t> av, bv;
+  std::vector<uint8_t> aMarked, bMarked;
+  while (ar.Valid()) {
+    const uint32_t verse = ar.Verse();
+    if (br.Valid() && br.Verse() < verse) br.SkipToVerse(verse);
+    if (noPairs || !br.Valid() || br.Verse() != verse) {
+      for (; ar.Valid() && ar.Verse() == verse; ar.Advance()) AppendOnce(out, ar.Position());
+      continue;
+    }
+    if (wholeVerse) {  // every position of the verse has a partner
+      while (ar.Valid() && ar.Verse() == verse) ar.Advance();
+      continue;
+    }
+    TakeVerse(ar, av);
+    TakeVerse(br, bv);
+    MarkPartners(lo, hi, av, bv, aMarked, bMarked);
+    for (size_t i = 0; i < av.size(); ++i) {
+      if (!aMarked[i]) AppendOnce(out, av[i]);
+    }
+  }
+}
+
 // Makes room for n bytes of output at once rather than growing step by step; when
 // that is refused the appends grow the list as far as they can.
 void Reserve(Hits& out, uint64_t n) {
@@ -185,35 +213,9 @@ void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits
   NearInCommonVerses(lo, hi, left, right, out);
 }
 
-void MergeNotNear(int32_t lo32, int32_t hi32, const Hits& left, const Hits& right, Hits& out) {
-  const int64_t lo = lo32, hi = hi32;
+void MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
   Reserve(out, uint64_t{out.Length()} + left.Length());  // a part of left
-  HitsCursor b(right);
-  bool haveY = false, haveQ = false;
-  uint32_t y = 0, q = 0;  // the current position of right; its last partner found
-  for (HitsCursor a(left); a.Valid(); a.Next()) {
-    const uint32_t x = a.Position();
-    bool partner = haveQ && VerseOf(q) == VerseOf(x) && Distance(x, q) >= lo;
-    if (!partner) {
-      while (haveY ? (VerseOf(y) < VerseOf(x) || Distance(x, y) < lo) && b.HasNext()
-                   : b.Valid()) {
-        if (haveY) b.Next();
-        y = b.Position();
-        haveY = true;
-      }
-      if (haveY && VerseOf(y) >= VerseOf(x) && Distance(x, y) >= lo) {
-        while (VerseOf(y) <= VerseOf(x) && Distance(x, y) <= hi) {
-          partner = true;
-          q = y;
-          haveQ = true;
-          if (!b.HasNext()) break;
-          b.Next();
-          y = b.Position();
-        }
-      }
-    }
-    if (!partner) AppendOnce(out, x);
-  }
+  NotNearInCommonVerses(lo, hi, left, right, out);
 }
 
 ListResult UnionLists(int32_t, int32_t, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
