@@ -19,13 +19,54 @@ inline void AppendOnce(Hits& out, uint32_t p) {
   if (out.Empty() || p > out.Last()) out.Append(p);
 }
 
+// The positions of several lists as one ascending list, each once: the union of
+// the operands of a chain a | b | c read without writing it out.
+class UnionReader {
+ public:
+  explicit UnionReader(const std::vector<const Hits*>& lists) {
+    readers_.reserve(lists.size());
+    for (const Hits* list : lists) {
+      readers_.emplace_back(*list);
+      if (!readers_.back().Valid()) readers_.pop_back();
+    }
+    Settle();
+  }
+  bool Valid() const { return !readers_.empty(); }
+  uint32_t Position() const { return position_; }
+  uint32_t Verse() const { return position_ >> 6; }
+  void Advance() {
+    for (PositionReader& r : readers_) {
+      if (r.Position() == position_) r.Advance();
+    }
+    Settle();
+  }
+  void SkipToVerse(uint32_t verse) {
+    for (PositionReader& r : readers_) r.SkipToVerse(verse);
+    Settle();
+  }
+
+ private:
+  // Drops the readers at their end and takes the lowest position of the rest.
+  void Settle() {
+    readers_.erase(std::remove_if(readers_.begin(), readers_.end(), [](const PositionReader& r) { return !r.Valid(); }),
+                   readers_.end());
+    if (readers_.empty()) return;
+    position_ = readers_[0].Position();
+    for (size_t i = 1; i < readers_.size(); ++i) position_ = std::min(position_, readers_[i].Position());
+  }
+
+  std::vector<PositionReader> readers_;
+  uint32_t position_ = 0;
+};
+
 // Two positions of one verse are at most 63 apart: a range from -63 or below to
 // 63 or above pairs every position of a verse with every other.
 constexpr int64_t kWholeVerse = 63;
 
 // The positions of one list in the verse where its reader stands, taken off the
 // reader in order.
-void TakeVerse(PositionReader& r, std::vector<uint32_t>& into) {
+template <typename Reader>
+void TakeVerse(Reader& r, std::vector<uint32_t>& into) {
   into.clear();
   const uint32_t verse = r.Verse();
   while (r.Valid() && r.Verse() == verse) {
@@ -72,9 +113,9 @@ void MarkPartners(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const 
 // Near by verses: the readers skip to the verses both lists have, and only there
 // are partners looked for. The result is the definition's: every position of a
 // with a partner in b and every position of b that is a partner, ascending, once.
-void NearInCommonVerses(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
+template <typename Reader>
+void NearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& out) {
   if (lo > hi) return;  // an empty range has no pairs
-  PositionReader ar(a), br(b);
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
   std::vector<uint32_t> av, bv;
   std::vector<uint8_t> aMarked, bMarked;
@@ -112,8 +153,8 @@ void NearInCommonVerses(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hi
 
 // Not near by verses: the positions of a in a verse where b has none are all
 // kept; only in the verses both lists have are partners looked for.
-void NotNearInCommonVerses(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
-  PositionReader ar(a), br(b);
+template <typename Reader>
+void NotNearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& out) {
   const bool noPairs = lo > hi;  // an empty range has no partners
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
   std::vector<uint32_t> av, bv;
@@ -210,12 +251,31 @@ void MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
 }
 
 void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
-  NearInCommonVerses(lo, hi, left, right, out);
+  PositionReader a(left), b(right);
+  NearInCommonVerses(lo, hi, a, b, out);
 }
 
 void MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
   Reserve(out, uint64_t{out.Length()} + left.Length());  // a part of left
-  NotNearInCommonVerses(lo, hi, left, right, out);
+  PositionReader a(left), b(right);
+  NotNearInCommonVerses(lo, hi, a, b, out);
+}
+
+void MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+                       const std::vector<const Hits*>& right, Hits& out) {
+  if (left.size() == 1 && right.size() == 1) return MergeNear(lo, hi, *left[0], *right[0], out);
+  UnionReader a(left), b(right);
+  NearInCommonVerses(lo, hi, a, b, out);
+}
+
+void MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+                          const std::vector<const Hits*>& right, Hits& out) {
+  if (left.size() == 1 && right.size() == 1) return MergeNotNear(lo, hi, *left[0], *right[0], out);
+  uint64_t bytes = out.Length();
+  for (const Hits* list : left) bytes += list->Length();
+  Reserve(out, bytes);
+  UnionReader a(left), b(right);
+  NotNearInCommonVerses(lo, hi, a, b, out);
 }
 
 ListResult UnionLists(int32_t, int32_t, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
@@ -237,9 +297,11 @@ ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
   return Finish(std::move(merged));
 }
 
-ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists) {
-  // A list byte for byte like one before it adds nothing (the entries of a word
-  // often hold the same occurrences): it is not merged again.
+
+namespace {
+
+// The operands of one side, equal lists once (as for a union).
+std::vector<const Hits*> Operands(const std::vector<std::unique_ptr<Hits>>& lists) {
   std::vector<const Hits*> operands;
   for (const std::unique_ptr<Hits>& list : lists) {
     const Hits& l = OrEmpty(list);
@@ -248,8 +310,29 @@ ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists) {
     };
     if (std::none_of(operands.begin(), operands.end(), same)) operands.push_back(&l);
   }
+  if (operands.empty()) operands.push_back(&OrEmpty(nullptr));
+  return operands;
+}
+
+}  // namespace
+
+ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists) {
   Hits merged;
-  MergeUnionOfMany(operands, merged);
+  MergeUnionOfMany(Operands(lists), merged);
+  return Finish(std::move(merged));
+}
+
+ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                        std::vector<std::unique_ptr<Hits>> right) {
+  Hits merged;
+  MergeNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
+  return Finish(std::move(merged));
+}
+
+ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                           std::vector<std::unique_ptr<Hits>> right) {
+  Hits merged;
+  MergeNotNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
   return Finish(std::move(merged));
 }
 

@@ -42,6 +42,12 @@ void MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out);
 void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
 // Not near: every position of left that has no partner in right.
 void MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
+// Near and not near of the unions of each side's lists, the unions read as they
+// are merged rather than written out first.
+void MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+                       const std::vector<const Hits*>& right, Hits& out);
+void MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+                          const std::vector<const Hits*>& right, Hits& out);
 
 // The combining operations of query evaluation: each builds a new list (capacity
 // and step 8192), frees both operands (a null operand is an empty list) and
@@ -52,6 +58,11 @@ ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                         std::unique_ptr<Hits> right);
 // The union of a whole chain a | (b | (c | ...)) at once; frees the operands.
 ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists);
+// NearLists and NotNearLists of the unions of each side's lists; free them all.
+ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                        std::vector<std::unique_ptr<Hits>> right);
+ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                           std::vector<std::unique_ptr<Hits>> right);
 
 // Reads the list of an index entry from the open word.d3: listLength bytes at
 // listOffset. kListErrorRead when the entry's bounds are not sound or the seek or

@@ -188,6 +188,39 @@ TEST(ListMerge, AUnionOfManyListsIsTheUnionOfAll) {
   }
 }
 
+TEST(ListMerge, NearAndNotNearOfUnionsAreThoseOfTheUnionsWrittenOut) {
+  std::mt19937 rng(1263);
+  std::uniform_int_distribution<int> bound(-70, 70);
+  for (int round = 0; round < 3000; ++round) {
+    // One to three lists a side, over few verses so that they meet often.
+    auto side = [&](std::set<uint32_t>* all) {
+      std::vector<std::unique_ptr<Hits>> lists;
+      for (int i = 0, n = 1 + round % 3; i < n; ++i) {
+        const Positions p = RandomList(rng, round % 2 == 0 ? 0 : 65534, 3, 12);
+        all->insert(p.begin(), p.end());
+        lists.push_back(List(p));
+      }
+      return lists;
+    };
+    std::set<uint32_t> a, b;
+    std::vector<std::unique_ptr<Hits>> left = side(&a), right = side(&b);
+    std::vector<std::unique_ptr<Hits>> left2, right2;
+    for (const auto& l : left) left2.push_back(std::make_unique<Hits>(*l));
+    for (const auto& r : right) right2.push_back(std::make_unique<Hits>(*r));
+    int lo = bound(rng), hi = bound(rng);
+    if (round % 3 == 0) lo = -128, hi = 128;
+    if (round % 3 == 1 && lo > hi) std::swap(lo, hi);
+    const Positions ua(a.begin(), a.end()), ub(b.begin(), b.end());
+    SCOPED_TRACE(::testing::Message() << "round " << round << " range " << lo << ".." << hi);
+    ListResult near = NearOfUnions(lo, hi, std::move(left), std::move(right));
+    ASSERT_EQ(near.error, 0);
+    ASSERT_EQ(Read(*near.list), BruteNear(lo, hi, ua, ub));
+    ListResult notNear = NotNearOfUnions(lo, hi, std::move(left2), std::move(right2));
+    ASSERT_EQ(notNear.error, 0);
+    ASSERT_EQ(Read(*notNear.list), BruteNotNear(lo, hi, ua, ub));
+  }
+}
+
 // A list of any bytes, as a damaged word.d3 could hold.
 struct RawList : Hits {
   explicit RawList(const std::vector<uint8_t>& bytes) : Hits(static_cast<uint32_t>(bytes.size()) + 1, 0) {

@@ -39,6 +39,16 @@ ListResult mRequest::UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) {
   return zelmar::UnionOfManyLists(std::move(lists));
 }
 
+ListResult mRequest::NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                  std::vector<std::unique_ptr<Hits>> right) {
+  return zelmar::NearOfUnions(lo, hi, std::move(left), std::move(right));
+}
+
+ListResult mRequest::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                     std::vector<std::unique_ptr<Hits>> right) {
+  return zelmar::NotNearOfUnions(lo, hi, std::move(left), std::move(right));
+}
+
 ListResult mRequest::ReadWordList(const WordEntry& entry) {
   std::FILE* file = OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};

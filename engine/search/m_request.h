@@ -22,6 +22,10 @@ class mRequest : public tRequest {
   ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                           std::unique_ptr<Hits> right) override;
   ListResult UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) override;
+  ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                          std::vector<std::unique_ptr<Hits>> right) override;
+  ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                             std::vector<std::unique_ptr<Hits>> right) override;
   ListResult ReadWordList(const WordEntry& entry) override;
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override;
 };

@@ -29,6 +29,33 @@ ListResult tRequest::UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) {
   }
   return r;
 }
+namespace {
+
+// The unions of both sides by UnionOfLists, then op on them.
+template <typename Combine>
+ListResult CombineUnions(tRequest& request, std::vector<std::unique_ptr<Hits>> left,
+                         std::vector<std::unique_ptr<Hits>> right, Combine combine) {
+  ListResult l = request.UnionOfLists(std::move(left));
+  if (l.error != 0) return l;
+  ListResult r = request.UnionOfLists(std::move(right));
+  if (r.error != 0) return r;
+  return combine(std::move(l.list), std::move(r.list));
+}
+
+}  // namespace
+
+ListResult tRequest::NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                  std::vector<std::unique_ptr<Hits>> right) {
+  return CombineUnions(*this, std::move(left), std::move(right), [&](auto l, auto r) {
+    return NearLists(lo, hi, std::move(l), std::move(r));
+  });
+}
+ListResult tRequest::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                     std::vector<std::unique_ptr<Hits>> right) {
+  return CombineUnions(*this, std::move(left), std::move(right), [&](auto l, auto r) {
+    return NotNearLists(lo, hi, std::move(l), std::move(r));
+  });
+}
 ListResult tRequest::ReadWordList(const WordEntry&) { return {}; }
 int tRequest::LookUpWord(std::string_view, int, std::vector<WordEntry>&) { return 0; }
 
@@ -269,18 +296,37 @@ void CollectUnionOperands(tNode& node, std::vector<tNode*>& operands) {
   }
 }
 
-// A chain of unions in one merge: each operand is evaluated in the order of the
-// tree, then all are merged at once instead of pair by pair.
-void EvaluateUnion(tRequest& request, tNode& node, int position) {
+// The lists of the operands of node's union chain (node itself when it is no
+// union), each evaluated in the order of the tree; false after an error.
+bool EvaluateUnionOperands(tRequest& request, tNode& node, int position,
+                           std::vector<std::unique_ptr<Hits>>& lists) {
   std::vector<tNode*> operands;
   CollectUnionOperands(node, operands);
-  std::vector<std::unique_ptr<Hits>> lists;
   for (tNode* operand : operands) {
     EvaluateNode(request, *operand, position);
-    if (request.errorCode != 0) return;
+    if (request.errorCode != 0) return false;
     lists.push_back(std::move(operand->list));
   }
+  return true;
+}
+
+// A chain of unions in one merge instead of pair by pair.
+void EvaluateUnion(tRequest& request, tNode& node, int position) {
+  std::vector<std::unique_ptr<Hits>> lists;
+  if (!EvaluateUnionOperands(request, node, position, lists)) return;
   ListResult r = request.UnionOfLists(std::move(lists));
+  node.list = std::move(r.list);
+  if (r.error != 0) request.SetError(r.error, position);
+}
+
+// '&' and '~' over operands that are unions (a word's entries, a group in
+// parentheses): the unions are read inside the merge, not written out first.
+void EvaluateProximity(tRequest& request, tNode& node, int position) {
+  std::vector<std::unique_ptr<Hits>> left, right;
+  if (!EvaluateUnionOperands(request, *node.left, position, left)) return;
+  if (!EvaluateUnionOperands(request, *node.right, position, right)) return;
+  ListResult r = node.op == '&' ? request.NearOfUnions(node.lo, node.hi, std::move(left), std::move(right))
+                                : request.NotNearOfUnions(node.lo, node.hi, std::move(left), std::move(right));
   node.list = std::move(r.list);
   if (r.error != 0) request.SetError(r.error, position);
 }
@@ -295,6 +341,9 @@ void EvaluateNode(tRequest& request, tNode& node, int position) {
     return;
   }
   if (!node.left || !node.right) return;
+  if ((node.op == '&' || node.op == '~') && (node.left->op == '|' || node.right->op == '|')) {
+    return EvaluateProximity(request, node, position);
+  }
   EvaluateNode(request, *node.left, position);
   EvaluateNode(request, *node.right, position);
   if (request.errorCode != 0) return;

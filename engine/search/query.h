@@ -90,6 +90,13 @@ class tRequest {
   // The union of a whole chain a | (b | (c | ...)), its operands in order. The
   // base version combines them pair by pair with UnionLists, from the right.
   virtual ListResult UnionOfLists(std::vector<std::unique_ptr<Hits>> lists);
+  // '&' and '~' whose operands are each the operand lists of a union chain (one
+  // list for an operand that is no union). The base versions form the unions
+  // with UnionOfLists and combine them with NearLists or NotNearLists.
+  virtual ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                  std::vector<std::unique_ptr<Hits>> right);
+  virtual ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                     std::vector<std::unique_ptr<Hits>> right);
   // The occurrence list of a leaf's entry.
   virtual ListResult ReadWordList(const WordEntry& entry);
   // The index entries of a query word (lower case, code page 866) that was typed
