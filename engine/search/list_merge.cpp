@@ -35,10 +35,15 @@ class UnionReader {
   uint32_t Position() const { return position_; }
   uint32_t Verse() const { return position_ >> 6; }
   void Advance() {
+    bool ended = false;
     for (PositionReader& r : readers_) {
-      if (r.Position() == position_) r.Advance();
+      if (r.Position() == position_) {
+        r.Advance();
+        ended |= !r.Valid();
+      }
     }
-    Settle();
+    if (ended) DropEnded();
+    TakeLowest();
   }
   void SkipToVerse(uint32_t verse) {
     for (PositionReader& r : readers_) r.SkipToVerse(verse);
@@ -46,13 +51,18 @@ class UnionReader {
   }
 
  private:
-  // Drops the readers at their end and takes the lowest position of the rest.
-  void Settle() {
+  void DropEnded() {
     readers_.erase(std::remove_if(readers_.begin(), readers_.end(), [](const PositionReader& r) { return !r.Valid(); }),
                    readers_.end());
+  }
+  void TakeLowest() {
     if (readers_.empty()) return;
     position_ = readers_[0].Position();
     for (size_t i = 1; i < readers_.size(); ++i) position_ = std::min(position_, readers_[i].Position());
+  }
+  void Settle() {
+    DropEnded();
+    TakeLowest();
   }
 
   std::vector<PositionReader> readers_;
@@ -350,7 +360,12 @@ ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {
 
 ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntry& entry) {
   ListResult r;
-  r.list = std::make_unique<Hits>();
+  // Room for the list as it is (it grows in the usual steps): most lists are far
+  // shorter than a step, which would be cleared for nothing at every read.
+  const uint32_t room = entry.listLength > 0 && static_cast<uint32_t>(entry.listLength) < Hits::kListCapacity
+                            ? static_cast<uint32_t>(entry.listLength) + 1
+                            : Hits::kListCapacity;
+  r.list = std::make_unique<Hits>(room, Hits::kListStep);
   if (!r.list->ReadRange(wordLists, fileLength, entry.listOffset, entry.listLength)) {
     r.list->Clear();
     r.error = kListErrorRead;
