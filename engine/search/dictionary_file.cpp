@@ -130,13 +130,13 @@ bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, st
 
 bool DictionaryFile::Open(const char* path) {
   Close();
-  std::FILE* file = std::fopen(path, "rb");
+  int64_t length = 0;
+  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes, &length);
   if (file == nullptr) return false;
   // The whole file is read in one go and scanned for its line ends; only the
   // index keeps anything of it.
   std::string bytes;
-  const long length = FileLength(file);
-  bool ok = length >= 0;
+  bool ok = true;
   if (ok) {
     bytes.resize(static_cast<size_t>(length));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
@@ -144,6 +144,7 @@ bool DictionaryFile::Open(const char* path) {
   }
   std::vector<IndexEntry> index;
   int count = 0;
+  int keyed = 0;
   if (ok) {
     const char* data = bytes.data();
     const size_t size = bytes.size();
@@ -165,6 +166,10 @@ bool DictionaryFile::Open(const char* path) {
         break;
       }
       previousHead = head;
+      const size_t hash = head.size() < line.size() ? line.find('#', head.size()) : std::string_view::npos;
+      if (hash != std::string_view::npos && hash + 1 < line.size() && line[hash + 1] >= '0' && line[hash + 1] <= '9') {
+        ++keyed;
+      }
       if (count % kDictionaryBlockLines == 0) index.push_back(IndexEntry{std::string(line), static_cast<long>(start)});
       ++count;
       start = end + 1;
@@ -180,6 +185,7 @@ bool DictionaryFile::Open(const char* path) {
   file_ = file;
   length_ = static_cast<long>(bytes.size());
   lineCount_ = count;
+  keyedLines_ = keyed;
   index_ = std::move(index);
   cachedBlock_ = -1;
   return true;
@@ -190,6 +196,7 @@ void DictionaryFile::Close() {
   file_ = nullptr;
   length_ = 0;
   lineCount_ = 0;
+  keyedLines_ = 0;
   index_.clear();
   cachedBlock_ = -1;
   cache_.clear();

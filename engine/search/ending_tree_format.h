@@ -22,6 +22,8 @@ namespace zelmar {
 inline constexpr size_t kFlexNodeSize = 6;
 inline constexpr uint16_t kNoSibling = 0xFFFF;
 inline constexpr int kMaxEndingId = 32767;
+// Sibling indices are 16-bit: the tree has fewer than 0xFFFF records.
+inline constexpr uint64_t kMaxEndingTreeBytes = uint64_t{kFlexNodeSize} * kNoSibling;
 
 struct FlexNode {
   uint8_t ch = 0;

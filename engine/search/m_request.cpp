@@ -2,6 +2,7 @@
 
 #include "engine/search/list_merge.h"
 #include "engine/search/morphology.h"
+#include "engine/search/occurrence_file.h"
 #include "engine/search/search.h"
 #include "engine/search/topic.h"
 #include "engine/search/word_index.h"
@@ -38,7 +39,14 @@ ListResult mRequest::NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> 
 ListResult mRequest::ReadWordList(const WordEntry& entry) {
   std::FILE* file = OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};
-  return zelmar::ReadWordList(file, entry);
+  ListResult r = zelmar::ReadWordList(file, entry);
+  // A list that its writer could not have made is damage in word.d3, which would
+  // otherwise be shown as verses the word is not in.
+  if (r.error == 0 && r.list && !IsSoundOccurrenceList(r.list->Data(), r.list->Length())) {
+    r.list->Clear();
+    r.error = kQueryReadError;
+  }
+  return r;
 }
 
 int mRequest::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {
