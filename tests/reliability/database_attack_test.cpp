@@ -60,18 +60,20 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs zelmar-cli --data dir with the arguments, stdout and stderr into files.
-Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, const std::string& scratch) {
+// Runs zelmar-cli --data dir with the arguments, stdout and stderr into files of
+// scratch (stdout into stdoutPath instead, when given).
+Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, const std::string& scratch,
+               const std::string& stdoutPath = "") {
   std::vector<std::string> argv = {ZELMAR_CLI_PROGRAM, "--data", dir};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
-  const std::string outPath = scratch + "/out";
+  const std::string outPath = stdoutPath.empty() ? scratch + "/out" : stdoutPath;
   const std::string errPath = scratch + "/err";
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | (stdoutPath.empty() ? O_TRUNC : 0), 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = ::open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0) ::_exit(125);
@@ -99,7 +101,7 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, con
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -2;
-  o.out = ReadFile(outPath);
+  if (stdoutPath.empty()) o.out = ReadFile(outPath);
   o.err = ReadFile(errPath);
   return o;
 }
@@ -289,6 +291,18 @@ TEST_P(DatabaseAttack, EveryCommandWorksOrNamesTheFile) {
   }
   std::cout << "[ attack   ] " << name << ": " << handled << " of " << cases << " damaged databases handled soundly\n";
   EXPECT_EQ(handled, cases);
+}
+
+// Output that cannot be written (a full disk) is a failure of every command, told
+// on stderr, not a success.
+TEST(DatabaseOutput, EveryCommandFailsWhenItsOutputCannotBeWritten) {
+  ZELMAR_REQUIRE_DATABASE();
+  AttackFolder folder(testing::DatabaseDir());
+  for (const auto& command : kCommands) {
+    const Outcome o = RunCli(folder.path(), command, folder.scratch(), "/dev/full");
+    EXPECT_EQ(o.status, 1) << command[0] << ": " << o.err;
+    EXPECT_NE(o.err.find("cannot write the output"), std::string::npos) << command[0] << ": " << o.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, DatabaseAttack, ::testing::ValuesIn(kFiles),
