@@ -155,6 +155,11 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
   request.reset();
   if (!result.ok()) {
     const std::string message = Cp1251ToUtf8(*result.message);
+    if (code == kQueryReadError) {
+      // A list word.d1 locates cannot be read: the database is damaged, not the query.
+      err << "zelmar-cli search: word.d3: " << message << "\n";
+      return kExitFailure;
+    }
     if (code != 0) {
       // A refused query, or a failure of the index: the input or the database is at fault.
       PrintQueryError(queryUtf8, message, result.position, err);

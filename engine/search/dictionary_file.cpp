@@ -142,7 +142,8 @@ bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, st
 
 bool DictionaryFile::Open(const char* path) {
   Close();
-  std::FILE* file = std::fopen(path, "rb");
+  int64_t length = 0;
+  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes, &length);
   if (file == nullptr) return false;
   // The file is read in pieces and scanned for its line ends; only the index keeps
   // anything of it. A line, LF included, fits kMaxLineBytes, so a piece holds every
@@ -156,6 +157,7 @@ bool DictionaryFile::Open(const char* path) {
   long pieceOffset = 0;            // file offset of buffer[0]
   size_t held = 0;                 // bytes in the buffer
   int count = 0;
+  int keyed = 0;
   bool ok = true;
   bool badContents = false;
   for (bool atEnd = false; ok && !atEnd;) {
@@ -185,6 +187,9 @@ bool DictionaryFile::Open(const char* path) {
         break;
       }
       previous = line;
+      // The head word holds no '#', so the first '#' of the line ends it.
+      const auto* hash = static_cast<const char*>(std::memchr(line.data(), '#', line.size()));
+      if (hash != nullptr && hash + 1 < line.data() + line.size() && hash[1] >= '0' && hash[1] <= '9') ++keyed;
       if (count % kDictionaryBlockLines == 0) {
         index.push_back(IndexEntry{std::string(line), pieceOffset + static_cast<long>(start)});
       }
@@ -219,6 +224,7 @@ bool DictionaryFile::Open(const char* path) {
   file_ = file;
   length_ = pieceOffset;
   lineCount_ = count;
+  keyedLines_ = keyed;
   index_ = std::move(index);
   cachedBlock_ = -1;
   return true;
@@ -229,6 +235,7 @@ void DictionaryFile::Close() {
   file_ = nullptr;
   length_ = 0;
   lineCount_ = 0;
+  keyedLines_ = 0;
   index_.clear();
   cachedBlock_ = -1;
   cache_.clear();

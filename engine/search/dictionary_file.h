@@ -23,6 +23,8 @@ namespace zelmar {
 
 inline constexpr size_t kMaxDictionaryLine = 125;  // characters before the CR LF
 inline constexpr int kDictionaryBlockLines = 100;
+// Line numbers are int: far fewer lines than this many bytes hold.
+inline constexpr uint64_t kMaxDictionaryFileBytes = uint64_t{kMaxDictionaryLine + 2} << 24;
 
 // One line for the writer, code page 1251.
 struct DictionaryEntry {
@@ -58,6 +60,8 @@ class DictionaryFile {
   bool is_open() const { return file_ != nullptr; }
 
   int line_count() const { return lineCount_; }
+  // Lines whose part after the '#' begins with a key.
+  int keyed_line_count() const { return keyedLines_; }
   // The line as stored, without CR LF; none for a line outside 0 .. count-1 or an
   // unreadable block. The text stays valid until the next call on this object.
   const std::string* StoredLine(int n);
@@ -84,6 +88,7 @@ class DictionaryFile {
   std::FILE* file_ = nullptr;
   long length_ = 0;
   int lineCount_ = 0;
+  int keyedLines_ = 0;
   std::vector<IndexEntry> index_;
   int cachedBlock_ = -1;
   std::vector<std::string> cache_;  // the lines of the cached block

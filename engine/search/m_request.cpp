@@ -2,6 +2,7 @@
 
 #include "engine/search/list_merge.h"
 #include "engine/search/morphology.h"
+#include "engine/search/occurrence_file.h"
 #include "engine/search/search.h"
 #include "engine/search/topic.h"
 #include "engine/search/word_index.h"
@@ -52,7 +53,14 @@ ListResult mRequest::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::un
 ListResult mRequest::ReadWordList(const WordEntry& entry) {
   std::FILE* file = OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};
-  return zelmar::ReadWordList(file, OccurrenceListFileLength(), entry);
+  ListResult r = zelmar::ReadWordList(file, OccurrenceListFileLength(), entry);
+  // A list that its writer could not have made is damage in word.d3, which would
+  // otherwise be shown as verses the word is not in.
+  if (r.error == 0 && r.list && !IsSoundOccurrenceList(r.list->Data(), r.list->Length())) {
+    r.list->Clear();
+    r.error = kQueryReadError;
+  }
+  return r;
 }
 
 int mRequest::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {

@@ -174,6 +174,63 @@ size_t StemBlockIndex::BlockOf(uint32_t hash) const {
                              separators_.begin());
 }
 
+bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks) {
+  blocks->clear();
+  if (bytes.empty() || bytes.size() % kStemBlockSize != 0) return false;
+  const size_t count = bytes.size() / kStemBlockSize;
+  for (size_t b = 0; b < count; ++b) {
+    const auto* block = reinterpret_cast<const uint8_t*>(bytes.data()) + b * kStemBlockSize;
+    const size_t k = static_cast<size_t>(block[0] | block[1] << 8);
+    const size_t n = static_cast<size_t>(block[2] | block[3] << 8);
+    if (n == 0) {
+      // Only the padding block the writer adds after a lone block 0 is empty, and
+      // block 0 itself when there is no entry at all.
+      if (count != 2 || k != 0) return false;
+      blocks->push_back({});
+      continue;
+    }
+    if (4 + k > kStemBlockSize) return false;
+    const uint8_t* keys = block + 4;
+    size_t offset = 0;
+    uint64_t key = 0;
+    for (size_t j = 0; j < n; ++j) {
+      uint32_t delta = 0;
+      const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
+      if (used == 0 || (j == 0 && b > 0 && delta != 0)) return false;
+      offset += static_cast<size_t>(used);
+      key += delta;
+    }
+    if (offset != k || key > UINT32_MAX) return false;
+    const uint8_t* field = keys + k;
+    const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
+    size_t position = 2 * n;
+    int maxParadigm = 0;
+    for (size_t j = 0; j < n; ++j) {
+      if (position > fieldBits || 2 * j + 2 > fieldBits) return false;
+      const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
+      if (position + static_cast<size_t>(width) > fieldBits) return false;
+      maxParadigm = std::max(maxParadigm, static_cast<int>(GetBits(field, position, width)));
+      position += static_cast<size_t>(width);
+    }
+    blocks->push_back({static_cast<uint32_t>(n), static_cast<uint32_t>(key), maxParadigm});
+  }
+  return true;
+}
+
+StemBlockIndex::Fit StemBlockIndex::FitOf(const std::vector<StemBlockSummary>& blocks) const {
+  if (blocks.size() != block_count()) return Fit::kOtherBlockCount;
+  uint64_t base = 0;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    if (static_cast<uint64_t>(Base(b)) != base) return Fit::kOtherBases;
+    base += blocks[b].entries;
+  }
+  if (base > static_cast<uint64_t>(kMaxStemEntries)) return Fit::kOtherBases;
+  for (size_t b = 0; b + 1 < blocks.size(); ++b) {
+    if (uint64_t{Separator(b)} + blocks[b].lastKey >= Separator(b + 1)) return Fit::kKeysPastSeparator;
+  }
+  return Fit::kFits;
+}
+
 bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
                      std::vector<uint16_t>* paradigms) {
   paradigms->clear();

@@ -42,6 +42,7 @@ struct CodedFile {
   };
   std::vector<ByteStep> byteSteps;  // (inner node - L) * 256 + byte
   long offset = 0;
+  std::int64_t length = 0;  // of the file, when it was opened
 };
 
 // Opens and validates the tree; none when no slot is free, the file cannot be
@@ -62,5 +63,7 @@ void CloseCodedFile(CodedFile* handle);
 bool SeekCodedFile(CodedFile* handle, std::uint32_t offset);
 // Offset of the next unread byte; -1 on failure.
 long CodedFileOffset(CodedFile* handle);
+// Length of the file in bytes when it was opened; -1 for no file.
+std::int64_t CodedFileLength(const CodedFile* handle);
 
 }  // namespace zelmar
