@@ -30,6 +30,25 @@ bool IsSoundOccurrenceList(const uint8_t* list, size_t length) {
   if (length == 0) return false;
   uint64_t position = 0;
   size_t at = 0;
+  // Every list a search reads is checked: the one- and two-byte differences that
+  // nearly all positions take are read here, a longer one below.
+  while (length - at >= 2) {
+    const uint8_t b = list[at];
+    uint32_t delta = 0;
+    if (b < 0x80) {
+      delta = b;
+      at += 1;
+    } else if (b < 0xC0) {
+      delta = (b & 0x3Fu) << 8 | list[at + 1];
+      at += 2;
+    } else {
+      const int used = ReadPackedNumber(list + at, length - at, &delta);
+      if (used == 0) return false;
+      at += static_cast<size_t>(used);
+    }
+    position += delta;
+    if (delta == 0 || position > UINT32_MAX || position % 64 == 0) return false;
+  }
   while (at < length) {
     uint32_t delta = 0;
     const int used = ReadPackedNumber(list + at, length - at, &delta);

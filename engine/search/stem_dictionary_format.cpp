@@ -34,10 +34,18 @@ constexpr std::array<uint8_t, 256> kTwoBitFieldSums = [] {
   return t;
 }();
 
+// The width bits (at most 12 here: 2-bit codes and numbers of up to 12 bits) at
+// bit position, least significant first; reads only the bytes that hold them.
 uint32_t GetBits(const uint8_t* field, size_t position, int width) {
-  uint32_t v = 0;
-  for (int k = 0; k < width; ++k, ++position) v |= static_cast<uint32_t>((field[position / 8] >> (position % 8)) & 1u) << k;
-  return v;
+  if (width <= 0) return 0;
+  const uint8_t* p = field + position / 8;
+  const int shift = static_cast<int>(position % 8);
+  const int bytes = (shift + width + 7) / 8;
+  uint32_t v = p[0];
+  if (bytes > 1) v |= static_cast<uint32_t>(p[1]) << 8;
+  if (bytes > 2) v |= static_cast<uint32_t>(p[2]) << 16;
+  if (bytes > 3) v |= static_cast<uint32_t>(p[3]) << 24;
+  return (v >> shift) & ((1u << width) - 1);
 }
 
 void WriteBlock(const std::vector<StemEntry>& entries, size_t first, size_t end, uint32_t separator, uint8_t* out) {
