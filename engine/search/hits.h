@@ -190,15 +190,19 @@ class PositionReader {
   // Moves to the next position; Valid() is false past the end.
   void Advance() {
     // One byte is the form of every difference within a verse, two of nearly
-    // every other: both are decoded here without a branch on which (they
-    // alternate too often to be guessed), the rest out of line.
-    if (end_ - p_ >= 2 && *p_ < 0xC0) {
-      const uint32_t b = p_[0];
-      const uint32_t two = b >> 7;
-      const uint32_t mask = 0u - two;
-      position_ += (b & ~mask) | (((b & 0x3Fu) << 8 | p_[1]) & mask);
-      p_ += 1 + two;
-      return;
+    // every other: both are decoded here, the rest out of line.
+    if (end_ - p_ >= 2) {
+      const uint8_t b = *p_;
+      if (b < 0x80) {
+        position_ += b;
+        ++p_;
+        return;
+      }
+      if (b < 0xC0) {
+        position_ += (b & 0x3Fu) << 8 | p_[1];
+        p_ += 2;
+        return;
+      }
     }
     AdvanceLong();
   }
