@@ -174,11 +174,13 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitNothingFound;
   }
 
-  const std::vector<FoundVerse> verses = refs && !json ? CollectReferences(found) : CollectFoundVerses(found, hits);
+  if (refs && !json) {
+    PrintReferences(found, out);
+    return kExitFound;
+  }
+  const std::vector<FoundVerse> verses = CollectFoundVerses(found, hits);
   if (json) {
     PrintJson(verses, queryUtf8, booksUtf8, out);
-  } else if (refs) {
-    PrintReferences(verses, out);
   } else {
     const bool useColour =
         colour == "always" || (colour == "auto" && ::isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr);

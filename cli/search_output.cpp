@@ -60,20 +60,6 @@ std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& 
   return out;
 }
 
-std::vector<FoundVerse> CollectReferences(const BitVector& verses) {
-  std::vector<FoundVerse> out;
-  out.reserve(static_cast<size_t>(verses.Count()));
-  for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
-    TVerse verse;
-    if (!verse.Set(v)) continue;
-    FoundVerse f;
-    f.verseNumber = v;
-    f.reference = Cp1251ToUtf8(verse.ShortName());
-    out.push_back(std::move(f));
-  }
-  return out;
-}
-
 void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ostream& out) {
   const char* on = marking == Marking::kColour ? kColourOn : "[";
   const char* off = marking == Marking::kColour ? kColourOff : "]";
@@ -105,8 +91,18 @@ void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ost
   }
 }
 
-void PrintReferences(const std::vector<FoundVerse>& found, std::ostream& out) {
-  for (const FoundVerse& f : found) out << f.reference << '\n';
+int32_t PrintReferences(const BitVector& verses, std::ostream& out) {
+  int32_t printed = 0;
+  std::string line;
+  for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
+    TVerse verse;
+    if (!verse.Set(v)) continue;
+    line = Cp1251ToUtf8(verse.ShortName());
+    line += '\n';
+    out << line;
+    ++printed;
+  }
+  return printed;
 }
 
 std::string JsonString(std::string_view utf8) {

@@ -117,13 +117,9 @@ bool SetBooks(const Options& o, std::ostream& err) {
 }
 
 int PrintTopicVerses(const Topic& topic, bool refs, std::ostream& out) {
-  const std::vector<FoundVerse> verses =
-      refs ? CollectReferences(topic.Verses()) : CollectFoundVerses(topic.Verses(), topic.Occurrences());
-  if (refs) {
-    PrintReferences(verses, out);
-  } else {
-    PrintVerses(verses, Marking::kBrackets, out);
-  }
+  if (refs) return PrintReferences(topic.Verses(), out) == 0 ? kExitNothingFound : kExitFound;
+  const std::vector<FoundVerse> verses = CollectFoundVerses(topic.Verses(), topic.Occurrences());
+  PrintVerses(verses, Marking::kBrackets, out);
   return verses.empty() ? kExitNothingFound : kExitFound;
 }
 
