@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -9,6 +10,10 @@
 #include <set>
 
 #include "engine/search/file_bytes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zelmar {
 namespace {
@@ -100,6 +105,34 @@ int CompareHeadWords(std::string_view a, std::string_view b) {
   return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
 }
 
+int CompareHeadWordsPadded(std::string_view a, std::string_view b) {
+#if defined(__SSE2__)
+  // Sixteen bytes of each at once: where they differ, where a head word ends and
+  // where a line ends, as bit masks; the lowest bit of any decides.
+  const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data()));
+  const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data()));
+  const auto ends = [](__m128i v) {
+    const __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('#'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(e));
+  };
+  const unsigned pastA = a.size() < 16 ? ~0u << a.size() : 0u;
+  const unsigned pastB = b.size() < 16 ? ~0u << b.size() : 0u;
+  const unsigned endA = (ends(va) | pastA) & 0xFFFFu;
+  const unsigned endB = (ends(vb) | pastB) & 0xFFFFu;
+  const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb))) & 0xFFFFu;
+  const unsigned any = differ | endA | endB;
+  if (any == 0) return CompareHeadWords(a, b);  // sixteen equal head-word bytes: rare
+  const int at = std::countr_zero(any);
+  const bool aEnds = (endA >> at & 1u) != 0;
+  const bool bEnds = (endB >> at & 1u) != 0;
+  if (aEnds || bEnds) return aEnds == bEnds ? 0 : aEnds ? -1 : 1;
+  return static_cast<uint8_t>(a[static_cast<size_t>(at)]) < static_cast<uint8_t>(b[static_cast<size_t>(at)]) ? -1 : 1;
+#else
+  return CompareHeadWords(a, b);
+#endif
+}
+
 std::string_view DictionaryHeadWordOf(std::string_view line) {
   size_t end = 0;
   while (end < line.size() && !IsHeadWordEnd(line[end])) ++end;
@@ -150,7 +183,9 @@ bool DictionaryFile::Open(const char* path) {
   // line whole once the unfinished end of the one before is carried over.
   constexpr size_t kMaxLineBytes = kMaxDictionaryLine + 2;
   constexpr size_t kPiece = size_t{1} << 16;
-  std::vector<char> buffer(kPiece);
+  // Reads fill kPiece bytes; the padding lets the order check load sixteen bytes
+  // from any line start (see CompareHeadWordsPadded).
+  std::vector<char> buffer(kPiece + kHeadWordPadding);
   std::vector<IndexEntry> index;
   std::string carried;             // the line before a piece's first, once moved out
   std::string_view previous;       // the line before the current one
@@ -161,8 +196,8 @@ bool DictionaryFile::Open(const char* path) {
   bool ok = true;
   bool badContents = false;
   for (bool atEnd = false; ok && !atEnd;) {
-    const size_t got = std::fread(buffer.data() + held, 1, buffer.size() - held, file);
-    if (got < buffer.size() - held) {
+    const size_t got = std::fread(buffer.data() + held, 1, kPiece - held, file);
+    if (got < kPiece - held) {
       if (std::ferror(file) != 0) {
         ok = false;
         break;
@@ -182,7 +217,7 @@ bool DictionaryFile::Open(const char* path) {
         break;
       }
       const std::string_view line(data + start, withCr - 1);
-      if (count > 0 && CompareHeadWords(line, previous) < 0) {
+      if (count > 0 && CompareHeadWordsPadded(line, previous) < 0) {
         badContents = true;
         break;
       }
@@ -205,7 +240,9 @@ bool DictionaryFile::Open(const char* path) {
     }
     if (previous.data() >= data && previous.data() < data + held) {
       carried.assign(previous);
-      previous = carried;
+      const size_t size = carried.size();
+      carried.resize(size + kHeadWordPadding);  // readable past its end, as in the buffer
+      previous = std::string_view(carried.data(), size);
     }
     std::memmove(buffer.data(), data + start, rest);
     pieceOffset += static_cast<long>(start);

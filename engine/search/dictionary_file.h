@@ -99,5 +99,10 @@ std::string_view DictionaryHeadWordOf(std::string_view line);
 // The byte order of the head words of two stored lines (< 0, 0, > 0), as comparing
 // DictionaryHeadWordOf of each would give.
 int CompareHeadWords(std::string_view a, std::string_view b);
+// The same for lines with kHeadWordPadding readable bytes from their starts (the
+// bytes past a line's end are not looked at): the open of the file compares every
+// pair of neighbouring lines this way, sixteen bytes at once.
+inline constexpr size_t kHeadWordPadding = 16;
+int CompareHeadWordsPadded(std::string_view a, std::string_view b);
 
 }  // namespace zelmar

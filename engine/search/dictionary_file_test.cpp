@@ -143,8 +143,13 @@ TEST(DictionaryHeadWordOrder, OneWalkOrdersLinesAsTheirCutHeadWords) {
   for (int trial = 0; trial < 200000; ++trial) {
     const std::string a = randomLine();
     const std::string b = trial % 3 != 0 ? a.substr(0, random() % (a.size() + 1)) + randomLine() : randomLine();
-    ASSERT_EQ(sign(CompareHeadWords(a, b)), sign(DictionaryHeadWordOf(a).compare(DictionaryHeadWordOf(b))))
-        << "\"" << a << "\" \"" << b << "\"";
+    const int expected = sign(DictionaryHeadWordOf(a).compare(DictionaryHeadWordOf(b)));
+    ASSERT_EQ(sign(CompareHeadWords(a, b)), expected) << "\"" << a << "\" \"" << b << "\"";
+    // Padded with bytes that would end a head word or differ, were they looked at.
+    const std::string pa = a + std::string(kHeadWordPadding, '#'), pb = b + std::string(kHeadWordPadding, 'a');
+    ASSERT_EQ(sign(CompareHeadWordsPadded(std::string_view(pa.data(), a.size()), std::string_view(pb.data(), b.size()))),
+              expected)
+        << "padded \"" << a << "\" \"" << b << "\"";
   }
 }
 
