@@ -81,6 +81,25 @@ int SearchLines(std::string_view word, int count, LineAt line, Outcome* last, bo
   return at;
 }
 
+// The first c in data[from, to), or to. Lines are short, so a call of memchr per
+// line costs more than the search: sixteen bytes are looked at a time instead,
+// which needs kHeadWordPadding readable bytes past to.
+size_t FindByte(const char* data, size_t from, size_t to, char c) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (size_t at = from; at < to; at += 16) {
+    unsigned m = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), wanted)));
+    if (to - at < 16) m &= (1u << (to - at)) - 1;
+    if (m != 0) return at + static_cast<size_t>(std::countr_zero(m));
+  }
+  return to;
+#else
+  const auto* p = static_cast<const char*>(std::memchr(data + from, c, to - from));
+  return p == nullptr ? to : static_cast<size_t>(p - data);
+#endif
+}
+
 }  // namespace
 
 char LowerCase1251(char c) {
@@ -208,9 +227,8 @@ bool DictionaryFile::Open(const char* path) {
     const char* data = buffer.data();
     size_t start = 0;  // of the current line
     while (start < held) {
-      const auto* lf = static_cast<const char*>(std::memchr(data + start, '\n', held - start));
-      if (lf == nullptr) break;
-      const size_t end = static_cast<size_t>(lf - data);
+      const size_t end = FindByte(data, start, held, '\n');
+      if (end == held) break;
       const size_t withCr = end - start;
       if (withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[end - 1] != '\r') {
         badContents = true;
@@ -223,8 +241,8 @@ bool DictionaryFile::Open(const char* path) {
       }
       previous = line;
       // The head word holds no '#', so the first '#' of the line ends it.
-      const auto* hash = static_cast<const char*>(std::memchr(line.data(), '#', line.size()));
-      if (hash != nullptr && hash + 1 < line.data() + line.size() && hash[1] >= '0' && hash[1] <= '9') ++keyed;
+      const size_t hash = FindByte(data, start, end - 1, '#');
+      if (hash + 1 < end - 1 && data[hash + 1] >= '0' && data[hash + 1] <= '9') ++keyed;
       if (count % kDictionaryBlockLines == 0) {
         index.push_back(IndexEntry{std::string(line), pieceOffset + static_cast<long>(start)});
       }
