@@ -296,6 +296,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--repeats", type=int, default=20)
     ap.add_argument("--cold-runs", type=int, default=10)
+    ap.add_argument("--readme", help="a file whose block between the comparison markers is replaced by the tables")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     log = open(os.path.join(args.out, "build.log"), "w")
@@ -467,6 +468,25 @@ def main():
     with open(os.path.join(args.out, "results.md"), "w") as f:
         f.write(text)
     print(text)
+    if args.readme:
+        replace_block(args.readme, "\n".join([header, ""] + lines))
+
+
+BEGIN = "<!-- comparison: written by bench/compare/run.sh --readme -->"
+END = "<!-- end of comparison -->"
+
+
+def replace_block(path, block):
+    """Puts block between the markers of path (which must hold both)."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    start, end = text.find(BEGIN), text.find(END)
+    if start < 0 or end < start:
+        raise SystemExit("%s: no comparison markers" % path)
+    text = text[:start + len(BEGIN)] + "\n" + block + "\n" + text[end:]
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
 
 
 def load_average():
