@@ -10,15 +10,33 @@
 namespace zelmar {
 namespace {
 
-std::string ToDos(const std::string& text1251) {
-  std::string dos = text1251;
-  WindowsToDosText(dos.c_str(), dos.data());
-  return dos;
-}
+// The code page 866 byte that no character of a query may be: the parser refuses it.
+constexpr char kRefusedDos = '\xFF';
 
 }  // namespace
 
-mRequest::mRequest(const std::string& text1251) : tRequest(ToDos(text1251)) {}
+std::string QueryTextToDos(const std::string& text1251) {
+  std::string dos;
+  dos.reserve(text1251.size());
+  for (const char ch : text1251) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == 0xA8 || c == 0xB8) c = c == 0xA8 ? 0xC5 : 0xE5;  // Ё, ё are read as Е, е
+    if (c == '"' || c == 0x82 || c == 0x84 || (c >= 0x91 && c <= 0x94) || c == 0xAB || c == 0xBB ||
+        c == 0x96 || c == 0x97 || c == 0xA0) {
+      c = ' ';  // quotes, dashes and the no-break space separate words
+    }
+    if (c < 0x80) {
+      dos.push_back(static_cast<char>(c));
+    } else if (c >= 0xC0) {
+      dos.push_back(static_cast<char>(windowsToDos[c - 128]));  // А..я
+    } else {
+      dos.push_back(kRefusedDos);
+    }
+  }
+  return dos;
+}
+
+mRequest::mRequest(const std::string& text1251) : tRequest(QueryTextToDos(text1251)) {}
 
 ListResult mRequest::UnionLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                                 std::unique_ptr<Hits> right) {

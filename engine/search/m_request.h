@@ -25,6 +25,13 @@ class mRequest : public tRequest {
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override;
 };
 
+// A typed query (code page 1251) as the parser reads it (code page 866): the
+// Russian letters converted, ё/Ё read as е/Е, quotes, dashes and the no-break space
+// as blanks, and every other character above 127 (the Ukrainian and Belarusian
+// letters, «№», the bytes no character has) as a byte the parser refuses, so
+// that none of them is taken for a Russian letter. One byte stays one byte.
+std::string QueryTextToDos(const std::string& text1251);
+
 // The engine's request for a query text in code page 1251.
 std::unique_ptr<tRequest> MakeSearchRequest(const std::string& text1251);
 

@@ -188,6 +188,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.Search(QStringLiteral("(свет | тьма")), QStringLiteral("Не хватает правой закрывающей скобки ')'"));
     QCOMPARE(p.Search(QStringLiteral("свет /(5 2) тьма")),
              QStringLiteral("В диапазоне поиска первое значение должно быть не больше второго"));
+    // A letter that is not Russian is refused, the text cursor before it.
+    QCOMPARE(p.Search(QStringLiteral("свет світ")),
+             QStringLiteral("В запросе допустимы только русские буквы, цифры и знаки операций"));
+    QCOMPARE(p.dialog->queryEdit()->cursorPosition(), 7);
     QCOMPARE(p.dialog->foundList().Count(), count);
     QCOMPARE(p.dialog->countLabel()->text(), QString::number(count));
   }
