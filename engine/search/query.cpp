@@ -23,6 +23,7 @@ ListResult tRequest::NotNearLists(int32_t, int32_t, std::unique_ptr<Hits>, std::
 }
 ListResult tRequest::ReadWordList(const WordEntry&) { return {}; }
 int tRequest::LookUpWord(std::string_view, int, std::vector<WordEntry>&) { return 0; }
+int tRequest::FinishList(Hits&) { return 0; }
 
 void tRequest::SetError(int code, int position) {
   if (errorCode == 0) {
@@ -309,6 +310,10 @@ void Parse(tRequest& request) {
 std::unique_ptr<Hits> Evaluate(tRequest& request) {
   if (request.errorCode != 0 || !request.root) return nullptr;
   EvaluateNode(request, *request.root, request.endPosition);
+  if (request.errorCode == 0 && request.root->list) {
+    const int error = request.FinishList(*request.root->list);
+    if (error != 0) request.SetError(error, request.endPosition);
+  }
   if (request.errorCode != 0) {
     request.root->list.reset();
     return nullptr;

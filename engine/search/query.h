@@ -102,6 +102,10 @@ class tRequest {
   // with the given number of capitals; appends them to entries and returns how
   // many it appended.
   virtual int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries);
+  // The last step of a successful evaluation, on the root's list: the engine checks
+  // the verses of more than 63 words against their own words (long_verses.h). An
+  // error code (10) when that fails, else 0. The base changes nothing.
+  virtual int FinishList(Hits& list);
 
   int errorCode = 0;
   int errorPosition = 0;
