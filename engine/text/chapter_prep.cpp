@@ -79,7 +79,7 @@ std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* 
         } else {
           found = hitHere && t.word == kMaxWordNumber;
         }
-        if (found) highlights.push_back({s, e, kHighlightFound, position});
+        if (found) highlights.push_back({s, e, kHighlightFound, position, static_cast<uint32_t>(t.word)});
         if (!found && t.marked) highlights.push_back({s, e, kHighlightMarkup});
         break;
       }

@@ -87,6 +87,10 @@ TEST(PrepareChapterTextTest, ALongVerseMarksTheTrueWordsTheSearchNamed) {
   hits.SetLongVerseWords({Hits::LongVerseWord(0, 64), Hits::LongVerseWord(0, 66)});
   std::string text = PrepareChapterText(raw, 0, &hits, hl, ranges);
   EXPECT_EQ(Marked(text, hl), (V{"1:1", "2:б", "2:г", "1:2", "2:д"}));
+  ASSERT_EQ(hl.size(), 5u);
+  EXPECT_EQ(hl[1].word, 64u);
+  EXPECT_EQ(hl[1].position, 63u);
+  EXPECT_EQ(hl[2].word, 66u);
   // A copy of the list keeps the words; without them position 63 is the 63rd word.
   const Hits copy = hits;
   text = PrepareChapterText(raw, 0, &copy, hl, ranges);
