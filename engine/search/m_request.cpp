@@ -116,6 +116,7 @@ LongVerseIndex* OpenDatabaseLongVerses() {
                     slot.modified.tv_sec == st.st_mtim.tv_sec && slot.modified.tv_nsec == st.st_mtim.tv_nsec &&
                     slot.verses == totalVerses && slot.index->CachedPositions() < kMaxCachedPositions;
   if (!same) {
+    slot.source = DatabaseLongVerses();  // its decoded chapter belongs to the old database
     slot.index = std::make_unique<LongVerseIndex>(slot.source);
     slot.device = st.st_dev;
     slot.inode = st.st_ino;
