@@ -62,6 +62,19 @@ TEST(CliSearchRealTextTest, FindsPrintsAndRefuses) {
   EXPECT_NE(out.find("topics list"), std::string::npos);
 }
 
+TEST(CliSearchRealTextTest, LongVersesAreSearchedByTheirOwnWords) {
+  ZELMAR_REQUIRE_DATABASE();
+  std::string out;
+  std::string err;
+  // Words 134 and 135 of Есф 1:1, which the index numbers both 63.
+  ASSERT_EQ(Cli({"search", "--color", "never", "ВЕЛИКАЯ /+1 РЕКА"}, &out, &err), 0) << err;
+  EXPECT_NE(out.find("Есф 1 1 "), std::string::npos) << out;
+  EXPECT_NE(out.find("[великая] [река] с множеством воды"), std::string::npos) << out;
+  EXPECT_EQ(Cli({"search", "--refs", "свет /0 тьма"}, &out, &err), 1) << out;
+  ASSERT_EQ(Cli({"search", "--json", "--books", "3Цар", "Маханаим"}, &out, &err), 0) << err;
+  EXPECT_NE(out.find("{\"word\": 244, \"position\": "), std::string::npos) << out;
+}
+
 // The column of the caret that a refused query's message puts under it; -1 for none.
 int CaretColumn(const std::string& err) {
   const size_t caret = err.rfind('^');
