@@ -111,13 +111,20 @@ bool SpliceLongVerses(const std::map<int32_t, std::vector<uint32_t>>& exact, Hit
 bool LongVerseIndex::WordsOf(uint32_t verse, const std::vector<std::string>** words) {
   auto it = verses_.find(verse);
   if (it == verses_.end()) {
-    std::vector<std::string> w;
-    if (!source_.VerseWords(static_cast<int32_t>(verse), &w)) return false;
-    if (w.size() > kLastWordNumber) {
-      // Its words up to the 62nd each name one word of their form.
-      for (uint32_t n = 1; n < kLastWordNumber; ++n) early_.emplace(w[n - 1], PositionOf(verse, n));
+    std::map<int32_t, std::vector<std::string>> read;
+    if (!source_.VerseWords(static_cast<int32_t>(verse), &read)) return false;
+    for (auto& [number, w] : read) {
+      const auto v = static_cast<uint32_t>(number);
+      // Words up to the 62nd, and the 63rd of a verse that has no more, each name one
+      // word of their form: the cheapest way to place a form later.
+      const size_t single = w.size() > kLastWordNumber ? kLastWordNumber - 1 : w.size();
+      for (size_t n = 1; n <= single; ++n) {
+        if (!w[n - 1].empty()) early_.emplace(w[n - 1], PositionOf(v, static_cast<uint32_t>(n)));
+      }
+      verses_.emplace(v, std::move(w));
     }
-    it = verses_.emplace(verse, std::move(w)).first;
+    it = verses_.find(verse);
+    if (it == verses_.end()) it = verses_.emplace(verse, std::vector<std::string>{}).first;
   }
   *words = &it->second;
   return true;

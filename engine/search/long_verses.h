@@ -36,9 +36,10 @@ inline constexpr uint32_t kLastWordNumber = 63;
 class LongVerseSource {
  public:
   virtual ~LongVerseSource() = default;
-  // The words of a verse in order, as the index numbers them (lower case, code page
+  // The words of the verse and of the other verses read with it (its chapter), by
+  // verse number, each in order as the index numbers them (lower case, code page
   // 866; word n is element n - 1). False when the verse cannot be read.
-  virtual bool VerseWords(int32_t verse, std::vector<std::string>* words) = 0;
+  virtual bool VerseWords(int32_t verse, std::map<int32_t, std::vector<std::string>>* verses) = 0;
   // The positions of an index entry's list; false when it cannot be read.
   virtual bool EntryList(int32_t key, std::vector<uint32_t>* positions) = 0;
   // The key and positions of the exact-form list of a form of the text; false when
@@ -100,7 +101,7 @@ class LongVerseIndex {
   std::map<int32_t, Entry> entries_;
   std::map<std::string, Form> forms_;
   std::map<uint32_t, std::vector<std::string>> verses_;
-  std::map<std::string, uint32_t> early_;  // form -> a position of it below 63 in a long verse
+  std::map<std::string, uint32_t> early_;  // form -> a position that names one word of it
   size_t cachedPositions_ = 0;
 };
 

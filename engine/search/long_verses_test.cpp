@@ -73,10 +73,10 @@ class FixtureVerses : public LongVerseSource {
     for (uint32_t w = 1; w <= 63; ++w) f.push_back(3 * 64 + w);
     forms_[Cp866("ф")] = {1000004, f};
   }
-  bool VerseWords(int32_t verse, std::vector<std::string>* words) override {
+  bool VerseWords(int32_t verse, std::map<int32_t, std::vector<std::string>>* verses) override {
     ++verseReads;
     if (verse == unreadableVerse || verses_.count(verse) == 0) return false;
-    *words = verses_[verse];
+    (*verses)[verse] = verses_[verse];
     return true;
   }
   bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {

@@ -25,7 +25,7 @@ constexpr char kRefusedDos = '\xFF';
 // The open database as the long-verse correction reads it.
 class DatabaseLongVerses : public LongVerseSource {
  public:
-  bool VerseWords(int32_t verseNumber, std::vector<std::string>* words) override {
+  bool VerseWords(int32_t verseNumber, std::map<int32_t, std::vector<std::string>>* verses) override {
     TVerse verse;
     if (!verse.Set(verseNumber)) return false;
     const int32_t chapterIndex = verse.chapter.chapterIndex;
@@ -47,12 +47,8 @@ class DatabaseLongVerses : public LongVerseSource {
         w.emplace_back(scanner.lexer().word_view());
       }
     }
-    const auto it = verses_.find(verseNumber - chapterStart[static_cast<size_t>(chapterIndex)]);
-    if (it == verses_.end()) {
-      words->clear();
-    } else {
-      *words = it->second;
-    }
+    const int32_t first = chapterStart[static_cast<size_t>(chapterIndex)];
+    for (const auto& [index, words] : verses_) (*verses)[first + index] = words;
     return true;
   }
 
