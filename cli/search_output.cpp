@@ -49,7 +49,7 @@ std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& 
       if (h.kind != kHighlightFound || h.start < start || h.end > end) continue;
       FoundVerse::Match m;
       m.position = h.position;
-      m.word = static_cast<int>(h.position & 63);
+      m.word = static_cast<int>(h.word);
       m.form = Cp866ToUtf8(std::string_view(prepared).substr(h.start, h.end - h.start));
       m.start = static_cast<uint32_t>(h.start - start);
       m.end = static_cast<uint32_t>(h.end - start);

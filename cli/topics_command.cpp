@@ -150,12 +150,8 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   }
   std::string queryUtf8;
   for (size_t i = 1; i < o.words.size(); ++i) queryUtf8 += (i > 1 ? " " : "") + o.words[i];
-  std::string query1251;
-  std::string error;
-  if (!ArgumentTo1251(queryUtf8, &query1251, &error)) {
-    err << "zelmar-cli topics: " << error << "\n";
-    return kExitBadInput;
-  }
+  // As for search: a character the code page lacks is refused by the query's parser.
+  const std::string query1251 = QueryArgumentTo1251(queryUtf8);
   if (!SetBooks(o, err)) return kExitBadInput;
 
   Topic topic(totalVerses);

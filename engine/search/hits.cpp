@@ -1,5 +1,8 @@
 #include "engine/search/hits.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -103,7 +106,7 @@ bool HugeCharVector::Assign(const HugeCharVector& other) {
 }
 
 Hits::Hits(const Hits& other)
-    : HugeCharVector(other), failed_(other.failed_), last_(other.last_) {
+    : HugeCharVector(other), failed_(other.failed_), last_(other.last_), longVerseWords_(other.longVerseWords_) {
   if (Length() != other.Length()) failed_ = true;  // the copy could not be made whole
 }
 
@@ -111,6 +114,7 @@ Hits& Hits::operator=(const Hits& other) {
   if (this != &other && Assign(other)) {
     failed_ = other.failed_;
     last_ = other.last_;
+    longVerseWords_ = other.longVerseWords_;
   } else if (this != &other) {
     failed_ = true;  // the copy could not be made: the list is not whole
   }
@@ -135,6 +139,18 @@ void Hits::Clear() {
   SetLength(0);
   failed_ = false;
   last_ = 0;
+  longVerseWords_.clear();
+}
+
+void Hits::SetLongVerseWords(std::vector<uint64_t> verseAndWord) { longVerseWords_ = std::move(verseAndWord); }
+
+bool Hits::HasLongVerseWords(uint32_t verse) const {
+  const auto it = std::lower_bound(longVerseWords_.begin(), longVerseWords_.end(), LongVerseWord(verse, 0));
+  return it != longVerseWords_.end() && (*it >> 32) == verse;
+}
+
+bool Hits::IsLongVerseWord(uint32_t verse, uint32_t word) const {
+  return std::binary_search(longVerseWords_.begin(), longVerseWords_.end(), LongVerseWord(verse, word));
 }
 
 }  // namespace zelmar

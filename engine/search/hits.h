@@ -11,6 +11,7 @@
 // packed_number.h. A list holding only 300 is the two bytes 0x81 0x2C.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/search/packed_number.h"
 
@@ -88,14 +89,27 @@ class Hits : public HugeCharVector {
     }
     return AppendSlow(p);
   }
-  // Empties the list: length 0, not failed, last 0.
+  // Empties the list: length 0, not failed, last 0, no long-verse words.
   void Clear();
+
+  // In a verse of more than 63 words the words after the 62nd all have the position
+  // verse * 64 + 63. A list the search has checked against such a verse's own words
+  // names the matched ones among them by their true numbers here (kept with the
+  // list when it is copied). A verse with any word named here is a checked verse.
+  void SetLongVerseWords(std::vector<uint64_t> verseAndWord);  // ascending LongVerseWord keys
+  bool HasLongVerseWords(uint32_t verse) const;
+  bool IsLongVerseWord(uint32_t verse, uint32_t word) const;
+  const std::vector<uint64_t>& LongVerseWords() const { return longVerseWords_; }
+  static uint64_t LongVerseWord(uint32_t verse, uint32_t word) {
+    return static_cast<uint64_t>(verse) << 32 | word;
+  }
 
  private:
   bool AppendSlow(uint32_t p);
 
   bool failed_ = false;
   uint32_t last_ = 0;
+  std::vector<uint64_t> longVerseWords_;
 };
 
 // Appends p to list; see Hits::Append.

@@ -58,6 +58,7 @@ ListResult tRequest::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::un
 }
 ListResult tRequest::ReadWordList(const WordEntry&) { return {}; }
 int tRequest::LookUpWord(std::string_view, int, std::vector<WordEntry>&) { return 0; }
+int tRequest::FinishList(Hits&) { return 0; }
 
 void tRequest::SetError(int code, int position) {
   if (errorCode == 0) {
@@ -74,6 +75,7 @@ class Parser {
 
   void Run() {
     request_.root = std::make_unique<tNode>();
+    if (RefuseCharacters()) return;
     Next();
     SkipSpace();
     Expr(*request_.root, 0);
@@ -110,9 +112,24 @@ class Parser {
     node.left = std::move(left);
   }
 
+  // Error 11 at the column of the first refused byte; the lexer would skip it.
+  bool RefuseCharacters() {
+    const std::string& text = request_.text;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+      const auto c = static_cast<uint8_t>(text[i]);
+      if (c == '\n') lineStart = i + 1;
+      if (IsRefusedQueryByte(c)) {
+        request_.SetError(kQueryBadCharacter, static_cast<int>(i - lineStart));
+        return true;
+      }
+    }
+    return false;
+  }
+
   bool TooDeep(int depth) {
     if (depth < kMaxQueryDepth) return false;
-    Error(kQueryNoMemory);
+    Error(kQueryTooDeep);
     return true;
   }
 
@@ -125,6 +142,8 @@ class Parser {
     Next();
     SkipSpace();
     if (IsPunctuation('/')) {
+      // A union takes no distance; the distance is read only to go on parsing.
+      Error(kQueryExpectedWord);
       Next();
       Distance(node);
     }
@@ -257,6 +276,7 @@ class Parser {
       if (SignedNumber(&lo)) {
         SkipSpace();
         if (SignedNumber(&hi)) {
+          SkipSpace();
           if (!IsPunctuation(')')) {
             Error(kQueryMissingParenthesis);
           } else if (lo > hi) {
@@ -362,6 +382,12 @@ void EvaluateNode(tRequest& request, tNode& node, int position) {
 
 }  // namespace
 
+bool IsRefusedQueryByte(uint8_t c) {
+  if (c >= 0x80) return !IsCyrillicLetter(c);
+  if (c < 0x20) return !(c == ' ' || (c >= '\t' && c <= '\r'));
+  return c == 0x7F;
+}
+
 void Parse(tRequest& request) {
   request.errorCode = 0;
   request.errorPosition = 0;
@@ -371,6 +397,10 @@ void Parse(tRequest& request) {
 std::unique_ptr<Hits> Evaluate(tRequest& request) {
   if (request.errorCode != 0 || !request.root) return nullptr;
   EvaluateNode(request, *request.root, request.endPosition);
+  if (request.errorCode == 0 && request.root->list) {
+    const int error = request.FinishList(*request.root->list);
+    if (error != 0) request.SetError(error, request.endPosition);
+  }
   if (request.errorCode != 0) {
     request.root->list.reset();
     return nullptr;
@@ -401,12 +431,19 @@ const char* ErrorMessageOf(int code) {
     case kQueryExpectedNumber:  // Ожидалось число или левая открывающая скобка '('
       return "\xCE\xE6\xE8\xE4\xE0\xEB\xEE\xF1\xFC \xF7\xE8\xF1\xEB\xEE \xE8\xEB\xE8 \xEB\xE5\xE2\xE0\xFF "
              "\xEE\xF2\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE0\xFF \xF1\xEA\xEE\xE1\xEA\xE0 '('";
+    case kQueryTooDeep:  // Слишком глубокая вложенность запроса
+      return "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE3\xEB\xF3\xE1\xEE\xEA\xE0\xFF "
+             "\xE2\xEB\xEE\xE6\xE5\xED\xED\xEE\xF1\xF2\xFC \xE7\xE0\xEF\xF0\xEE\xF1\xE0";
     case kQueryBadRange:  // В диапазоне поиска первое значение должно быть не больше второго
       return "\xC2 \xE4\xE8\xE0\xEF\xE0\xE7\xEE\xED\xE5 \xEF\xEE\xE8\xF1\xEA\xE0 \xEF\xE5\xF0\xE2\xEE\xE5 "
              "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5 \xE4\xEE\xEB\xE6\xED\xEE \xE1\xFB\xF2\xFC \xED\xE5 "
              "\xE1\xEE\xEB\xFC\xF8\xE5 \xE2\xF2\xEE\xF0\xEE\xE3\xEE";
     case kQueryReadError:  // Ошибка при чтении файла
       return "\xCE\xF8\xE8\xE1\xEA\xE0 \xEF\xF0\xE8 \xF7\xF2\xE5\xED\xE8\xE8 \xF4\xE0\xE9\xEB\xE0";
+    case kQueryBadCharacter:  // В запросе допустимы только русские буквы, цифры и знаки операций
+      return "\xC2 \xE7\xE0\xEF\xF0\xEE\xF1\xE5 \xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xFB "
+             "\xF2\xEE\xEB\xFC\xEA\xEE \xF0\xF3\xF1\xF1\xEA\xE8\xE5 \xE1\xF3\xEA\xE2\xFB, "
+             "\xF6\xE8\xF4\xF0\xFB \xE8 \xE7\xED\xE0\xEA\xE8 \xEE\xEF\xE5\xF0\xE0\xF6\xE8\xE9";
     default: return "";
   }
 }
