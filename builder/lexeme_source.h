@@ -10,12 +10,28 @@ namespace zelmar::builder {
 
 struct LexemeForm {
   std::string text;
-  int prefix = 0;  // 0: none; else the number of the paradigm prefix the form carries
+  int prefix = 0;             // 0: none; else the number of the paradigm prefix the form carries
+  bool abbreviation = false;  // the form stands for the word abbreviated (в for век)
+  bool vocative = false;      // the form of address (Боже, Господи)
+};
+
+// What kind of word a lexeme is, as far as telling homonyms apart needs.
+enum class LexemeKind {
+  kOpen,      // nouns, verbs, adjectives, adverbs, ...
+  kFunction,  // conjunctions, prepositions, particles, pronouns, pronominal adjectives, numerals
+  kProper,    // names of persons and places
 };
 
 struct TextLexeme {
   std::string id;                 // tells lexemes apart (the same id: the same lexeme)
   std::vector<LexemeForm> forms;  // forms[0] is the normal form
+  LexemeKind kind = LexemeKind::kOpen;
+  // The word's readings are adjectives or participles (a capital on them marks a
+  // title, Всевышний, Воскресивший, rather than a name).
+  bool adjectival = false;
+  // The share of the word asked about that a corpus gives to this lexeme's
+  // readings of it, 0..1; -1 when unknown.
+  double probability = -1;
 };
 
 class LexemeSource {

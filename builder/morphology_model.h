@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "builder/lexeme_source.h"
+#include "builder/reading_rules.h"
 #include "engine/search/paradigm_format.h"
 #include "builder/text_words.h"
 
@@ -51,6 +52,7 @@ struct MorphologyFigures {
   std::size_t formsLeftOut = 0;        // the ending numbers had no room, and those forms
   std::size_t largestParadigm = 0;     // endings of the largest paradigm
   std::size_t paradigmElements = 0;    // ending numbers of all paradigms together
+  ReadingRuleFigures rules;            // readings the reading rules refused
 };
 
 struct MorphologyModel {
@@ -69,7 +71,8 @@ struct MorphologyModel {
   MorphologyFigures figures;
 };
 
-// Builds the model. A form the analysis would place wrongly gets a stem entry of
+// Builds the model. The readings of the text forms pass the reading rules
+// (reading_rules.h) first. A form the analysis would place wrongly gets a stem entry of
 // its own (the whole form as stem, the empty ending): a hyphenated form that the
 // dictionary lacks but whose parts it knows, and the forms given in ownEntries.
 // The other forms the dictionary lacks are grouped into guessed lexemes where

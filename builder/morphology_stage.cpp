@@ -98,6 +98,12 @@ std::string FormatMorphologyReport(const MorphologyStageReport& r) {
          " running words (" + Percent(m.unanalysedRunning, m.runningWords) + "); entries of their own " +
          std::to_string(m.ownEntryForms) + " forms" + (r.ownEntryForms.empty() ? "" : " (" + FormList(r.ownEntryForms, 8) + ")") +
          "\n";
+  const ReadingRuleFigures& rules = m.rules;
+  out += "readings: abbreviations dropped from " + std::to_string(rules.abbreviationForms) +
+         " forms; function-word forms detached from open-class words " + std::to_string(rules.homonymForms) +
+         "; names separated from common words: " + std::to_string(rules.nameForms) +
+         " forms written as names, " + std::to_string(rules.commonForms) + " forms written in lower case (" +
+         std::to_string(rules.readingsDropped) + " readings dropped in all)\n";
   out += "morphology: " + std::to_string(r.lexemes) + " lexemes, " + std::to_string(r.stemEntries) +
          " stem entries (" + std::to_string(m.splitLexemes) + " lexemes split), " + std::to_string(r.paradigms) +
          " paradigms (largest " + std::to_string(m.largestParadigm) + " endings, " +

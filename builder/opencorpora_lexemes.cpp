@@ -1,26 +1,101 @@
 #include "builder/opencorpora_lexemes.h"
 
 #include <algorithm>
+#include <set>
 
 #include "builder/dictionary_spelling.h"
 #include "engine/search/lexer.h"
 
 namespace zelmar::builder {
+namespace {
+
+// The grammemes of a tag ("NOUN,anim,masc sing,nomn"), the part of speech first.
+std::vector<std::string_view> Grammemes(std::string_view tag) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= tag.size(); ++i) {
+    if (i == tag.size() || tag[i] == ',' || tag[i] == ' ') {
+      if (i > start) out.push_back(tag.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+bool Has(const std::vector<std::string_view>& grammemes, std::string_view g) {
+  return std::find(grammemes.begin(), grammemes.end(), g) != grammemes.end();
+}
+
+LexemeKind KindOf(std::string_view tag) {
+  const auto g = Grammemes(tag);
+  if (g.empty()) return LexemeKind::kOpen;
+  for (std::string_view pos : {"CONJ", "PREP", "PRCL", "NPRO", "NUMR"}) {
+    if (g[0] == pos) return LexemeKind::kFunction;
+  }
+  if (Has(g, "Apro")) return LexemeKind::kFunction;
+  for (std::string_view proper : {"Name", "Surn", "Patr", "Geox", "Orgn", "Trad"}) {
+    if (Has(g, proper)) return LexemeKind::kProper;
+  }
+  return LexemeKind::kOpen;
+}
+
+}  // namespace
 
 std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) const {
   std::vector<TextLexeme> out;
-  for (const OpencorporaLexeme& lexeme : dictionary_.Lexemes(DictionarySpelling(word))) {
+  std::vector<OpencorporaLexeme> seen;
+  // Per lexeme: (spelling, tag) of each of the word's readings.
+  std::vector<std::vector<std::pair<std::string, std::string>>> readings;
+  for (const OpencorporaParse& parse : dictionary_.Parse(DictionarySpelling(word))) {
+    const auto lexeme = dictionary_.LexemeOf(parse);
+    if (!lexeme) continue;
+    auto at = std::find(seen.begin(), seen.end(), *lexeme) - seen.begin();
+    if (at == static_cast<std::ptrdiff_t>(seen.size())) {
+      seen.push_back(*lexeme);
+      readings.emplace_back();
+    }
+    readings[static_cast<std::size_t>(at)].push_back({parse.spelling, dictionary_.FormTag(parse.paradigm, parse.form)});
+  }
+  for (std::size_t l = 0; l < seen.size(); ++l) {
+    const OpencorporaLexeme& lexeme = seen[l];
     TextLexeme item;
     item.id = std::to_string(lexeme.paradigm) + ":" + lexeme.stem;
     const std::vector<std::string> forms = dictionary_.Forms(lexeme);
     for (size_t f = 0; f < forms.size(); ++f) {
       auto text = TextSpelling(forms[f]);
       if (!text || text->empty() || text->size() > static_cast<size_t>(kMaxWordLength)) continue;
-      const bool seen = std::any_of(item.forms.begin(), item.forms.end(),
-                                    [&](const LexemeForm& known) { return known.text == *text; });
-      if (!seen) item.forms.push_back({*text, dictionary_.FormPrefix(lexeme.paradigm, static_cast<uint16_t>(f))});
+      const auto g = Grammemes(dictionary_.FormTag(lexeme.paradigm, static_cast<uint16_t>(f)));
+      const bool abbreviation = Has(g, "Abbr"), vocative = Has(g, "voct");
+      auto known = std::find_if(item.forms.begin(), item.forms.end(),
+                                [&](const LexemeForm& form) { return form.text == *text; });
+      if (known != item.forms.end()) {
+        known->abbreviation = known->abbreviation && abbreviation;
+        known->vocative = known->vocative || vocative;
+        continue;
+      }
+      item.forms.push_back({*text, dictionary_.FormPrefix(lexeme.paradigm, static_cast<uint16_t>(f)), abbreviation,
+                            vocative});
     }
-    if (!item.forms.empty()) out.push_back(std::move(item));
+    if (item.forms.empty()) continue;
+    // The kind of the word's readings (a function reading wins), and the corpus share
+    // of their tags.
+    std::set<std::pair<std::string, std::string>> distinct(readings[l].begin(), readings[l].end());
+    item.kind = LexemeKind::kOpen;
+    item.adjectival = true;
+    double probability = -1;
+    for (const auto& [spelling, tag] : distinct) {
+      const auto g = Grammemes(tag);
+      item.adjectival = item.adjectival && !g.empty() &&
+                        (g[0] == "ADJF" || g[0] == "ADJS" || g[0] == "PRTF" || g[0] == "PRTS" || g[0] == "COMP");
+      const LexemeKind kind = KindOf(tag);
+      if (kind == LexemeKind::kFunction || (kind == LexemeKind::kProper && item.kind == LexemeKind::kOpen)) {
+        item.kind = kind;
+      }
+      const double p = dictionary_.TagProbability(spelling, tag);
+      if (p >= 0) probability = (probability < 0 ? 0 : probability) + p;
+    }
+    item.probability = probability;
+    out.push_back(std::move(item));
   }
   return out;
 }
