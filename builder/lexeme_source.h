@@ -17,18 +17,26 @@ struct LexemeForm {
 
 // What kind of word a lexeme is, as far as telling homonyms apart needs.
 enum class LexemeKind {
-  kOpen,      // nouns, verbs, adjectives, adverbs, ...
-  kFunction,  // conjunctions, prepositions, particles, pronouns, pronominal adjectives, numerals
-  kProper,    // names of persons and places
+  kOpen,         // nouns, verbs, adjectives, adverbs, ...
+  kProper,       // names of persons and places
+  kPronoun,      // pronouns and pronominal adjectives (тот, мой, весь)
+  kNumeral,      // три, сорок
+  kPreposition,  // после, при
+  kParticle,     // conjunctions and particles (тем, дабы, уже)
 };
+
+inline bool IsFunctionWord(LexemeKind kind) {
+  return kind == LexemeKind::kPronoun || kind == LexemeKind::kNumeral || kind == LexemeKind::kPreposition ||
+         kind == LexemeKind::kParticle;
+}
 
 struct TextLexeme {
   std::string id;                 // tells lexemes apart (the same id: the same lexeme)
   std::vector<LexemeForm> forms;  // forms[0] is the normal form
   LexemeKind kind = LexemeKind::kOpen;
-  // The word's readings are adjectives or participles (a capital on them marks a
-  // title, Всевышний, Воскресивший, rather than a name).
-  bool adjectival = false;
+  // The part of speech of the word's readings in this lexeme as the dictionary
+  // names it (NOUN, VERB, ADJF, PRTF, GRND, ...); empty when they differ.
+  std::string partOfSpeech;
   // The share of the word asked about that a corpus gives to this lexeme's
   // readings of it, 0..1; -1 when unknown.
   double probability = -1;

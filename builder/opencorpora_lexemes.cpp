@@ -29,15 +29,19 @@ bool Has(const std::vector<std::string_view>& grammemes, std::string_view g) {
 LexemeKind KindOf(std::string_view tag) {
   const auto g = Grammemes(tag);
   if (g.empty()) return LexemeKind::kOpen;
-  for (std::string_view pos : {"CONJ", "PREP", "PRCL", "NPRO", "NUMR"}) {
-    if (g[0] == pos) return LexemeKind::kFunction;
-  }
-  if (Has(g, "Apro")) return LexemeKind::kFunction;
+  if (g[0] == "NPRO" || Has(g, "Apro")) return LexemeKind::kPronoun;
+  if (g[0] == "NUMR") return LexemeKind::kNumeral;
+  if (g[0] == "PREP") return LexemeKind::kPreposition;
+  if (g[0] == "CONJ" || g[0] == "PRCL") return LexemeKind::kParticle;
   for (std::string_view proper : {"Name", "Surn", "Patr", "Geox", "Orgn", "Trad"}) {
     if (Has(g, proper)) return LexemeKind::kProper;
   }
   return LexemeKind::kOpen;
 }
+
+// Of two kinds of one lexeme's readings, the one that tells it apart: a function
+// word before a name before an open-class word.
+int Rank(LexemeKind kind) { return IsFunctionWord(kind) ? 2 : kind == LexemeKind::kProper ? 1 : 0; }
 
 }  // namespace
 
@@ -81,16 +85,15 @@ std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) con
     // of their tags.
     std::set<std::pair<std::string, std::string>> distinct(readings[l].begin(), readings[l].end());
     item.kind = LexemeKind::kOpen;
-    item.adjectival = true;
+    bool first = true;
     double probability = -1;
     for (const auto& [spelling, tag] : distinct) {
       const auto g = Grammemes(tag);
-      item.adjectival = item.adjectival && !g.empty() &&
-                        (g[0] == "ADJF" || g[0] == "ADJS" || g[0] == "PRTF" || g[0] == "PRTS" || g[0] == "COMP");
+      const std::string pos = g.empty() ? std::string() : std::string(g[0]);
+      if (first || pos != item.partOfSpeech) item.partOfSpeech = first ? pos : std::string();
+      first = false;
       const LexemeKind kind = KindOf(tag);
-      if (kind == LexemeKind::kFunction || (kind == LexemeKind::kProper && item.kind == LexemeKind::kOpen)) {
-        item.kind = kind;
-      }
+      if (Rank(kind) > Rank(item.kind)) item.kind = kind;
       const double p = dictionary_.TagProbability(spelling, tag);
       if (p >= 0) probability = (probability < 0 ? 0 : probability) + p;
     }

@@ -35,6 +35,15 @@ bool AsVocative(const TextLexeme& lexeme, const std::string& form) {
                      [&](const LexemeForm& f) { return f.text == form && f.vocative; });
 }
 
+// Adjectives and participles: a capital on them marks a title (Всевышний,
+// Воскресивший), not a name.
+bool Adjectival(const TextLexeme& lexeme) {
+  for (const char* pos : {"ADJF", "ADJS", "PRTF", "PRTS", "COMP"}) {
+    if (lexeme.partOfSpeech == pos) return true;
+  }
+  return false;
+}
+
 bool IsNormalForm(const TextLexeme& lexeme, const std::string& form) {
   return !lexeme.forms.empty() && lexeme.forms[0].text == form;
 }
@@ -73,10 +82,16 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
 
     if (drop([&](const TextLexeme& l) { return OnlyAsAbbreviation(l, form); })) ++figures->abbreviationForms;
 
-    const bool function = std::any_of(lexemes.begin(), lexemes.end(),
-                                      [](const TextLexeme& l) { return l.kind == LexemeKind::kFunction; });
-    if (function && drop([&](const TextLexeme& l) {
-          return l.kind != LexemeKind::kFunction && !IsNormalForm(l, form) && l.probability < kOpenReadingShare;
+    bool pronoun = false, preposition = false, particle = false;
+    for (const TextLexeme& l : lexemes) {
+      pronoun = pronoun || l.kind == LexemeKind::kPronoun || l.kind == LexemeKind::kNumeral;
+      preposition = preposition || l.kind == LexemeKind::kPreposition;
+      particle = particle || l.kind == LexemeKind::kParticle;
+    }
+    const double share = pronoun ? kPronounShare : kParticleShare;
+    if ((pronoun || preposition || particle) && drop([&](const TextLexeme& l) {
+          if (IsFunctionWord(l.kind) || IsNormalForm(l, form) || l.probability >= share) return false;
+          return !(l.partOfSpeech == "GRND" && preposition && !pronoun && !particle);
         })) {
       ++figures->homonymForms;
     }
@@ -87,7 +102,7 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
                                     [](const TextLexeme& l) { return l.kind != LexemeKind::kProper; });
     if (WrittenAsName(facts)) {
       const bool moved = drop([&](const TextLexeme& l) {
-        if (l.kind == LexemeKind::kProper || AsVocative(l, form) || (!proper && l.adjectival)) return false;
+        if (l.kind == LexemeKind::kProper || AsVocative(l, form) || (!proper && Adjectival(l))) return false;
         auto [it, added] = keepsNameForms.emplace(l.id, false);
         if (added) it->second = CapitalisedElsewhere(words, l);
         return !it->second;

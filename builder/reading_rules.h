@@ -6,11 +6,15 @@
 // - abbreviations: в is also the abbreviation of век, с of село, им of имени;
 //   the text has no abbreviations, so such a reading is dropped;
 // - function-word homonyms: тем is a pronoun and a conjunction, and also the
-//   genitive plural of тьма and тема; мою is a pronoun and a form of мыть. Where a
-//   form has a conjunction, preposition, particle, pronoun or numeral reading, an
-//   open-class reading stays only when the form is that word's normal form (весь,
-//   the village) or when the corpus gives that reading at least kOpenReadingShare
-//   of the word's occurrences (было, of быть);
+//   genitive plural of тьма and тема; мою is a pronoun and a form of мыть; после a
+//   preposition and a case of посол. Where a form has a conjunction, preposition,
+//   particle, pronoun or numeral reading, an open-class reading stays only when the
+//   form is that word's normal form (весь, the village), or when the corpus gives
+//   it a fair share of the word's occurrences: kPronounShare against a pronoun or
+//   numeral (the small corpus gives весить a sixth of весь, сорока a third of
+//   сорок), kParticleShare against a preposition, conjunction or particle only
+//   (скажем, хорошо, выше keep their verb and adjective). A gerund stays against a
+//   preposition made from it (благодаря, исключая): the text uses them as gerunds;
 // - names and common words: a form the text writes only with a capital where no
 //   sentence begins (Адам, Ной, Гад, Кис) is a name: it keeps its name readings
 //   and loses the common ones; without a name reading it loses the common readings
@@ -34,7 +38,8 @@
 
 namespace zelmar::builder {
 
-inline constexpr double kOpenReadingShare = 0.1;
+inline constexpr double kPronounShare = 0.5;
+inline constexpr double kParticleShare = 0.1;
 
 struct ReadingRuleFigures {
   std::size_t abbreviationForms = 0;  // text forms that lost an abbreviation reading
