@@ -176,6 +176,7 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
   }
   std::vector<std::string> unanalysedStems;
   for (const auto& [stem, forms] : byStem) {
+    if (forms.size() > 1) fig.formsSharingAStem.insert(fig.formsSharingAStem.end(), forms.begin(), forms.end());
     const auto key = static_cast<std::int32_t>(kUnanalysedKeyBase + unanalysedStems.size());
     unanalysedStems.push_back(stem);
     if (!lists.Add(key, PositionsOf(forms, words), error)) return false;

@@ -48,6 +48,9 @@ struct IndexFigures {
   std::size_t mostRelated = 0;       // related keys of one key, at most
   std::size_t unanalysedStems = 0;
   std::size_t dictionaryLines = 0;
+  // Unanalysed forms that share their stem with another (Мерари, Меред, Мерес
+  // under мер): the look-up could not tell them apart.
+  std::vector<std::string> formsSharingAStem;
 };
 
 // The files and the name each is written under, in the order of OpenDatabase.

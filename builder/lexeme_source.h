@@ -13,6 +13,7 @@ struct LexemeForm {
   int prefix = 0;             // 0: none; else the number of the paradigm prefix the form carries
   bool abbreviation = false;  // the form stands for the word abbreviated (в for век)
   bool vocative = false;      // the form of address (Боже, Господи)
+  bool plural = false;        // a plural form
 };
 
 // What kind of word a lexeme is, as far as telling homonyms apart needs.

@@ -61,12 +61,17 @@ bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& 
                FormList(check.capitalsWrong);
       return false;
     }
-    if (check.missed.empty()) break;
+    // Unanalysed forms that share a stem would find each other: each gets an
+    // entry of its own too.
+    const std::vector<std::string>& sharing = report->index.formsSharingAStem;
+    if (check.missed.empty() && sharing.empty()) break;
     if (round == kMaxRounds) {
-      *error = "these forms do not find all their occurrences: " + FormList(check.missed);
+      *error = check.missed.empty() ? "these unanalysed forms still share a stem: " + FormList(sharing)
+                                    : "these forms do not find all their occurrences: " + FormList(check.missed);
       return false;
     }
     ownEntries.insert(check.missed.begin(), check.missed.end());
+    ownEntries.insert(sharing.begin(), sharing.end());
   }
   report->ownEntryForms = model.ownEntryForms;
   for (const NamedFile& file : FilesInOrder(files)) report->files.push_back({file.name, file.bytes->size()});

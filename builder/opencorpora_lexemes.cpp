@@ -69,16 +69,17 @@ std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) con
       auto text = TextSpelling(forms[f]);
       if (!text || text->empty() || text->size() > static_cast<size_t>(kMaxWordLength)) continue;
       const auto g = Grammemes(dictionary_.FormTag(lexeme.paradigm, static_cast<uint16_t>(f)));
-      const bool abbreviation = Has(g, "Abbr"), vocative = Has(g, "voct");
+      const bool abbreviation = Has(g, "Abbr"), vocative = Has(g, "voct"), plural = Has(g, "plur");
       auto known = std::find_if(item.forms.begin(), item.forms.end(),
                                 [&](const LexemeForm& form) { return form.text == *text; });
       if (known != item.forms.end()) {
         known->abbreviation = known->abbreviation && abbreviation;
         known->vocative = known->vocative || vocative;
+        known->plural = known->plural && plural;
         continue;
       }
       item.forms.push_back({*text, dictionary_.FormPrefix(lexeme.paradigm, static_cast<uint16_t>(f)), abbreviation,
-                            vocative});
+                            vocative, plural});
     }
     if (item.forms.empty()) continue;
     // The kind of the word's readings (a function reading wins), and the corpus share

@@ -14,8 +14,10 @@ const TextWordForm* Facts(const TextWords& words, const std::string& form) {
 // Written with a capital where no sentence begins, and never in lower case.
 bool WrittenAsName(const TextWordForm* facts) { return facts != nullptr && facts->capitalised > 0 && facts->lowerCase == 0; }
 
-// Written in lower case every time.
-bool WrittenInLowerCase(const TextWordForm* facts) { return facts != nullptr && facts->lowerCase == facts->count; }
+// Written in lower case, and with a capital only where a sentence may begin.
+bool WrittenInLowerCase(const TextWordForm* facts) {
+  return facts != nullptr && facts->lowerCase > 0 && facts->capitalised == 0;
+}
 
 // The lexeme's forms that stand for the word: every one of them an abbreviation
 // (or the lexeme is one: its normal form is).
@@ -30,19 +32,25 @@ bool OnlyAsAbbreviation(const TextLexeme& lexeme, const std::string& form) {
   return any;
 }
 
+// The lexeme's forms that stand for the word are all plural.
+bool OnlyAsPlural(const TextLexeme& lexeme, const std::string& form) {
+  bool any = false;
+  for (const LexemeForm& f : lexeme.forms) {
+    if (f.text != form) continue;
+    if (!f.plural) return false;
+    any = true;
+  }
+  return any;
+}
+
 bool AsVocative(const TextLexeme& lexeme, const std::string& form) {
   return std::any_of(lexeme.forms.begin(), lexeme.forms.end(),
                      [&](const LexemeForm& f) { return f.text == form && f.vocative; });
 }
 
-// Adjectives and participles: a capital on them marks a title (Всевышний,
+// Full adjectives and participles: a capital on them marks a title (Всевышний,
 // Воскресивший), not a name.
-bool Adjectival(const TextLexeme& lexeme) {
-  for (const char* pos : {"ADJF", "ADJS", "PRTF", "PRTS", "COMP"}) {
-    if (lexeme.partOfSpeech == pos) return true;
-  }
-  return false;
-}
+bool Adjectival(const TextLexeme& lexeme) { return lexeme.partOfSpeech == "ADJF" || lexeme.partOfSpeech == "PRTF"; }
 
 bool IsNormalForm(const TextLexeme& lexeme, const std::string& form) {
   return !lexeme.forms.empty() && lexeme.forms[0].text == form;
@@ -94,6 +102,22 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
           return !(l.partOfSpeech == "GRND" && preposition && !pronoun && !particle);
         })) {
       ++figures->homonymForms;
+    }
+
+    // A name in the plural (Адам, the dative of Ада) is not what the text means
+    // when another reading is there.
+    std::set<std::string> pluralNames;
+    bool otherReading = false;
+    for (const TextLexeme& l : lexemes) {
+      if (l.kind == LexemeKind::kProper && OnlyAsPlural(l, form)) {
+        pluralNames.insert(l.id);
+      } else {
+        otherReading = true;
+      }
+    }
+    if (otherReading && !pluralNames.empty() &&
+        drop([&](const TextLexeme& l) { return pluralNames.count(l.id) != 0; })) {
+      ++figures->nameForms;
     }
 
     const bool proper = std::any_of(lexemes.begin(), lexemes.end(),
