@@ -61,12 +61,12 @@ bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& 
                FormList(check.capitalsWrong);
       return false;
     }
-    // Unanalysed forms that share a stem would find each other: each gets an
+    // Unanalysed names that share a stem would find each other: each gets an
     // entry of its own too.
     const std::vector<std::string>& sharing = report->index.formsSharingAStem;
     if (check.missed.empty() && sharing.empty()) break;
     if (round == kMaxRounds) {
-      *error = check.missed.empty() ? "these unanalysed forms still share a stem: " + FormList(sharing)
+      *error = check.missed.empty() ? "these unanalysed names still share a stem: " + FormList(sharing)
                                     : "these forms do not find all their occurrences: " + FormList(check.missed);
       return false;
     }

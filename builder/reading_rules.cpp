@@ -115,10 +115,8 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
         otherReading = true;
       }
     }
-    if (otherReading && !pluralNames.empty() &&
-        drop([&](const TextLexeme& l) { return pluralNames.count(l.id) != 0; })) {
-      ++figures->nameForms;
-    }
+    bool named = otherReading && !pluralNames.empty() &&
+                 drop([&](const TextLexeme& l) { return pluralNames.count(l.id) != 0; });
 
     const bool proper = std::any_of(lexemes.begin(), lexemes.end(),
                                     [](const TextLexeme& l) { return l.kind == LexemeKind::kProper; });
@@ -131,10 +129,11 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
         if (added) it->second = CapitalisedElsewhere(words, l);
         return !it->second;
       });
-      if (moved) ++figures->nameForms;
+      named = moved || named;
     } else if (WrittenInLowerCase(facts) && proper && common) {
       if (drop([](const TextLexeme& l) { return l.kind == LexemeKind::kProper; })) ++figures->commonForms;
     }
+    if (named) ++figures->nameForms;
   }
 }
 

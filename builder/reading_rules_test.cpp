@@ -27,6 +27,7 @@ class ReadingRulesTest : public ::testing::Test {
     lexemes_.Add("благодаря", {"благодаря"}, K::kPreposition, 0.99);
     lexemes_.Add("ад", {"ад", "ада", "аду", "адам"});
     lexemes_.Add("адам", {"адам", "адама"}, K::kProper);
+    lexemes_.Add("ада", {"ада", "pl:адам"}, K::kProper);
     lexemes_.Add("гад", {"гад", "гада", "гады"});
     lexemes_.Add("бог", {"бог", "бога", "voc:боже"});
     lexemes_.Add("ангел", {"ангел", "ангела", "ангелу"});
@@ -91,7 +92,7 @@ TEST_F(ReadingRulesTest, KeepsOnlyTheReadingsAReaderMeans) {
       {"мою", {"мой"}},                      // a verb the corpus seldom sees
       {"было", {"было", "быть"}},            // a verb the corpus mostly sees
       {"благодаря", {"благодарить", "благодаря"}},  // a gerund against its preposition
-      {"адам", {"адам"}},                    // written as a name: not ад
+      {"адам", {"адам"}},                    // written as a name: not ад, nor the plural of Ада
       {"гад", {}},                           // written as a name, no name reading: left to the guesses
       {"гада", {}},
       {"гады", {"гад"}},
