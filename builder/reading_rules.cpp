@@ -56,16 +56,25 @@ bool IsNormalForm(const TextLexeme& lexeme, const std::string& form) {
   return !lexeme.forms.empty() && lexeme.forms[0].text == form;
 }
 
-// The text writes the word with a capital where no sentence begins in some of
-// its forms that it also writes in lower case (Ангел and ангел, Бог and бог): the
-// capital marks a title or the name of God, so the forms it writes only with a
-// capital (Ангелу, Боже) stay the word's. A word the text writes in lower case
-// only (ад, аду) does not take in a name (Адам).
-bool CapitalisedElsewhere(const TextWords& words, const TextLexeme& lexeme) {
-  return std::any_of(lexeme.forms.begin(), lexeme.forms.end(), [&](const LexemeForm& f) {
+// A word whose capital is its own: the text writes its normal form both ways (Бог
+// and бог, Ангел and ангел: a title), or none of its forms in lower case only
+// (Господь, Египтяне) though it has other forms there. Then its forms written only with a capital (Боже, Ангелу,
+// Господу) stay the word's. A word with forms the text writes only in lower case
+// (ад, гады, зари), or with no other form in the text, is a common word, and a
+// form of it written as a name (Адам, Гад, Зара, Кис) is a name's.
+bool OwnsItsCapitals(const TextWords& words, const TextLexeme& lexeme) {
+  if (lexeme.forms.empty()) return false;
+  const TextWordForm* normal = Facts(words, lexeme.forms[0].text);
+  if (normal != nullptr && normal->lowerCase > 0 && normal->capitalised > 0) return true;
+  std::set<std::string> inText;
+  for (const LexemeForm& f : lexeme.forms) {
     const TextWordForm* facts = Facts(words, f.text);
-    return facts != nullptr && !WrittenAsName(facts) && facts->capitalised > 0;
-  });
+    if (facts == nullptr) continue;
+    if (WrittenInLowerCase(facts)) return false;
+    inText.insert(f.text);
+  }
+  // One form is no evidence of the word (Кис is not a form of киснуть).
+  return inText.size() > 1;
 }
 
 }  // namespace
@@ -126,7 +135,7 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
       const bool moved = drop([&](const TextLexeme& l) {
         if (l.kind == LexemeKind::kProper || AsVocative(l, form) || (!proper && Adjectival(l))) return false;
         auto [it, added] = keepsNameForms.emplace(l.id, false);
-        if (added) it->second = CapitalisedElsewhere(words, l);
+        if (added) it->second = OwnsItsCapitals(words, l);
         return !it->second;
       });
       named = moved || named;

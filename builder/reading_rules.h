@@ -16,12 +16,15 @@
 //   (скажем, хорошо, выше keep their verb and adjective). A gerund stays against a
 //   preposition made from it (благодаря, исключая): the text uses them as gerunds;
 // - names and common words: a form the text writes only with a capital where no
-//   sentence begins (Адам, Ной, Гад, Кис) is a name: it keeps its name readings
-//   and loses the common ones; without a name reading it loses the common readings
-//   of a word that the text otherwise writes in lower case (гады, киса), but not
-//   those of a word it writes with a capital (Боже, Господи of Бог, Господь) nor a
-//   form of address. A form written only in lower case loses its name readings
-//   when a common one remains. A form written both ways keeps both.
+//   sentence begins (Адам, Ной, Гад, Кис) keeps its name readings and loses those
+//   of a common word that the text writes in lower case (ад, ныть, гады, киса);
+//   without a name reading it is left to the guessed lexemes of names. It stays
+//   with a word whose capital is its own (Бог and бог, Ангел: a title; Господь,
+//   never in lower case), in a form of address (Боже, Господи), and as a full
+//   adjective or participle (Всевышнего, Воскресивший: titles). A name's plural
+//   reading (Адам, the dative of Ада) yields to any other. A form written in
+//   lower case loses its name readings when a common one remains. A form written
+//   both ways keeps both.
 //
 // A reading dropped detaches the form from that lexeme: the lexeme's entries do
 // not hold the form's occurrences, and its paradigm keeps the form's ending only
