@@ -39,6 +39,13 @@ LexemeKind KindOf(std::string_view tag) {
   return LexemeKind::kOpen;
 }
 
+// The dictionary files the ordinal numerals under the cardinal (третий under
+// три); they are a word of their own, part 1 of the lexeme.
+int PartOf(const std::string& normalTag, const std::string& tag) {
+  const auto normal = Grammemes(normalTag);
+  return !normal.empty() && normal[0] == "NUMR" && Has(Grammemes(tag), "Anum") ? 1 : 0;
+}
+
 // Of two kinds of one lexeme's readings, the one that tells it apart: a function
 // word before a name before an open-class word.
 int Rank(LexemeKind kind) { return IsFunctionWord(kind) ? 2 : kind == LexemeKind::kProper ? 1 : 0; }
@@ -47,28 +54,33 @@ int Rank(LexemeKind kind) { return IsFunctionWord(kind) ? 2 : kind == LexemeKind
 
 std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) const {
   std::vector<TextLexeme> out;
-  std::vector<OpencorporaLexeme> seen;
-  // Per lexeme: (spelling, tag) of each of the word's readings.
+  // The word's readings by lexeme part: (spelling, tag) of each.
+  std::vector<std::pair<OpencorporaLexeme, int>> seen;
   std::vector<std::vector<std::pair<std::string, std::string>>> readings;
   for (const OpencorporaParse& parse : dictionary_.Parse(DictionarySpelling(word))) {
     const auto lexeme = dictionary_.LexemeOf(parse);
     if (!lexeme) continue;
-    auto at = std::find(seen.begin(), seen.end(), *lexeme) - seen.begin();
+    const std::string& tag = dictionary_.FormTag(parse.paradigm, parse.form);
+    const std::pair<OpencorporaLexeme, int> key{*lexeme, PartOf(dictionary_.FormTag(parse.paradigm, 0), tag)};
+    auto at = std::find(seen.begin(), seen.end(), key) - seen.begin();
     if (at == static_cast<std::ptrdiff_t>(seen.size())) {
-      seen.push_back(*lexeme);
+      seen.push_back(key);
       readings.emplace_back();
     }
-    readings[static_cast<std::size_t>(at)].push_back({parse.spelling, dictionary_.FormTag(parse.paradigm, parse.form)});
+    readings[static_cast<std::size_t>(at)].push_back({parse.spelling, tag});
   }
   for (std::size_t l = 0; l < seen.size(); ++l) {
-    const OpencorporaLexeme& lexeme = seen[l];
+    const auto& [lexeme, part] = seen[l];
     TextLexeme item;
-    item.id = std::to_string(lexeme.paradigm) + ":" + lexeme.stem;
+    item.id = std::to_string(lexeme.paradigm) + ":" + lexeme.stem + (part == 0 ? "" : "#" + std::to_string(part));
     const std::vector<std::string> forms = dictionary_.Forms(lexeme);
+    const std::string& normalTag = dictionary_.FormTag(lexeme.paradigm, 0);
     for (size_t f = 0; f < forms.size(); ++f) {
+      const std::string& tag = dictionary_.FormTag(lexeme.paradigm, static_cast<uint16_t>(f));
+      if (PartOf(normalTag, tag) != part) continue;
       auto text = TextSpelling(forms[f]);
       if (!text || text->empty() || text->size() > static_cast<size_t>(kMaxWordLength)) continue;
-      const auto g = Grammemes(dictionary_.FormTag(lexeme.paradigm, static_cast<uint16_t>(f)));
+      const auto g = Grammemes(tag);
       const bool abbreviation = Has(g, "Abbr"), vocative = Has(g, "voct"), plural = Has(g, "plur");
       auto known = std::find_if(item.forms.begin(), item.forms.end(),
                                 [&](const LexemeForm& form) { return form.text == *text; });
