@@ -1,6 +1,7 @@
 #include "builder/opencorpora_lexemes.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "builder/dictionary_spelling.h"
@@ -39,6 +40,32 @@ LexemeKind KindOf(std::string_view tag) {
   return LexemeKind::kOpen;
 }
 
+constexpr char kSmallO = '\xAE', kSmallE = '\xA5', kSmallYu = '\xEE', kShortI = '\xA9';  // о е ю й, code page 866
+
+// моею -> моей: the -ой, -ей form of an instrumental in -ою, -ею; nullopt for
+// other words.
+std::optional<std::string> ShortInstrumental(std::string_view word) {
+  if (word.size() < 3 || word.back() != kSmallYu || (word[word.size() - 2] != kSmallO && word[word.size() - 2] != kSmallE)) {
+    return std::nullopt;
+  }
+  return std::string(word.substr(0, word.size() - 1)) + kShortI;
+}
+
+// моей -> моею (the word must end in -ой or -ей).
+std::string LongInstrumental(const std::string& word) {
+  if (word.size() < 3 || word.back() != kShortI || (word[word.size() - 2] != kSmallO && word[word.size() - 2] != kSmallE)) {
+    return {};
+  }
+  return word.substr(0, word.size() - 1) + kSmallYu;
+}
+
+// A feminine singular instrumental of an adjective, a pronominal adjective or a
+// participle.
+bool FeminineInstrumental(std::string_view tag) {
+  const auto g = Grammemes(tag);
+  return !g.empty() && (g[0] == "ADJF" || g[0] == "PRTF") && Has(g, "femn") && Has(g, "sing") && Has(g, "ablt");
+}
+
 // The dictionary files the ordinal numerals under the cardinal (третий under
 // три); they are a word of their own, part 1 of the lexeme.
 int PartOf(const std::string& normalTag, const std::string& tag) {
@@ -57,7 +84,15 @@ std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) con
   // The word's readings by lexeme part: (spelling, tag) of each.
   std::vector<std::pair<OpencorporaLexeme, int>> seen;
   std::vector<std::vector<std::pair<std::string, std::string>>> readings;
-  for (const OpencorporaParse& parse : dictionary_.Parse(DictionarySpelling(word))) {
+  std::vector<OpencorporaParse> parses = dictionary_.Parse(DictionarySpelling(word));
+  // An archaic instrumental of a pronoun or adjective (моею, всею, которою) that
+  // the dictionary lists only in -ой, -ей: a reading of that form.
+  if (const auto base = ShortInstrumental(word)) {
+    for (const OpencorporaParse& parse : dictionary_.Parse(DictionarySpelling(*base))) {
+      if (FeminineInstrumental(dictionary_.FormTag(parse.paradigm, parse.form))) parses.push_back(parse);
+    }
+  }
+  for (const OpencorporaParse& parse : parses) {
     const auto lexeme = dictionary_.LexemeOf(parse);
     if (!lexeme) continue;
     const std::string& tag = dictionary_.FormTag(parse.paradigm, parse.form);
@@ -75,6 +110,7 @@ std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) con
     item.id = std::to_string(lexeme.paradigm) + ":" + lexeme.stem + (part == 0 ? "" : "#" + std::to_string(part));
     const std::vector<std::string> forms = dictionary_.Forms(lexeme);
     const std::string& normalTag = dictionary_.FormTag(lexeme.paradigm, 0);
+    std::vector<bool> instrumental;  // per form kept: a feminine instrumental
     for (size_t f = 0; f < forms.size(); ++f) {
       const std::string& tag = dictionary_.FormTag(lexeme.paradigm, static_cast<uint16_t>(f));
       if (PartOf(normalTag, tag) != part) continue;
@@ -85,6 +121,8 @@ std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) con
       auto known = std::find_if(item.forms.begin(), item.forms.end(),
                                 [&](const LexemeForm& form) { return form.text == *text; });
       if (known != item.forms.end()) {
+        const auto at = static_cast<std::size_t>(known - item.forms.begin());
+        instrumental[at] = instrumental[at] || FeminineInstrumental(tag);
         known->abbreviation = known->abbreviation && abbreviation;
         known->vocative = known->vocative || vocative;
         known->plural = known->plural && plural;
@@ -92,6 +130,16 @@ std::vector<TextLexeme> OpencorporaLexemes::LexemesOf(std::string_view word) con
       }
       item.forms.push_back({*text, dictionary_.FormPrefix(lexeme.paradigm, static_cast<uint16_t>(f)), abbreviation,
                             vocative, plural});
+      instrumental.push_back(FeminineInstrumental(tag));
+    }
+    // The -ою, -ею twin of each feminine instrumental in -ой, -ей that lacks it.
+    for (std::size_t f = 0, n = item.forms.size(); f < n; ++f) {
+      const LexemeForm form = item.forms[f];
+      if (!instrumental[f] || !ShortInstrumental(LongInstrumental(form.text))) continue;
+      const std::string twin = LongInstrumental(form.text);
+      if (std::none_of(item.forms.begin(), item.forms.end(), [&](const LexemeForm& k) { return k.text == twin; })) {
+        item.forms.push_back({twin, form.prefix, form.abbreviation, form.vocative, form.plural});
+      }
     }
     if (item.forms.empty()) continue;
     // The kind of the word's readings (a function reading wins), and the corpus share
