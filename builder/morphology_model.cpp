@@ -196,16 +196,34 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
 
   for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
     ModelLexeme& lexeme = m.lexemes[l];
+    std::vector<StemGroup> groups;
     for (const StemGroup& group : lexemeGroups[l]) {
       StemGroup kept{group.stem, {}};
+      // A form whose ending has no number goes under a longer stem whose ending
+      // has one (взявш-ийся for the stem вз- of взяться), at worst the whole form
+      // with the empty ending; the lexeme's entries are joined, so it still finds
+      // the whole lexeme.
+      std::map<std::string, std::vector<std::string>> longer;
       for (const std::string& ending : group.endings) {
         if (endingSet.count(ending) != 0) {
           kept.endings.push_back(ending);
-        } else {
-          ++fig.formsLeftOut;
+          continue;
         }
+        ++fig.formsLeftOut;
+        const std::string form = group.stem + ending;
+        std::size_t cut = group.stem.size() + 1;
+        while (cut < form.size() && endingSet.count(form.substr(cut)) == 0) ++cut;
+        longer[form.substr(0, cut)].push_back(form.substr(cut));
       }
-      if (kept.endings.empty()) continue;
+      if (!kept.endings.empty()) groups.push_back(std::move(kept));
+      for (auto& [stem, endings] : longer) {
+        std::sort(endings.begin(), endings.end());
+        groups.push_back({stem, std::move(endings)});
+        ++fig.longerStems;
+      }
+    }
+    for (const StemGroup& group : groups) {
+      const StemGroup& kept = group;
       const auto gone = detached.find(lexeme.id);
       for (const StemGroup& part : WithinParadigmLimit(kept)) {
         const int e = addEntry(part, gone == detached.end() ? noneDetached : gone->second);

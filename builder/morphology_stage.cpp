@@ -114,7 +114,8 @@ std::string FormatMorphologyReport(const MorphologyStageReport& r) {
          " paradigms (largest " + std::to_string(m.largestParadigm) + " endings, " +
          std::to_string(m.paradigmElements) + " ending numbers in all), " + std::to_string(r.endings) +
          " endings (" + std::to_string(m.endingsLeftOut) + " endings of " + std::to_string(m.formsLeftOut) +
-         " forms beyond the text left out)\n";
+         " forms beyond the text without a number: those forms in " + std::to_string(m.longerStems) +
+         " entries of longer stems)\n";
   const IndexFigures& x = r.index;
   out += "index: " + std::to_string(x.stemEntries) + " stem dictionary entries in " + std::to_string(x.stemBlocks) +
          " blocks (" + std::to_string(x.sharedHashes) + " hashes shared by stems, " + std::to_string(x.mergedEntries) +
