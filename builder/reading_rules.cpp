@@ -108,7 +108,12 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
     const double share = pronoun ? kPronounShare : kParticleShare;
     if ((pronoun || preposition || particle) && drop([&](const TextLexeme& l) {
           if (IsFunctionWord(l.kind) || IsNormalForm(l, form) || l.probability >= share) return false;
-          return !(l.partOfSpeech == "GRND" && preposition && !pronoun && !particle);
+          // A preposition or pronominal adjective made from a gerund or participle
+          // (благодаря, данный) leaves the verb its form.
+          // (A gerund against a pronoun is a homonym: моя of мыть.)
+          const bool made = (l.partOfSpeech == "GRND" && !pronoun) || l.partOfSpeech == "PRTF" ||
+                            l.partOfSpeech == "PRTS";
+          return !(made && !particle);
         })) {
       ++figures->homonymForms;
     }

@@ -19,12 +19,14 @@ class ReadingRulesTest : public ::testing::Test {
     lexemes_.Add("век", {"век", "века", "abbr:в"});
     lexemes_.Add("тьма", {"тьма", "тьмы", "тьме", "тем"});
     lexemes_.Add("тот", {"тот", "тем", "того", "тому"}, K::kPronoun);
-    lexemes_.Add("мыть", {"мыть", "мою", "моет"}, K::kOpen, 0.03);
-    lexemes_.Add("мой", {"мой", "мою"}, K::kPronoun, 0.97);
+    lexemes_.Add("мыть", {"мыть", "мою", "моет", "моя"}, K::kOpen, 0.03, "GRND");
+    lexemes_.Add("мой", {"мой", "мою", "моя"}, K::kPronoun, 0.97);
     lexemes_.Add("быть", {"быть", "было"}, K::kOpen, 0.96);
     lexemes_.Add("было", {"было"}, K::kParticle, 0.04);
     lexemes_.Add("благодарить", {"благодарить", "благодаря"}, K::kOpen, 0.01, "GRND");
     lexemes_.Add("благодаря", {"благодаря"}, K::kPreposition, 0.99);
+    lexemes_.Add("дать", {"дать", "данную"}, K::kOpen, 0.2, "PRTF");
+    lexemes_.Add("данный", {"данный", "данную"}, K::kPronoun, 0.8);
     lexemes_.Add("ад", {"ад", "ада", "аду", "адам"});
     lexemes_.Add("адам", {"адам", "адама"}, K::kProper);
     lexemes_.Add("ада", {"ада", "pl:адам"}, K::kProper);
@@ -33,8 +35,8 @@ class ReadingRulesTest : public ::testing::Test {
     lexemes_.Add("ангел", {"ангел", "ангела", "ангелу"});
     lexemes_.Add("всевышний", {"всевышний", "всевышнего"}, K::kOpen, -1, "ADJF");
     lexemes_.Add("тома", {"тома", "тому"}, K::kProper);
-    AddChapterWords(Dos("$1 #1 Сказал Адам тем, кто в тьме веков: мою ад. Было сказано "
-                        "благодаря Бога. #2 И Гад и гады, и Гада тьмы и тем, и Боже, и Ангелу, "
+    AddChapterWords(Dos("$1 #1 Сказал Адам тем, кто в тьме веков: мою ад, моя душа. Было сказано "
+                        "благодаря Бога, данную Богом. #2 И Гад и гады, и Гада тьмы и тем, и Боже, и Ангелу, "
                         "и Ангел, и ангел, и Всевышнего, и тому, и века, и бога"),
                     0, words_);
     std::string error;
@@ -90,8 +92,10 @@ TEST_F(ReadingRulesTest, KeepsOnlyTheReadingsAReaderMeans) {
       {"в", {"в"}},                          // not the abbreviation of век
       {"тем", {"тот"}},                      // not тьма
       {"мою", {"мой"}},                      // a verb the corpus seldom sees
+      {"моя", {"мой"}},                      // a gerund, but against a pronoun
       {"было", {"было", "быть"}},            // a verb the corpus mostly sees
       {"благодаря", {"благодарить", "благодаря"}},  // a gerund against its preposition
+      {"данную", {"данный", "дать"}},                // a participle against its pronoun
       {"адам", {"адам"}},                    // written as a name: not ад, nor the plural of Ада
       {"гад", {}},                           // written as a name, no name reading: left to the guesses
       {"гада", {}},
@@ -107,7 +111,7 @@ TEST_F(ReadingRulesTest, KeepsOnlyTheReadingsAReaderMeans) {
 
   const ReadingRuleFigures& rules = model_.figures.rules;
   EXPECT_EQ(rules.abbreviationForms, 1u);  // в
-  EXPECT_EQ(rules.homonymForms, 3u);       // тем, мою, тому (тьма, мыть, тома)
+  EXPECT_EQ(rules.homonymForms, 4u);       // тем, мою, моя, тому (тьма, мыть, тома)
   EXPECT_EQ(rules.nameForms, 3u);          // адам, гад, гада
   EXPECT_EQ(rules.commonForms, 0u);        // тому lost its name to the pronoun rule already
 }
