@@ -57,11 +57,12 @@ bool IsNormalForm(const TextLexeme& lexeme, const std::string& form) {
 }
 
 // A word whose capital is its own: the text writes its normal form both ways (Бог
-// and бог, Ангел and ангел: a title), or none of its forms in lower case only
-// (Господь, Египтяне) though it has other forms there. Then its forms written only with a capital (Боже, Ангелу,
-// Господу) stay the word's. A word with forms the text writes only in lower case
-// (ад, гады, зари), or with no other form in the text, is a common word, and a
-// form of it written as a name (Адам, Гад, Зара, Кис) is a name's.
+// and бог, Ангел and ангел: a title), or it has several forms in the text and
+// none of them only in lower case (Господь, Египтяне). Its forms written only
+// with a capital (Боже, Ангелу, Господу) stay the word's. A word with a form the
+// text writes only in lower case (ад, гады, зари), or with no other form there,
+// is a common word, and its form written as a name (Адам, Гад, Зара, Кис) is a
+// name's.
 bool OwnsItsCapitals(const TextWords& words, const TextLexeme& lexeme) {
   if (lexeme.forms.empty()) return false;
   const TextWordForm* normal = Facts(words, lexeme.forms[0].text);
@@ -109,8 +110,8 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
     if ((pronoun || preposition || particle) && drop([&](const TextLexeme& l) {
           if (IsFunctionWord(l.kind) || IsNormalForm(l, form) || l.probability >= share) return false;
           // A preposition or pronominal adjective made from a gerund or participle
-          // (благодаря, данный) leaves the verb its form.
-          // (A gerund against a pronoun is a homonym: моя of мыть.)
+          // (благодаря, данный) leaves the verb its form; a gerund against a
+          // pronoun is a mere homonym (моя of мыть).
           const bool made = (l.partOfSpeech == "GRND" && !pronoun) || l.partOfSpeech == "PRTF" ||
                             l.partOfSpeech == "PRTS";
           return !(made && !particle);
