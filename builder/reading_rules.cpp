@@ -109,6 +109,10 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
     const double share = pronoun ? kPronounShare : kParticleShare;
     if ((pronoun || preposition || particle) && drop([&](const TextLexeme& l) {
           if (IsFunctionWord(l.kind) || IsNormalForm(l, form) || l.probability >= share) return false;
+          // Particles and conjunctions made from short adjectives and comparatives
+          // (верно, видно, угодно, скорее): without figures the adjective stays.
+          const bool shortForm = l.partOfSpeech == "ADJS" || l.partOfSpeech == "COMP";
+          if (!pronoun && shortForm && l.probability < 0) return false;
           // A preposition or pronominal adjective made from a gerund or participle
           // (благодаря, данный) leaves the verb its form; a gerund against a
           // pronoun is a mere homonym (моя of мыть).
