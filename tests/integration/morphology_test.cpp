@@ -245,7 +245,7 @@ TEST(RealMorphology, FormsTheTextLacksFindTheirWord) {
   std::printf("forms the text lacks that find every verse of their word: %.4f (%zu of %zu sampled)\n", share, whole,
               candidates.size());
   for (const std::string& e : examples) std::printf("  %s\n", e.c_str());
-  EXPECT_GT(share, 0.95);
+  EXPECT_GT(share, 0.995);
 }
 
 TEST(RealMorphology, AFormInCapitalsFindsExactlyItsOccurrences) {
