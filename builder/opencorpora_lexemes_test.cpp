@@ -99,7 +99,7 @@ TEST(OpencorporaLexemes, TellsTheKindOfEachReading) {
   const auto mine = reading("моею", "мой");
   ASSERT_TRUE(mine.has_value());
   EXPECT_EQ(mine->kind, K::kPronoun);
-  const auto& forms = reading("моего", "мой")->forms;
+  const std::vector<LexemeForm> forms = reading("моего", "мой")->forms;
   EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [](const LexemeForm& f) { return f.text == Dos("моею"); }));
   // The ordinal is not a form of the cardinal.
   const auto three = reading("три", "три");
