@@ -67,10 +67,9 @@ bool FeminineInstrumental(std::string_view tag) {
 }
 
 // The dictionary files the ordinal numerals under the cardinal (третий under
-// три); they are a word of their own, part 1 of the lexeme.
+// три, первый under один); they are a word of their own, part 1 of the lexeme.
 int PartOf(const std::string& normalTag, const std::string& tag) {
-  const auto normal = Grammemes(normalTag);
-  return !normal.empty() && normal[0] == "NUMR" && Has(Grammemes(tag), "Anum") ? 1 : 0;
+  return Has(Grammemes(tag), "Anum") && !Has(Grammemes(normalTag), "Anum") ? 1 : 0;
 }
 
 // Of two kinds of one lexeme's readings, the one that tells it apart: a function

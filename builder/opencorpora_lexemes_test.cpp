@@ -95,6 +95,12 @@ TEST(OpencorporaLexemes, TellsTheKindOfEachReading) {
   EXPECT_TRUE(form(*reading("бога", "бог"), "боже").vocative);
   EXPECT_TRUE(form(*reading("бога", "бог"), "боги").plural);
   EXPECT_FALSE(form(*reading("бога", "бог"), "бога").plural);
+  // The archaic instrumental the dictionary lacks: a reading, and a form of its word.
+  const auto mine = reading("моею", "мой");
+  ASSERT_TRUE(mine.has_value());
+  EXPECT_EQ(mine->kind, K::kPronoun);
+  const std::vector<LexemeForm> forms = reading("моего", "мой")->forms;
+  EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [](const LexemeForm& f) { return f.text == Dos("моею"); }));
   // The ordinal is not a form of the cardinal.
   const auto three = reading("три", "три");
   EXPECT_TRUE(std::none_of(three->forms.begin(), three->forms.end(),

@@ -52,6 +52,12 @@ bool AsVocative(const TextLexeme& lexeme, const std::string& form) {
 // Воскресивший), not a name.
 bool Adjectival(const TextLexeme& lexeme) { return lexeme.partOfSpeech == "ADJF" || lexeme.partOfSpeech == "PRTF"; }
 
+// The text has forms of the lexeme besides this one.
+bool UsedElsewhere(const TextWords& words, const TextLexeme& lexeme, const std::string& form) {
+  return std::any_of(lexeme.forms.begin(), lexeme.forms.end(),
+                     [&](const LexemeForm& f) { return f.text != form && Facts(words, f.text) != nullptr; });
+}
+
 bool IsNormalForm(const TextLexeme& lexeme, const std::string& form) {
   return !lexeme.forms.empty() && lexeme.forms[0].text == form;
 }
@@ -109,10 +115,10 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
     const double share = pronoun ? kPronounShare : kParticleShare;
     if ((pronoun || preposition || particle) && drop([&](const TextLexeme& l) {
           if (IsFunctionWord(l.kind) || IsNormalForm(l, form) || l.probability >= share) return false;
-          // Particles and conjunctions made from short adjectives and comparatives
-          // (верно, видно, угодно, скорее): without figures the adjective stays.
-          const bool shortForm = l.partOfSpeech == "ADJS" || l.partOfSpeech == "COMP";
-          if (!pronoun && shortForm && l.probability < 0) return false;
+          // Particles, conjunctions and prepositions made from a word (словом,
+          // путем, почитай, верно): without figures the word stays where the
+          // text uses it in other forms too (not даба for дабы).
+          if (!pronoun && l.probability < 0 && UsedElsewhere(words, l, form)) return false;
           // A preposition or pronominal adjective made from a gerund or participle
           // (благодаря, данный) leaves the verb its form; a gerund against a
           // pronoun is a mere homonym (моя of мыть).

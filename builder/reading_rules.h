@@ -13,10 +13,11 @@
 //   it a fair share of the word's occurrences: kPronounShare against a pronoun or
 //   numeral (the small corpus gives весить a sixth of весь, сорока a third of
 //   сорок), kParticleShare against a preposition, conjunction or particle only
-//   (скажем, хорошо, выше keep their verb and adjective); without figures a short
-//   adjective or comparative stays against them (верно, угодно, скорее). A
-//   gerund or participle stays against a preposition or pronominal adjective made
-//   from it (благодаря, исключая, данный): the text uses them as forms of the verb;
+//   (скажем, хорошо, выше keep their verb and adjective); where the corpus has no
+//   figures for the form, a word that the text uses in other forms too stays
+//   against them (словом, путем, почитай, верно; not даба for дабы). A gerund or
+//   participle stays against a preposition or pronominal adjective made from it
+//   (благодаря, исключая, данный): the text uses them as forms of the verb;
 // - names and common words: a form the text writes only with a capital where no
 //   sentence begins (Адам, Ной, Гад, Кис) keeps its name readings and loses those
 //   of a common word that the text writes in lower case (ад, ныть, гады, киса);

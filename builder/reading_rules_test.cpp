@@ -26,7 +26,9 @@ class ReadingRulesTest : public ::testing::Test {
     lexemes_.Add("благодарить", {"благодарить", "благодаря"}, K::kOpen, 0.01, "GRND");
     lexemes_.Add("благодаря", {"благодаря"}, K::kPreposition, 0.99);
     lexemes_.Add("дать", {"дать", "данную"}, K::kOpen, 0.2, "PRTF");
-    lexemes_.Add("верный", {"верный", "верно"}, K::kOpen, -1, "ADJS");
+    lexemes_.Add("верный", {"верный", "верно", "верные"}, K::kOpen, -1, "ADJS");
+    lexemes_.Add("даба", {"даба", "дабы"});
+    lexemes_.Add("дабы", {"дабы"}, K::kParticle);
     lexemes_.Add("верно", {"верно"}, K::kParticle);
     lexemes_.Add("узкий", {"узкий", "уже"}, K::kOpen, 0.07, "COMP");
     lexemes_.Add("уже", {"уже"}, K::kParticle, 0.93);
@@ -40,7 +42,7 @@ class ReadingRulesTest : public ::testing::Test {
     lexemes_.Add("всевышний", {"всевышний", "всевышнего"}, K::kOpen, -1, "ADJF");
     lexemes_.Add("тома", {"тома", "тому"}, K::kProper);
     AddChapterWords(Dos("$1 #1 Сказал Адам тем, кто в тьме веков: мою ад, моя душа. Было сказано "
-                        "благодаря Бога, данную Богом верно уже. #2 И Гад и гады, и Гада тьмы и тем, и Боже, и Ангелу, "
+                        "благодаря Бога, данную Богом верно уже, дабы верные. #2 И Гад и гады, и Гада тьмы и тем, и Боже, и Ангелу, "
                         "и Ангел, и ангел, и Всевышнего, и тому, и века, и бога"),
                     0, words_);
     std::string error;
@@ -100,7 +102,8 @@ TEST_F(ReadingRulesTest, KeepsOnlyTheReadingsAReaderMeans) {
       {"было", {"было", "быть"}},            // a verb the corpus mostly sees
       {"благодаря", {"благодарить", "благодаря"}},  // a gerund against its preposition
       {"данную", {"данный", "дать"}},                // a participle against its pronoun
-      {"верно", {"верно", "верный"}},                // a short adjective, no figures
+      {"верно", {"верно", "верный"}},                // no figures, a word the text uses
+      {"дабы", {"дабы"}},                            // no figures, a word the text does not use
       {"уже", {"уже"}},                              // a comparative the corpus seldom sees
       {"адам", {"адам"}},                    // written as a name: not ад, nor the plural of Ада
       {"гад", {}},                           // written as a name, no name reading: left to the guesses
@@ -117,7 +120,7 @@ TEST_F(ReadingRulesTest, KeepsOnlyTheReadingsAReaderMeans) {
 
   const ReadingRuleFigures& rules = model_.figures.rules;
   EXPECT_EQ(rules.abbreviationForms, 1u);  // в
-  EXPECT_EQ(rules.homonymForms, 5u);       // тем, мою, моя, уже, тому (тьма, мыть, узкий, тома)
+  EXPECT_EQ(rules.homonymForms, 6u);       // тем, мою, моя, уже, дабы, тому
   EXPECT_EQ(rules.nameForms, 3u);          // адам, гад, гада
   EXPECT_EQ(rules.commonForms, 0u);        // тому lost its name to the pronoun rule already
 }
