@@ -194,39 +194,50 @@ bool LongVerseIndex::Belongs(const std::string& form, int32_t key, const std::ve
 }
 
 bool LongVerseIndex::EntryOf(int32_t key, const Entry** out) {
-  Entry& e = entries_[key];
-  if (!e.read) {
-    if (!source_.EntryList(key, &e.positions)) {
-      entries_.erase(key);
-      return false;
-    }
-    cachedPositions_ += e.positions.size();
-    for (uint32_t p : e.positions) {
-      if (WordOf(p) != kLastWordNumber) continue;
-      const std::vector<std::string>* words = nullptr;
-      if (!WordsOf(VerseOf(p), &words)) {
-        entries_.erase(key);
-        return false;
-      }
-      if (words->size() <= kLastWordNumber) continue;  // position 63 names one word here
-      std::vector<uint32_t>& mine = e.inLong[VerseOf(p)];
-      const auto first = std::lower_bound(e.positions.begin(), e.positions.end(), PositionOf(VerseOf(p), 0));
-      for (auto it = first; it != e.positions.end() && WordOf(*it) < kLastWordNumber && VerseOf(*it) == VerseOf(p);
-           ++it) {
-        mine.push_back(WordOf(*it));
-      }
-      for (uint32_t w = kLastWordNumber; w <= words->size(); ++w) {
-        bool belongs = false;
-        if (!Belongs((*words)[w - 1], key, e.positions, &belongs)) {
-          entries_.erase(key);
-          return false;
-        }
-        if (belongs) mine.push_back(w);
-      }
-    }
-    e.read = true;
+  const auto known = entries_.find(key);
+  if (known != entries_.end()) {
+    *out = &known->second;
+    return true;
   }
-  *out = &e;
+  Entry e;
+  if (!source_.EntryList(key, &e.positions)) return false;
+  // The long verses where the list has position 63; every verse read on the way
+  // places the forms of its words.
+  std::vector<uint32_t> longVerses;
+  for (uint32_t p : e.positions) {
+    if (WordOf(p) != kLastWordNumber) continue;
+    const std::vector<std::string>* words = nullptr;
+    if (!WordsOf(VerseOf(p), &words)) return false;
+    if (words->size() > kLastWordNumber) longVerses.push_back(VerseOf(p));
+  }
+  // The forms still to be placed are read in the dictionary's order, which keeps
+  // its block at hand from one to the next.
+  std::set<std::string> unplaced;
+  for (uint32_t verse : longVerses) {
+    const std::vector<std::string>& words = verses_.at(verse);
+    for (size_t w = kLastWordNumber; w <= words.size(); ++w) {
+      if (early_.count(words[w - 1]) == 0 && forms_.count(words[w - 1]) == 0) unplaced.insert(words[w - 1]);
+    }
+  }
+  for (const std::string& form : unplaced) {
+    const Form* f = nullptr;
+    if (!FormOf(form, &f)) return false;
+  }
+  for (uint32_t verse : longVerses) {
+    const std::vector<std::string>& words = verses_.at(verse);
+    std::vector<uint32_t>& mine = e.inLong[verse];
+    const auto first = std::lower_bound(e.positions.begin(), e.positions.end(), PositionOf(verse, 0));
+    for (auto it = first; it != e.positions.end() && WordOf(*it) < kLastWordNumber && VerseOf(*it) == verse; ++it) {
+      mine.push_back(WordOf(*it));
+    }
+    for (uint32_t w = kLastWordNumber; w <= words.size(); ++w) {
+      bool belongs = false;
+      if (!Belongs(words[w - 1], key, e.positions, &belongs)) return false;
+      if (belongs) mine.push_back(w);
+    }
+  }
+  cachedPositions_ += e.positions.size();
+  *out = &entries_.emplace(key, std::move(e)).first->second;
   return true;
 }
 

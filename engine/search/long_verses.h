@@ -81,7 +81,6 @@ class LongVerseIndex {
   struct Entry {
     std::vector<uint32_t> positions;                    // the whole list
     std::map<uint32_t, std::vector<uint32_t>> inLong;   // long verse -> true words, where the list has 63
-    bool read = false;
   };
   struct Form {
     int32_t key = -1;
