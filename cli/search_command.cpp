@@ -12,6 +12,7 @@
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
 #include "engine/text/utf8_codepages.h"
+#include "engine/text/verse_text.h"
 
 namespace zelmar::cli {
 
@@ -174,7 +175,12 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitNothingFound;
   }
 
+  ClearTextFault();
   const std::vector<FoundVerse> verses = refs && !json ? CollectReferences(found) : CollectFoundVerses(found, hits);
+  if (const char* fault = TextFault()) {
+    err << "zelmar-cli search: " << fault << ": a found chapter does not decode as the database says (the file is damaged)\n";
+    return kExitFailure;
+  }
   if (json) {
     PrintJson(verses, queryUtf8, booksUtf8, out);
   } else if (refs) {

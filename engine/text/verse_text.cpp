@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/text/bible.h"
+#include "engine/text/charset.h"
 #include "engine/text/database_file.h"
 #include "engine/text/little_endian.h"
 #include "engine/text/verse_offsets_format.h"
@@ -114,6 +116,38 @@ void CloseVerseOffsetFile() {
   verseOffsetFile = nullptr;
 }
 
+namespace {
+
+const char* textFault = nullptr;
+
+// A text that does not decode to what its records give is damage in text.d2: it
+// is given as the empty text, and the fault is kept for the caller to report.
+const char* Damaged(std::string& buffer) {
+  buffer.clear();
+  textFault = "text.d2";
+  return buffer.c_str();
+}
+
+// The label a verse's first line carries after its '#': its number, or in a
+// lettered run its letter (code page 866).
+std::string LabelOf(const TVerse& verse) {
+  if (verse.letter == 0) return std::to_string(verse.numberInChapter);
+  const unsigned char dos = verse.letter >= 0x80 ? windowsToDos[verse.letter - 0x80] : verse.letter;
+  return std::string(1, static_cast<char>(dos));
+}
+
+// True when line is the verse line of the verse with this label.
+bool IsVerseLineOf(const char* line, const std::string& label) {
+  if (line[0] != kVerseMark || std::strncmp(line + 1, label.c_str(), label.size()) != 0) return false;
+  const char after = line[1 + label.size()];
+  return after == ' ' || after == '\0';
+}
+
+}  // namespace
+
+const char* TextFault() { return textFault; }
+void ClearTextFault() { textFault = nullptr; }
+
 const char* TChapter::Text() const {
   chapterBuffer.clear();
   if (!IsValid() || textFile == nullptr) return chapterBuffer.c_str();
@@ -123,14 +157,20 @@ const char* TChapter::Text() const {
   const long start = record.textOffset;
   const long limit = std::min<long>(record.textLength, kMaxChapterCodedBytes);
   char line[kMaxChapterLineLength + 1];
-  for (;;) {
+  int verseLines = 0;
+  for (bool first = true;; first = false) {
     const long offset = CodedFileOffset(textFile);
     if (offset < 0) break;
-    if (offset - start >= limit) break;
-    if (DecodeString(line, kMaxChapterLineLength, textFile) == nullptr) {
-      chapterBuffer.clear();
+    if (offset - start >= limit) {
+      // Its lines end where the chapter does, the first is its hidden mark, and it
+      // has a verse line for each of its verses.
+      if (offset - start != limit && limit == record.textLength) return Damaged(chapterBuffer);
+      if (limit == record.textLength && verseLines != ChildCount()) return Damaged(chapterBuffer);
       break;
     }
+    if (DecodeString(line, kMaxChapterLineLength, textFile) == nullptr) return Damaged(chapterBuffer);
+    if (first && line[0] != kHiddenMark) return Damaged(chapterBuffer);
+    if (line[0] == kVerseMark) ++verseLines;
     chapterBuffer += line;
     if (chapterBuffer.empty() || chapterBuffer.back() != ' ') chapterBuffer += ' ';
   }
@@ -161,13 +201,19 @@ const char* TVerse::Text() const {
   if (!SeekCodedFile(textFile, static_cast<std::uint32_t>(start))) return verseBuffer.c_str();
 
   char line[kMaxLineLength + 1];
-  for (;;) {
+  const std::string label = LabelOf(*this);
+  bool found = false;
+  for (bool first = true;; first = false) {
     const long offset = CodedFileOffset(textFile);
-    if (offset < 0 || static_cast<std::uint64_t>(offset) - start >= length) break;
-    if (DecodeString(line, kMaxLineLength, textFile) == nullptr) {
-      verseBuffer.clear();
-      return verseBuffer.c_str();
+    if (offset < 0) break;
+    if (static_cast<std::uint64_t>(offset) - start >= length) {
+      // The lines end where the verse (or the chapter) does.
+      if (static_cast<std::uint64_t>(offset) - start != length) return Damaged(verseBuffer);
+      break;
     }
+    if (DecodeString(line, kMaxLineLength, textFile) == nullptr) return Damaged(verseBuffer);
+    // With text.d1 the verse's first line is its own verse line.
+    if (first && verseOffsetFile != nullptr && !IsVerseLineOf(line, label)) return Damaged(verseBuffer);
     const char* text = line;
     if (*text == kVerseMark) {
       ++counter;
@@ -176,12 +222,17 @@ const char* TVerse::Text() const {
       ++text;
     }
     if (counter < wanted) continue;
-    if (counter > wanted) break;
+    if (counter > wanted) {
+      if (verseOffsetFile != nullptr) return Damaged(verseBuffer);  // another verse inside this one's bytes
+      break;
+    }
+    found = true;
     for (; *text != '\0'; ++text) {
       if (*text != kWordMark) verseBuffer += *text;
     }
     verseBuffer += ' ';
   }
+  if (!found) return Damaged(verseBuffer);
   // Drop the label: the text then begins with the blank after it.
   verseBuffer.erase(0, std::min(verseBuffer.find(' '), verseBuffer.size()));
   return verseBuffer.c_str();

@@ -37,6 +37,13 @@ extern CodedFile* textFile;          // text.d2
 extern std::FILE* verseOffsetFile;   // text.d1, or null: verse texts are then found
                                      // by counting verse lines from the chapter start
 bool OpenTextFile(const char* path);
+
+// The file whose damage a chapter or verse text met since the last
+// ClearTextFault() (a text that does not decode to what its records give: lines
+// that overrun its end, a missing first mark, fewer verse lines than verses, a
+// verse line with another label), or null. Such a text is given as the empty text.
+const char* TextFault();
+void ClearTextFault();
 void CloseTextFile();
 bool OpenVerseOffsetFile(const char* path);
 // True when the open text.d1 holds one record per verse of the chapter table, the
