@@ -166,9 +166,11 @@ bool DictionaryFile::Open(const char* path) {
         break;
       }
       previousHead = head;
-      const size_t hash = head.size() < line.size() ? line.find('#', head.size()) : std::string_view::npos;
-      if (hash != std::string_view::npos && hash + 1 < line.size() && line[hash + 1] >= '0' && line[hash + 1] <= '9') {
-        ++keyed;
+      // Keys come last: a keyed line ends in a digit, and its '#' is the last one
+      // (no note holds a '#').
+      if (!line.empty() && line.back() >= '0' && line.back() <= '9') {
+        const auto* hash = static_cast<const char*>(::memrchr(line.data(), '#', line.size()));
+        if (hash != nullptr && hash[1] >= '0' && hash[1] <= '9') ++keyed;
       }
       if (count % kDictionaryBlockLines == 0) index.push_back(IndexEntry{std::string(line), static_cast<long>(start)});
       ++count;

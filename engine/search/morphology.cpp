@@ -158,9 +158,7 @@ bool MatchesItsPartners(std::string_view bytes) {
     // stem dictionary names paradigms past its end or its layout is not its
     // writer's, else paradigm.yx has bytes after its last paradigm. (A paradigm number past the end alone is allowed:
     // it matches no ending.)
-    int maxParadigm = -1;
-    for (const StemBlockSummary& b : blocks) maxParadigm = std::max(maxParadigm, b.maxParadigm);
-    const bool refsLost = maxParadigm >= static_cast<int>(paradigms.paradigm_count());
+    const bool refsLost = LargestStemParadigm(bytes) >= static_cast<int>(paradigms.paradigm_count());
     BlameDatabaseFile(refsLost || !paradigms.RefsInWriterOrder() ? "paradigm.yx1" : "paradigm.yx");
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
@@ -85,14 +86,13 @@ bool OpenVerseOffsetFile(const char* path) {
 bool VerseOffsetsMatchChapters() {
   if (verseOffsetFile == nullptr) return false;
   const std::size_t size = static_cast<std::size_t>(totalVerses) * kVerseRecordSize;
-  std::string bytes(size + 1, '\0');
-  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0 ||
-      std::fread(bytes.data(), 1, bytes.size(), verseOffsetFile) != size) {
+  const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);
+  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0 || std::fread(bytes.get(), 1, size + 1, verseOffsetFile) != size) {
     return false;  // short, or longer than one record per verse
   }
   // A chapter's verses follow one another: each begins where the one before it
   // ends, and the last ends with the chapter.
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* p = bytes.get();
   for (std::size_t c = 0; c < chapterTable.size(); ++c) {
     const BibleChapter& chapter = chapterTable[c];
     const std::uint64_t chapterEnd = std::uint64_t{chapter.textOffset} + chapter.textLength;
