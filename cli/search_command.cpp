@@ -39,7 +39,8 @@ const char* const kSearchUsage =
     "  --color WHEN     mark found words in colour: auto (on a terminal), always, never\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 found, 1 nothing found, 2 bad input.\n";
+    "Exit status: 0 found, 1 nothing found (or a damaged database, or output that\n"
+    "cannot be written), 2 bad input.\n";
 
 namespace {
 

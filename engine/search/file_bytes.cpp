@@ -27,7 +27,11 @@ bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes) {
   std::FILE* file = OpenDatabaseFile(path, maxBytes, &length);
   if (file == nullptr) return false;
   bytes->reserve(static_cast<size_t>(length));
-  const bool ok = ReadRestOfFile(file, bytes) && bytes->size() <= maxBytes;
+  bool ok = ReadRestOfFile(file, bytes);
+  if (ok && bytes->size() > maxBytes) {
+    ok = false;  // it grew while it was read
+    errno = EFBIG;
+  }
   const int error = errno;
   std::fclose(file);
   errno = error;

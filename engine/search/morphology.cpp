@@ -150,14 +150,14 @@ bool MatchesItsPartners(std::string_view bytes) {
       BlameDatabaseFile("mcillroy.yx0");
       return false;
     case StemBlockIndex::Fit::kKeysPastSeparator:
-      // A key or a separator changed; the keys, 60 times as many, are taken to be it.
+      // A key or a separator changed; the keys, far more of them, are taken to be it.
       return false;
   }
   if (!paradigms.AllElementsUsed()) {
     // Elements after the last paradigm's: paradigm.yx1 lost paradigms when the
     // stem dictionary names paradigms past its end or its layout is not its
-    // writer's, else paradigm.yx has bytes after its last paradigm. (A paradigm number past the end alone is allowed:
-    // it matches no ending.)
+    // writer's, else paradigm.yx has bytes after its last paradigm. (A paradigm
+    // number past the end alone is allowed: it matches no ending.)
     const bool refsLost = LargestStemParadigm(bytes) >= static_cast<int>(paradigms.paradigm_count());
     BlameDatabaseFile(refsLost || !paradigms.RefsInWriterOrder() ? "paradigm.yx1" : "paradigm.yx");
     return false;

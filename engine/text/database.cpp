@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 
+#include "engine/search/ending_tree_format.h"
 #include "engine/search/lexer.h"
 #include "engine/search/morphology.h"
-#include "engine/search/word_index.h"
-#include "engine/search/ending_tree_format.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/stem_dictionary_format.h"
+#include "engine/search/word_index.h"
 #include "engine/text/bible.h"
 #include "engine/text/database_file.h"
 #include "engine/text/verse_text.h"
@@ -39,20 +40,20 @@ struct DatabaseRow {
 // The order of opening is fixed; so is which rows may fail (text.d1: verse texts
 // are then read from the chapter start; DATA: reports nothing).
 const DatabaseRow kRows[] = {
-    {"closures.yx", nullptr, LoadEndingTree, UnloadMorphology, false, kMaxEndingTreeBytes},      // 1
-    {"text.d1", OpenVerseOffsetFile, nullptr, CloseVerseOffsetFile, true},                       // 2
-    {"paradigm.yx1", nullptr, LoadParadigmRefs, nullptr, false, kMaxParadigmRefBytes},           // 3
-    {"paradigm.yx", nullptr, LoadParadigmEndings, nullptr, false, kMaxParadigmElementBytes},     // 4
-    {"mcillroy.yx0", nullptr, LoadStemBlockIndex, nullptr, false, kMaxStemBlockIndexBytes},      // 5
-    {"mcillroy.yx", OpenStemDictionary, nullptr, nullptr, false},           // 6
-    {"text.d0", LoadChapterTable, nullptr, UnloadChapterTable, false},      // 7
-    {"text.d2", OpenTextFile, nullptr, CloseTextFile, false},               // 8
-    {"word.d1", OpenWordEntries, nullptr, CloseWordEntries, false},         // 9
-    {"word.d3", OpenOccurrenceLists, nullptr, CloseOccurrenceLists, false}, // 10
-    {"DATA", OpenTopicsCatalog, nullptr, CloseTopicsCatalog, true},         // 11
-    {"nfnd.d2", LoadUnanalysedStems, nullptr, UnloadUnanalysedStems, false},// 12
-    {"word.d4", OpenRelatedKeys, nullptr, CloseRelatedKeys, false},         // 13
-    {"word.d2", OpenDictionary, nullptr, CloseDictionary, false},           // 14
+    {"closures.yx", nullptr, LoadEndingTree, UnloadMorphology, false, kMaxEndingTreeBytes},   // 1
+    {"text.d1", OpenVerseOffsetFile, nullptr, CloseVerseOffsetFile, true},                    // 2
+    {"paradigm.yx1", nullptr, LoadParadigmRefs, nullptr, false, kMaxParadigmRefBytes},        // 3
+    {"paradigm.yx", nullptr, LoadParadigmEndings, nullptr, false, kMaxParadigmElementBytes},  // 4
+    {"mcillroy.yx0", nullptr, LoadStemBlockIndex, nullptr, false, kMaxStemBlockIndexBytes},   // 5
+    {"mcillroy.yx", OpenStemDictionary, nullptr, nullptr, false},                             // 6
+    {"text.d0", LoadChapterTable, nullptr, UnloadChapterTable, false},                        // 7
+    {"text.d2", OpenTextFile, nullptr, CloseTextFile, false},                                 // 8
+    {"word.d1", OpenWordEntries, nullptr, CloseWordEntries, false},                           // 9
+    {"word.d3", OpenOccurrenceLists, nullptr, CloseOccurrenceLists, false},                   // 10
+    {"DATA", OpenTopicsCatalog, nullptr, CloseTopicsCatalog, true},                           // 11
+    {"nfnd.d2", LoadUnanalysedStems, nullptr, UnloadUnanalysedStems, false},                  // 12
+    {"word.d4", OpenRelatedKeys, nullptr, CloseRelatedKeys, false},                           // 13
+    {"word.d2", OpenDictionary, nullptr, CloseDictionary, false},                             // 14
 };
 
 std::string pathBuffer;
@@ -69,12 +70,12 @@ const char* FailureText(const char* name, int error) {
 bool OpenRowUnguarded(const DatabaseRow& row) {
   const char* path = DatabasePath(row.name);
   if (row.fromPath != nullptr) return row.fromPath(path);
-  std::FILE* file = OpenDatabaseFile(path, row.maxBytes);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenDatabaseFile(path, row.maxBytes), std::fclose);
   if (file == nullptr) return false;
   errno = 0;
-  const bool ok = row.fromFile(file);
+  const bool ok = row.fromFile(file.get());
   const int error = errno;
-  std::fclose(file);
+  file.reset();
   errno = error;
   return ok;
 }
