@@ -88,7 +88,7 @@ bool Reload(const std::string& dir, const std::string& name, const std::string& 
   if (name == "text.d0") return LoadChapterTable(path) && OpenTextFile((dir + "/text.d2").c_str());
   if (name == "text.d1") {
     // May fail: verse texts are then found from the chapter start.
-    if (OpenVerseOffsetFile(path) && !VerseOffsetsMatchChapters()) CloseVerseOffsetFile();
+    if (OpenVerseOffsetFile(path) && FitOfVerseOffsets() != VerseOffsetsFit::kFits) CloseVerseOffsetFile();
     return true;
   }
   if (name == "text.d2") return OpenTextFile(path);

@@ -113,8 +113,14 @@ const char* OpenDatabase(const char* directory) {
   ClearBlame();
   if (const char* fault = WordIndexPartnerFault()) return FailureText(fault, 0);
   // text.d1 is checked against the chapter table, loaded after it; verse texts
-  // are read from the chapter start when it does not match, as when it is missing.
-  if (verseOffsetFile != nullptr && !VerseOffsetsMatchChapters()) CloseVerseOffsetFile();
+  // are read from the chapter start when it is unusable, as when it is missing.
+  if (verseOffsetFile != nullptr) {
+    switch (FitOfVerseOffsets()) {
+      case VerseOffsetsFit::kFits: break;
+      case VerseOffsetsFit::kUnusable: CloseVerseOffsetFile(); break;
+      case VerseOffsetsFit::kChaptersDisagree: return FailureText("text.d0", 0);
+    }
+  }
   // From now on the lexers read '#' as the mark of a verse start.
   SetDefaultVerseMarker(kVerseMarker);
   return nullptr;

@@ -83,32 +83,40 @@ bool OpenVerseOffsetFile(const char* path) {
   return verseOffsetFile != nullptr;
 }
 
-bool VerseOffsetsMatchChapters() {
-  if (verseOffsetFile == nullptr) return false;
-  const std::size_t size = static_cast<std::size_t>(totalVerses) * kVerseRecordSize;
-  const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);
-  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0 || std::fread(bytes.get(), 1, size + 1, verseOffsetFile) != size) {
-    return false;  // short, or longer than one record per verse
-  }
-  // A chapter's verses follow one another: each begins where the one before it
-  // ends, and the last ends with the chapter.
+VerseOffsetsFit FitOfVerseOffsets() {
+  if (verseOffsetFile == nullptr) return VerseOffsetsFit::kUnusable;
+  // Read as much as a file of records for twice the verses could hold: more is
+  // not a text.d1 of this text in any case.
+  const std::size_t most = (2 * static_cast<std::size_t>(totalVerses) + 1) * kVerseRecordSize;
+  const std::unique_ptr<unsigned char[]> bytes(new unsigned char[most + 1]);
+  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0) return VerseOffsetsFit::kUnusable;
+  const std::size_t size = std::fread(bytes.get(), 1, most + 1, verseOffsetFile);
+  if (size > most || size % kVerseRecordSize != 0) return VerseOffsetsFit::kUnusable;
+  // The records alone, placed by the chapters' positions in text.d2 (which the
+  // opening of text.d2 checked): a chapter's verses follow one another, the first
+  // after the chapter's first line, the last ending with the chapter.
   const unsigned char* p = bytes.get();
-  for (std::size_t c = 0; c < chapterTable.size(); ++c) {
-    const BibleChapter& chapter = chapterTable[c];
+  const std::size_t records = size / kVerseRecordSize;
+  std::size_t r = 0;
+  bool countsAgree = true;
+  for (const BibleChapter& chapter : chapterTable) {
     const std::uint64_t chapterEnd = std::uint64_t{chapter.textOffset} + chapter.textLength;
-    const int verses = ChapterVerseCount(chapter);
-    std::uint64_t at = 0;
-    for (int k = 0; k < verses; ++k) {
-      const std::size_t n = static_cast<std::size_t>(chapterStart[c]) + static_cast<std::size_t>(k);
-      const std::uint64_t offset = GetU32(p + n * kVerseRecordSize);
-      const std::uint64_t length = GetU16(p + n * kVerseRecordSize + 4);
-      if (k == 0 ? offset <= chapter.textOffset : offset != at) return false;
+    std::uint64_t at = chapter.textOffset;
+    int verses = 0;
+    for (; r < records; ++r, ++verses) {
+      const std::uint64_t offset = GetU32(p + r * kVerseRecordSize);
+      const std::uint64_t length = GetU16(p + r * kVerseRecordSize + 4);
+      if (offset >= chapterEnd && verses > 0) break;
+      if (verses == 0 ? offset <= at : offset != at) return VerseOffsetsFit::kUnusable;
       at = offset + length;
-      if (length == 0 || at > chapterEnd) return false;
+      if (length == 0 || at > chapterEnd) return VerseOffsetsFit::kUnusable;
     }
-    if (at != chapterEnd) return false;
+    if (at != chapterEnd) return VerseOffsetsFit::kUnusable;
+    countsAgree = countsAgree && verses == ChapterVerseCount(chapter);
   }
-  return true;
+  if (r != records) return VerseOffsetsFit::kUnusable;
+  // Whole in itself, it counts other verses than the chapter table does.
+  return countsAgree ? VerseOffsetsFit::kFits : VerseOffsetsFit::kChaptersDisagree;
 }
 
 void CloseVerseOffsetFile() {

@@ -107,6 +107,18 @@ TEST_F(VerseTextTest, WithoutUsableVerseOffsetsVersesAreCountedFromTheChapterSta
   EXPECT_NE(verseOffsetFile, nullptr);
 }
 
+// A chapter table that counts other verses than a whole text.d1 is the damaged
+// one: it would number and give the verses wrongly.
+TEST_F(VerseTextTest, AChapterTableThatMiscountsTheVersesIsRefused) {
+  CloseDatabase();
+  std::string table = testing::ReadBytes(dir_.File("text.d0"));
+  table[8] = static_cast<char>(table[8] - 1);  // Genesis 1's last verse
+  WriteBytes(dir_.File("text.d0"), table);
+  const char* error = OpenDatabase(dir_.path().c_str());
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error, "text.d0: Invalid file contents\n");
+}
+
 TEST_F(VerseTextTest, ABrokenTextGivesTheEmptyText) {
   // Cut text.d2 inside the last line: the opening refuses it; read anyway, the
   // chapter and its last verse fail.
