@@ -63,13 +63,6 @@ bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, std:
   return ok;
 }
 
-long FileLength(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-  const long length = std::ftell(file);
-  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) return -1;
-  return length;
-}
-
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
   const std::string temporary = path + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
