@@ -1,5 +1,7 @@
 #include "engine/text/verse_text.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -85,13 +87,18 @@ bool OpenVerseOffsetFile(const char* path) {
 
 VerseOffsetsFit FitOfVerseOffsets() {
   if (verseOffsetFile == nullptr) return VerseOffsetsFit::kUnusable;
-  // Read as much as a file of records for twice the verses could hold: more is
-  // not a text.d1 of this text in any case.
+  // Records for twice the verses at most: more is not a text.d1 of this text.
   const std::size_t most = (2 * static_cast<std::size_t>(totalVerses) + 1) * kVerseRecordSize;
-  const std::unique_ptr<unsigned char[]> bytes(new unsigned char[most + 1]);
-  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0) return VerseOffsetsFit::kUnusable;
-  const std::size_t size = std::fread(bytes.get(), 1, most + 1, verseOffsetFile);
-  if (size > most || size % kVerseRecordSize != 0) return VerseOffsetsFit::kUnusable;
+  struct stat st;
+  if (::fstat(::fileno(verseOffsetFile), &st) != 0 || st.st_size < 0 ||
+      static_cast<std::uint64_t>(st.st_size) > most || st.st_size % kVerseRecordSize != 0) {
+    return VerseOffsetsFit::kUnusable;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);
+  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0 || std::fread(bytes.get(), 1, size + 1, verseOffsetFile) != size) {
+    return VerseOffsetsFit::kUnusable;  // it changed since it was measured
+  }
   // The records alone, placed by the chapters' positions in text.d2 (which the
   // opening of text.d2 checked): a chapter's verses follow one another, the first
   // after the chapter's first line, the last ending with the chapter.
