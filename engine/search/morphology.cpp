@@ -150,7 +150,9 @@ bool MatchesItsPartners(std::string_view bytes) {
       BlameDatabaseFile("mcillroy.yx0");
       return false;
     case StemBlockIndex::Fit::kKeysPastSeparator:
-      // A key or a separator changed; the keys, far more of them, are taken to be it.
+      // A key of mcillroy.yx or a separator of mcillroy.yx0 changed: nothing in
+      // the two tells which, so both are named.
+      BlameEitherDatabaseFile("mcillroy.yx0");
       return false;
   }
   if (!paradigms.AllElementsUsed()) {

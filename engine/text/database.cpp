@@ -60,10 +60,12 @@ std::string pathBuffer;
 std::string errorText;
 bool isOpen = false;
 
-const char* FailureText(const char* name, int error) {
+const char* FailureText(const char* name, int error, const char* other = nullptr) {
   // A loader that rejects a file's contents sets no error code (errno 0); the text
   // says so instead of passing on whatever code was left from before.
-  errorText = std::string(name) + ": " + FileErrorText(error) + "\n";
+  errorText = std::string(name) + ": " + FileErrorText(error);
+  if (other != nullptr) errorText += std::string(", or ") + other + ": " + FileErrorText(0);
+  errorText += "\n";
   return errorText.c_str();
 }
 
@@ -107,7 +109,7 @@ const char* OpenDatabase(const char* directory) {
     ClearBlame();
     if (!OpenRow(row) && !row.optional) {
       const char* blamed = BlamedDatabaseFile();
-      return FailureText(blamed != nullptr ? blamed : row.name, errno);
+      return FailureText(blamed != nullptr ? blamed : row.name, errno, OtherBlamedDatabaseFile());
     }
   }
   ClearBlame();

@@ -212,6 +212,24 @@ INSTANTIATE_TEST_SUITE_P(EachFile, DamagedDatabase, ::testing::ValuesIn(kFiles),
                            return name;
                          });
 
+// A separator of mcillroy.yx0 moved below the keys of the block before it: the
+// blocks no longer fit their index, and as a changed key of mcillroy.yx would look
+// the same, the message names both files.
+TEST(DamagedStemIndex, ASeparatorBelowTheKeysBeforeItNamesBothFiles) {
+  ZELMAR_REQUIRE_DATABASE();
+  TempDir dir;
+  for (const char* f : kFiles) fs::copy_file(fs::path(testing::DatabaseDir()) / f, fs::path(dir.path()) / f);
+  fs::create_directories(dir.File("DATA"));
+  std::string index = ReadBytes(dir.File("mcillroy.yx0"));
+  ASSERT_GE(index.size(), 16u);
+  index.replace(0, 4, std::string("\x01\x00\x00\x00", 4));  // block 1 now starts at hash 1
+  WriteBytes(dir.File("mcillroy.yx0"), index);
+  const char* error = OpenDatabase(dir.path().c_str());
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error, "mcillroy.yx: Invalid file contents, or mcillroy.yx0: Invalid file contents\n");
+  CloseDatabase();
+}
+
 // The topic catalogue of DATA with its description and a topic file damaged.
 TEST(DamagedTopics, ListAndShowGoOnWorking) {
   ZELMAR_REQUIRE_DATABASE();
