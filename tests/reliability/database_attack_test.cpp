@@ -307,7 +307,10 @@ TEST_P(DatabaseAttack, EveryCommandWorksOrNamesTheFile) {
 TEST(DatabaseOutput, EveryCommandFailsWhenItsOutputCannotBeWritten) {
   ZELMAR_REQUIRE_DATABASE();
   AttackFolder folder(testing::DatabaseDir());
-  for (const auto& command : kCommands) {
+  std::vector<std::vector<std::string>> commands = kCommands;
+  commands.push_back({"--help"});
+  commands.push_back({"search", "--help"});
+  for (const auto& command : commands) {
     const Outcome o = RunCli(folder.path(), command, folder.scratch(), "/dev/full");
     EXPECT_EQ(o.status, 1) << command[0] << ": " << o.err;
     EXPECT_NE(o.err.find("cannot write the output"), std::string::npos) << command[0] << ": " << o.err;
