@@ -55,7 +55,8 @@ int RunWords(const std::vector<std::string>& args, CommandContext& context) {
     context.err << "zelmar-cli words: word.d2: cannot be read\n";
     return kExitFailure;
   }
-  const long last = count == 0 ? lines : std::min<long>(lines, first + count);
+  // Compared as a remainder: first + count could overflow for a huge count.
+  const long last = count == 0 || count >= lines - first ? lines : first + count;
   for (int n = first; n < last; ++n) {
     const std::optional<std::string> line = DictionaryLine(n);
     if (!line) {

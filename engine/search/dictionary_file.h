@@ -8,9 +8,10 @@
 //   keys           after the '#': entry keys in decimal, separated by blanks
 // e.g. "земля 12#1000345": the form земля, its note "12", its exact-form key.
 //
-// Once open, the reader does not hold the file whole: it keeps the first line and
-// file offset of every 100th line (lines 0, 100, 200, ...; the index grows with
-// the file) and caches one block of 100 consecutive lines.
+// The file is read in pieces when it is opened, and the reader does not hold it
+// whole: it keeps the first line and file offset of every 100th line (lines 0,
+// 100, 200, ...; the index grows with the file) and caches one block of 100
+// consecutive lines.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -95,5 +96,13 @@ class DictionaryFile {
 
 // The head word of a stored line: up to the first '_', space, tab or '#'.
 std::string_view DictionaryHeadWordOf(std::string_view line);
+// The byte order of the head words of two stored lines (< 0, 0, > 0), as comparing
+// DictionaryHeadWordOf of each would give.
+int CompareHeadWords(std::string_view a, std::string_view b);
+// The same for lines with kHeadWordPadding readable bytes from their starts (the
+// bytes past a line's end are not looked at): the open of the file compares every
+// pair of neighbouring lines this way, sixteen bytes at once.
+inline constexpr size_t kHeadWordPadding = 16;
+int CompareHeadWordsPadded(std::string_view a, std::string_view b);
 
 }  // namespace zelmar

@@ -17,25 +17,19 @@ namespace {
 std::vector<FlexNode> endingTree;
 ParadigmTable paradigms;
 StemBlockIndex stemBlockIndex;
-std::FILE* stemDictionary = nullptr;
-long stemDictionaryLength = 0;
+// mcillroy.yx, held whole once open (tens of kilobytes): a look-up reads a block
+// per candidate stem, which would otherwise be a seek and a read each.
+bool stemDictionaryOpen = false;
+std::string stemDictionaryBytes;
 int32_t stemEntryCount = 0;  // entries of all blocks: the stem keys are 0 .. count-1
 
-// The one block buffer, remembered so that the hashes of one word that fall into
-// the same block read it once.
-uint8_t blockBuffer[kStemBlockSize];
-long cachedBlock = -1;
+// The block of the look-up.
+const uint8_t* blockBuffer = nullptr;
 
 bool ReadBlock(size_t block) {
-  if (stemDictionary == nullptr) return false;
-  const long b = static_cast<long>(block);
-  if (b == cachedBlock) return true;
-  cachedBlock = -1;
-  if (std::fseek(stemDictionary, b * static_cast<long>(kStemBlockSize), SEEK_SET) != 0 ||
-      std::fread(blockBuffer, 1, kStemBlockSize, stemDictionary) != kStemBlockSize) {
-    return false;
-  }
-  cachedBlock = b;
+  blockBuffer = nullptr;
+  if (!stemDictionaryOpen || block >= stemDictionaryBytes.size() / kStemBlockSize) return false;
+  blockBuffer = reinterpret_cast<const uint8_t*>(stemDictionaryBytes.data()) + block * kStemBlockSize;
   return true;
 }
 
@@ -172,9 +166,9 @@ bool MatchesItsPartners(std::string_view bytes) {
 }  // namespace
 
 bool OpenStemDictionary(const char* path) {
-  if (stemDictionary != nullptr) std::fclose(stemDictionary);
-  stemDictionary = nullptr;
-  cachedBlock = -1;
+  stemDictionaryOpen = false;
+  stemDictionaryBytes.clear();
+  blockBuffer = nullptr;
   std::int64_t length = 0;
   std::FILE* file = OpenDatabaseFile(path, kMaxStemDictionaryBytes, &length);
   if (file == nullptr) return false;
@@ -185,27 +179,27 @@ bool OpenStemDictionary(const char* path) {
     ok = false;
     reason = 0;
   }
+  std::fclose(file);
   if (!ok) {
-    std::fclose(file);
     errno = reason;
     return false;
   }
-  stemDictionary = file;
-  stemDictionaryLength = static_cast<long>(length);
+  stemDictionaryBytes = std::move(bytes);
+  stemDictionaryOpen = true;
   return true;
 }
 
-int32_t StemEntryCount() { return stemDictionary != nullptr ? stemEntryCount : 0; }
+int32_t StemEntryCount() { return stemDictionaryOpen ? stemEntryCount : 0; }
 
 void UnloadMorphology() {
   endingTree.clear();
   paradigms.Clear();
   stemBlockIndex.Clear();
-  if (stemDictionary != nullptr) std::fclose(stemDictionary);
-  stemDictionary = nullptr;
-  stemDictionaryLength = 0;
+  stemDictionaryOpen = false;
+  stemDictionaryBytes.clear();
+  stemDictionaryBytes.shrink_to_fit();
+  blockBuffer = nullptr;
   stemEntryCount = 0;
-  cachedBlock = -1;
 }
 
 void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) {

@@ -116,6 +116,7 @@ int RelatedKeys(int32_t key, std::vector<int32_t>* keys) { return relatedKeys.Fi
 
 bool ReadOccurrenceList(const WordEntry& entry, std::string* list) { return occurrenceLists.Read(entry, list); }
 std::FILE* OccurrenceListFile() { return occurrenceLists.handle(); }
+int64_t OccurrenceListFileLength() { return occurrenceLists.length(); }
 
 int DictionaryLineCount() { return dictionary.line_count(); }
 std::optional<std::string> DictionaryLine(int n) { return dictionary.Line(n); }

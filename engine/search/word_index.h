@@ -48,8 +48,9 @@ int RelatedKeys(int32_t key, std::vector<int32_t>* keys);
 
 // The coded occurrence list an entry locates in word.d3; false when the read fails.
 bool ReadOccurrenceList(const WordEntry& entry, std::string* list);
-// The open word.d3, or null.
+// The open word.d3, or null, and its length in bytes.
 std::FILE* OccurrenceListFile();
+int64_t OccurrenceListFileLength();
 
 // The dictionary word.d2 (code page 1251).
 int DictionaryLineCount();

@@ -1,7 +1,9 @@
 // Round trips of the word index files: word.d1, word.d3, word.d4, nfnd.d2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <random>
 
 #include "engine/search/entry_keys.h"
 #include "engine/search/file_bytes.h"
@@ -104,6 +106,26 @@ TEST(OccurrenceFile, PlacedListsReadBackAndAListPastTheEndIsNotRead) {
   list.clear();
   EXPECT_FALSE(EncodeOccurrenceList({5, 5}, &list));
   EXPECT_FALSE(EncodeOccurrenceList({}, &list));
+}
+
+TEST(OccurrenceFile, ASoundListIsOneItsWriterCouldHaveMade) {
+  // Random bytes, mostly one- and two-byte numbers with now and then a zero, a
+  // word 0 or a number cut short: sound exactly when the list decodes, ascends
+  // and names no word 0.
+  std::mt19937 rng(64);
+  for (int round = 0; round < 20000; ++round) {
+    std::string list;
+    for (int i = static_cast<int>(rng() % 30); i > 0; --i) {
+      const uint32_t b = rng() % 256;
+      list += static_cast<char>(round % 5 == 0 ? b : b % 0xC0 | (b % 7 == 0 ? 0 : 1));
+    }
+    std::vector<uint32_t> positions;
+    const bool decodes = DecodeOccurrenceList(list, &positions);
+    const bool expected =
+        decodes && std::none_of(positions.begin(), positions.end(), [](uint32_t p) { return p % 64 == 0; });
+    ASSERT_EQ(IsSoundOccurrenceList(reinterpret_cast<const uint8_t*>(list.data()), list.size()), expected)
+        << "round " << round;
+  }
 }
 
 TEST(RelatedKeysFile, FiveEqualKeysComeFoundOneFirstThenBackwardsThenForwards) {

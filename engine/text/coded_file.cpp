@@ -105,7 +105,9 @@ bool LoadTree(CodedFile& slot) {
   }
   if (std::ferror(slot.stream) || HasCycle(nodes, l)) return false;
 
-  if (!BuildByteSteps(nodes, l, &slot.byteSteps)) return false;
+  // The byte-step table is built by the first decode: a process that never reads
+  // the text (a search that prints references) does not pay for it.
+  slot.byteSteps.clear();
   slot.nodeCount = n;
   slot.leafCount = l;
   slot.nodes = std::move(nodes);
@@ -153,6 +155,10 @@ CodedFile* OpenCodedFile(const char* path) {
 }
 
 char* DecodeString(char* buffer, int maxLength, CodedFile* handle) {
+  if (handle->byteSteps.empty() && !BuildByteSteps(handle->nodes, handle->leafCount, &handle->byteSteps)) {
+    handle->byteSteps.clear();
+    return nullptr;
+  }
   const CodedFile::ByteStep* steps = handle->byteSteps.data();
   const int leafCount = handle->leafCount;
   std::FILE* stream = handle->stream;
