@@ -108,10 +108,16 @@ bool LoadParadigmRefs(std::FILE* file) {
 bool LoadParadigmEndings(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  if (paradigms.LoadElements(bytes)) return true;
+  if (paradigms.LoadElements(bytes)) {
+    // A changed start or count in paradigm.yx1 that still lies within paradigm.yx
+    // would give a paradigm other endings: its layout is then not its writer's.
+    if (paradigms.RefsInWriterOrder(true)) return true;
+    BlameDatabaseFile("paradigm.yx1");
+    return Rejected();
+  }
   // Paradigms that pass the end or endings out of order: paradigm.yx1 is the one
   // at fault when its layout is not its writer's.
-  if (!paradigms.RefsInWriterOrder()) BlameDatabaseFile("paradigm.yx1");
+  if (!paradigms.RefsInWriterOrder(false)) BlameDatabaseFile("paradigm.yx1");
   return Rejected();
 }
 
@@ -155,7 +161,7 @@ bool MatchesItsPartners(std::string_view bytes) {
     // writer's, else paradigm.yx has bytes after its last paradigm. (A paradigm
     // number past the end alone is allowed: it matches no ending.)
     const bool refsLost = LargestStemParadigm(bytes) >= static_cast<int>(paradigms.paradigm_count());
-    BlameDatabaseFile(refsLost || !paradigms.RefsInWriterOrder() ? "paradigm.yx1" : "paradigm.yx");
+    BlameDatabaseFile(refsLost || !paradigms.RefsInWriterOrder(false) ? "paradigm.yx1" : "paradigm.yx");
     return false;
   }
   stemEntryCount = 0;

@@ -230,6 +230,27 @@ TEST(DamagedStemIndex, ASeparatorBelowTheKeysBeforeItNamesBothFiles) {
   CloseDatabase();
 }
 
+// A paradigm pointed at another paradigm's endings, all still inside paradigm.yx:
+// the layout is no longer its writer's, and paradigm.yx1 is named.
+TEST(DamagedParadigms, AParadigmMovedOntoAnothersEndingsNamesParadigmYx1) {
+  ZELMAR_REQUIRE_DATABASE();
+  TempDir dir;
+  for (const char* f : kFiles) fs::copy_file(fs::path(testing::DatabaseDir()) / f, fs::path(dir.path()) / f);
+  fs::create_directories(dir.File("DATA"));
+  std::string refs = ReadBytes(dir.File("paradigm.yx1"));
+  ASSERT_GE(refs.size(), 6u);
+  // Paradigm 1's endings follow paradigm 0's; now it starts where paradigm 0 does.
+  ASSERT_EQ(static_cast<unsigned char>(refs[3]) | static_cast<unsigned char>(refs[4]) << 8,
+            static_cast<unsigned char>(refs[2]));
+  refs[3] = refs[0];
+  refs[4] = refs[1];
+  WriteBytes(dir.File("paradigm.yx1"), refs);
+  const char* error = OpenDatabase(dir.path().c_str());
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error, "paradigm.yx1: Invalid file contents\n");
+  CloseDatabase();
+}
+
 // The topic catalogue of DATA with its description and a topic file damaged.
 TEST(DamagedTopics, ListAndShowGoOnWorking) {
   ZELMAR_REQUIRE_DATABASE();
