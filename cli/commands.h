@@ -10,7 +10,7 @@ namespace zelmar::cli {
 
 // Exit statuses of every subcommand.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // the database cannot be opened, a write failed
+inline constexpr int kExitFailure = 1;   // the database cannot be opened or is damaged, a write failed
 inline constexpr int kExitNotFound = 2;  // a bad command line, or a place that is not there
 
 struct CommandContext {

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/reference.h"
 #include "engine/text/utf8_codepages.h"
+#include "engine/text/verse_text.h"
 
 namespace zelmar::cli {
 
@@ -47,8 +48,15 @@ int RunRead(const std::vector<std::string>& args, CommandContext& context) {
     context.err << "zelmar-cli read: " << error << "\n";
     return kExitNotFound;
   }
+  ClearTextFault();
   for (const TVerse& verse : verses) {
-    context.out << Cp1251ToUtf8(verse.ShortName()) << '\t' << Trimmed(Cp866ToUtf8(verse.Text())) << '\n';
+    const std::string text = verse.Text();
+    if (const char* fault = TextFault()) {
+      context.err << "zelmar-cli read: " << fault << ": " << Cp1251ToUtf8(verse.ShortName())
+                  << " does not decode as the database says (the file is damaged)\n";
+      return kExitFailure;
+    }
+    context.out << Cp1251ToUtf8(verse.ShortName()) << '\t' << Trimmed(Cp866ToUtf8(text)) << '\n';
   }
   context.out.flush();
   return context.out ? kExitOk : kExitFailure;

@@ -12,6 +12,7 @@
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
 #include "engine/text/utf8_codepages.h"
+#include "engine/text/verse_text.h"
 
 namespace zelmar::cli {
 
@@ -38,7 +39,8 @@ const char* const kSearchUsage =
     "  --color WHEN     mark found words in colour: auto (on a terminal), always, never\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 found, 1 nothing found, 2 bad input.\n";
+    "Exit status: 0 found, 1 nothing found (or a damaged database, or output that\n"
+    "cannot be written), 2 bad input.\n";
 
 namespace {
 
@@ -206,7 +208,12 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     PrintReferences(found, out);
     return kExitFound;
   }
+  ClearTextFault();
   const std::vector<FoundVerse> verses = CollectFoundVerses(found, hits);
+  if (const char* fault = TextFault()) {
+    err << "zelmar-cli search: " << fault << ": a found chapter does not decode as the database says (the file is damaged)\n";
+    return kExitFailure;
+  }
   if (json) {
     PrintJson(verses, queryUtf8, booksUtf8, out);
   } else {

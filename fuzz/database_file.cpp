@@ -82,18 +82,31 @@ bool Reload(const std::string& dir, const std::string& name, const std::string& 
       name == "mcillroy.yx") {
     return ReloadMorphology(dir, name, fuzzed);
   }
-  if (name == "text.d0") return LoadChapterTable(path);
+  // As OpenDatabase does: text.d2 is checked against the chapter table, text.d1
+  // against both (and left unused when it does not fit), the word index files
+  // against one another once all are open.
+  if (name == "text.d0") return LoadChapterTable(path) && OpenTextFile((dir + "/text.d2").c_str());
   if (name == "text.d1") {
-    OpenVerseOffsetFile(path);  // may fail: verse texts are then found from the chapter start
+    // May fail: verse texts are then found from the chapter start.
+    if (OpenVerseOffsetFile(path) && FitOfVerseOffsets() != VerseOffsetsFit::kFits) CloseVerseOffsetFile();
     return true;
   }
   if (name == "text.d2") return OpenTextFile(path);
-  if (name == "word.d1") return OpenWordEntries(path) && OpenOccurrenceLists((dir + "/word.d3").c_str());
-  if (name == "word.d3") return OpenOccurrenceLists(path);
-  if (name == "nfnd.d2") return LoadUnanalysedStems(path);
-  if (name == "word.d4") return OpenRelatedKeys(path);
-  if (name == "word.d2") return OpenDictionary(path);
-  std::abort();
+  bool opened = false;
+  if (name == "word.d1") {
+    opened = OpenWordEntries(path) && OpenOccurrenceLists((dir + "/word.d3").c_str());
+  } else if (name == "word.d3") {
+    opened = OpenOccurrenceLists(path);
+  } else if (name == "nfnd.d2") {
+    opened = LoadUnanalysedStems(path);
+  } else if (name == "word.d4") {
+    opened = OpenRelatedKeys(path);
+  } else if (name == "word.d2") {
+    opened = OpenDictionary(path);
+  } else {
+    std::abort();
+  }
+  return opened && WordIndexPartnerFault() == nullptr;
 }
 
 std::vector<std::string> Words() {

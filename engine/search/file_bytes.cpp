@@ -27,7 +27,11 @@ bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes) {
   std::FILE* file = OpenDatabaseFile(path, maxBytes, &length);
   if (file == nullptr) return false;
   bytes->reserve(static_cast<size_t>(length));
-  const bool ok = ReadRestOfFile(file, bytes) && bytes->size() <= maxBytes;
+  bool ok = ReadRestOfFile(file, bytes);
+  if (ok && bytes->size() > maxBytes) {
+    ok = false;  // it grew while it was read
+    errno = EFBIG;
+  }
   const int error = errno;
   std::fclose(file);
   errno = error;
@@ -57,13 +61,6 @@ bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, std:
   errno = reason;
   if (!ok) bytes->clear();
   return ok;
-}
-
-long FileLength(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-  const long length = std::ftell(file);
-  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) return -1;
-  return length;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {

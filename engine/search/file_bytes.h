@@ -28,9 +28,6 @@ bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes);
 // length is no multiple of recordSize or it holds more than INT32_MAX records.
 bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, std::vector<uint8_t>* bytes);
 
-// Length of an open file in bytes, or -1 (errno kept). The position is left at 0.
-long FileLength(std::FILE* file);
-
 // Writes bytes to path through a temporary file and a rename. False with
 // "path: reason" in *error.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);

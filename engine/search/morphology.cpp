@@ -108,10 +108,16 @@ bool LoadParadigmRefs(std::FILE* file) {
 bool LoadParadigmEndings(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  if (paradigms.LoadElements(bytes)) return true;
+  if (paradigms.LoadElements(bytes)) {
+    // A changed start or count in paradigm.yx1 that still lies within paradigm.yx
+    // would give a paradigm other endings: its layout is then not its writer's.
+    if (paradigms.RefsInWriterOrder(true)) return true;
+    BlameDatabaseFile("paradigm.yx1");
+    return Rejected();
+  }
   // Paradigms that pass the end or endings out of order: paradigm.yx1 is the one
   // at fault when its layout is not its writer's.
-  if (!paradigms.RefsInWriterOrder()) BlameDatabaseFile("paradigm.yx1");
+  if (!paradigms.RefsInWriterOrder(false)) BlameDatabaseFile("paradigm.yx1");
   return Rejected();
 }
 
@@ -144,18 +150,18 @@ bool MatchesItsPartners(std::string_view bytes) {
       BlameDatabaseFile("mcillroy.yx0");
       return false;
     case StemBlockIndex::Fit::kKeysPastSeparator:
-      // A key or a separator changed; the keys, 60 times as many, are taken to be it.
+      // A key of mcillroy.yx or a separator of mcillroy.yx0 changed: nothing in
+      // the two tells which, so both are named.
+      BlameEitherDatabaseFile("mcillroy.yx0");
       return false;
   }
   if (!paradigms.AllElementsUsed()) {
     // Elements after the last paradigm's: paradigm.yx1 lost paradigms when the
     // stem dictionary names paradigms past its end or its layout is not its
-    // writer's, else paradigm.yx has bytes after its last paradigm. (A paradigm number past the end alone is allowed:
-    // it matches no ending.)
-    int maxParadigm = -1;
-    for (const StemBlockSummary& b : blocks) maxParadigm = std::max(maxParadigm, b.maxParadigm);
-    const bool refsLost = maxParadigm >= static_cast<int>(paradigms.paradigm_count());
-    BlameDatabaseFile(refsLost || !paradigms.RefsInWriterOrder() ? "paradigm.yx1" : "paradigm.yx");
+    // writer's, else paradigm.yx has bytes after its last paradigm. (A paradigm
+    // number past the end alone is allowed: it matches no ending.)
+    const bool refsLost = LargestStemParadigm(bytes) >= static_cast<int>(paradigms.paradigm_count());
+    BlameDatabaseFile(refsLost || !paradigms.RefsInWriterOrder(false) ? "paradigm.yx1" : "paradigm.yx");
     return false;
   }
   stemEntryCount = 0;

@@ -111,11 +111,14 @@ bool ParadigmTable::LoadElements(std::string_view bytes) {
   return true;
 }
 
-bool ParadigmTable::RefsInWriterOrder() const {
+bool ParadigmTable::RefsInWriterOrder(bool emptyAllowed) const {
   size_t end = 0;
   std::vector<bool> starts;
   for (const ParadigmRef& r : refs_) {
-    if (r.count == 0) return false;  // the writer makes no paradigm without endings
+    if (r.count == 0) {
+      if (!emptyAllowed) return false;
+      continue;
+    }
     if (r.start == end) {
       starts.resize(end + 1);
       starts[end] = true;

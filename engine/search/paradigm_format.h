@@ -58,9 +58,10 @@ class ParadigmTable {
   // count gives, or when a paradigm's elements pass its end or do not ascend.
   bool LoadElements(std::string_view bytes);
   // True when the refs are laid out as the writer lays them: each paradigm's
-  // elements either follow all those before them or are an earlier paradigm's.
+  // elements either follow all those before them or are an earlier paradigm's,
+  // and (unless emptyAllowed) every paradigm has endings, as the builder's all do.
   // A paradigm.yx1 that breaks this is damaged, not its paradigm.yx.
-  bool RefsInWriterOrder() const;
+  bool RefsInWriterOrder(bool emptyAllowed) const;
   // True when the last element belongs to some paradigm, as the writer leaves it:
   // false means elements after those of the last paradigm, or paradigms lost.
   bool AllElementsUsed() const;

@@ -209,20 +209,39 @@ bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* 
       key += delta;
     }
     if (offset != k || key > UINT32_MAX) return false;
+    // The width codes and the paradigm numbers they announce fit the block.
     const uint8_t* field = keys + k;
     const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
-    size_t position = 2 * n;
-    int maxParadigm = 0;
-    for (size_t j = 0; j < n; ++j) {
-      if (position > fieldBits || 2 * j + 2 > fieldBits) return false;
-      const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
-      if (position + static_cast<size_t>(width) > fieldBits) return false;
-      maxParadigm = std::max(maxParadigm, static_cast<int>(GetBits(field, position, width)));
-      position += static_cast<size_t>(width);
+    if (2 * n > fieldBits) return false;
+    size_t codeSum = 0;  // the sum of the n 2-bit codes, four to a byte
+    for (size_t byte = 0; byte < n / 4; ++byte) {
+      codeSum += static_cast<size_t>(__builtin_popcount(field[byte] & 0x55u) + 2 * __builtin_popcount(field[byte] & 0xAAu));
     }
-    blocks->push_back({static_cast<uint32_t>(n), static_cast<uint32_t>(key), maxParadigm});
+    for (size_t j = n / 4 * 4; j < n; ++j) codeSum += GetBits(field, 2 * j, 2);
+    if (2 * n + 4 * codeSum > fieldBits) return false;
+    blocks->push_back({static_cast<uint32_t>(n), static_cast<uint32_t>(key)});
   }
   return true;
+}
+
+int LargestStemParadigm(std::string_view bytes) {
+  int largest = -1;
+  for (size_t at = 0; at + kStemBlockSize <= bytes.size(); at += kStemBlockSize) {
+    const auto* block = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+    const size_t k = static_cast<size_t>(block[0] | block[1] << 8);
+    const size_t n = static_cast<size_t>(block[2] | block[3] << 8);
+    if (4 + k > kStemBlockSize) continue;
+    const uint8_t* field = block + 4 + k;
+    const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
+    size_t position = 2 * n;
+    for (size_t j = 0; j < n && 2 * j + 2 <= fieldBits; ++j) {
+      const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
+      if (position + static_cast<size_t>(width) > fieldBits) break;
+      largest = std::max(largest, static_cast<int>(GetBits(field, position, width)));
+      position += static_cast<size_t>(width);
+    }
+  }
+  return largest;
 }
 
 StemBlockIndex::Fit StemBlockIndex::FitOf(const std::vector<StemBlockSummary>& blocks) const {

@@ -63,7 +63,6 @@ bool EncodeStemDictionary(const std::vector<StemEntry>& entries, StemDictionaryI
 struct StemBlockSummary {
   uint32_t entries = 0;   // N
   uint32_t lastKey = 0;   // the last hash, relative to the block's separator
-  int maxParadigm = -1;   // the largest paradigm number, -1 for none
 };
 
 // Reads every block of a mcillroy.yx as the writer lays it out: N packed keys that
@@ -72,6 +71,8 @@ struct StemBlockSummary {
 // an entry in every block unless there are two (block 0 and the padding block
 // after it). False when a block breaks this.
 bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks);
+// The largest paradigm number the entries of a mcillroy.yx name; -1 for none.
+int LargestStemParadigm(std::string_view bytes);
 
 // The block index of mcillroy.yx0, held in memory.
 class StemBlockIndex {

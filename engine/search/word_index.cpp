@@ -84,17 +84,18 @@ const char* WordIndexPartnerFault() {
   const KeyRun exact = KeysBetween(kExactFormKeyBase, INT32_MAX);
   if (exact.count < dictionary.keyed_line_count()) return "word.d1";
   if (exact.count > dictionary.keyed_line_count()) return "word.d2";
-  // A stem entry without a list of its own is there for its related keys only.
+  // A stem entry without a list of its own is there for its related keys only:
+  // each key missing between two stem records must be a key of word.d4.
   std::vector<int32_t> related;
-  int32_t record = 0;
-  for (int32_t key = 0; key < stems; ++key) {
+  int64_t previous = -1;
+  for (int32_t record = 0; record <= stemRecords; ++record) {
     WordEntry e;
-    if (record < stemRecords && wordEntries.Read(record, &e) && e.key == key) {
-      ++record;
-      continue;
+    const int64_t key = record < stemRecords && wordEntries.Read(record, &e) ? e.key : stems;
+    for (int64_t missing = previous + 1; missing < key; ++missing) {
+      related.clear();
+      if (relatedKeys.Find(static_cast<int32_t>(missing), &related) == 0) return "word.d4";
     }
-    related.clear();
-    if (relatedKeys.Find(key, &related) == 0) return "word.d4";
+    previous = key;
   }
   // Nothing lies between or after the lists.
   if (occurrenceLists.length() != wordEntries.list_end()) return "word.d3";

@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 
+#include "engine/search/ending_tree_format.h"
 #include "engine/search/lexer.h"
 #include "engine/search/morphology.h"
-#include "engine/search/word_index.h"
-#include "engine/search/ending_tree_format.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/stem_dictionary_format.h"
+#include "engine/search/word_index.h"
 #include "engine/text/bible.h"
 #include "engine/text/database_file.h"
 #include "engine/text/verse_text.h"
@@ -39,42 +40,44 @@ struct DatabaseRow {
 // The order of opening is fixed; so is which rows may fail (text.d1: verse texts
 // are then read from the chapter start; DATA: reports nothing).
 const DatabaseRow kRows[] = {
-    {"closures.yx", nullptr, LoadEndingTree, UnloadMorphology, false, kMaxEndingTreeBytes},      // 1
-    {"text.d1", OpenVerseOffsetFile, nullptr, CloseVerseOffsetFile, true},                       // 2
-    {"paradigm.yx1", nullptr, LoadParadigmRefs, nullptr, false, kMaxParadigmRefBytes},           // 3
-    {"paradigm.yx", nullptr, LoadParadigmEndings, nullptr, false, kMaxParadigmElementBytes},     // 4
-    {"mcillroy.yx0", nullptr, LoadStemBlockIndex, nullptr, false, kMaxStemBlockIndexBytes},      // 5
-    {"mcillroy.yx", OpenStemDictionary, nullptr, nullptr, false},           // 6
-    {"text.d0", LoadChapterTable, nullptr, UnloadChapterTable, false},      // 7
-    {"text.d2", OpenTextFile, nullptr, CloseTextFile, false},               // 8
-    {"word.d1", OpenWordEntries, nullptr, CloseWordEntries, false},         // 9
-    {"word.d3", OpenOccurrenceLists, nullptr, CloseOccurrenceLists, false}, // 10
-    {"DATA", OpenTopicsCatalog, nullptr, CloseTopicsCatalog, true},         // 11
-    {"nfnd.d2", LoadUnanalysedStems, nullptr, UnloadUnanalysedStems, false},// 12
-    {"word.d4", OpenRelatedKeys, nullptr, CloseRelatedKeys, false},         // 13
-    {"word.d2", OpenDictionary, nullptr, CloseDictionary, false},           // 14
+    {"closures.yx", nullptr, LoadEndingTree, UnloadMorphology, false, kMaxEndingTreeBytes},   // 1
+    {"text.d1", OpenVerseOffsetFile, nullptr, CloseVerseOffsetFile, true},                    // 2
+    {"paradigm.yx1", nullptr, LoadParadigmRefs, nullptr, false, kMaxParadigmRefBytes},        // 3
+    {"paradigm.yx", nullptr, LoadParadigmEndings, nullptr, false, kMaxParadigmElementBytes},  // 4
+    {"mcillroy.yx0", nullptr, LoadStemBlockIndex, nullptr, false, kMaxStemBlockIndexBytes},   // 5
+    {"mcillroy.yx", OpenStemDictionary, nullptr, nullptr, false},                             // 6
+    {"text.d0", LoadChapterTable, nullptr, UnloadChapterTable, false},                        // 7
+    {"text.d2", OpenTextFile, nullptr, CloseTextFile, false},                                 // 8
+    {"word.d1", OpenWordEntries, nullptr, CloseWordEntries, false},                           // 9
+    {"word.d3", OpenOccurrenceLists, nullptr, CloseOccurrenceLists, false},                   // 10
+    {"DATA", OpenTopicsCatalog, nullptr, CloseTopicsCatalog, true},                           // 11
+    {"nfnd.d2", LoadUnanalysedStems, nullptr, UnloadUnanalysedStems, false},                  // 12
+    {"word.d4", OpenRelatedKeys, nullptr, CloseRelatedKeys, false},                           // 13
+    {"word.d2", OpenDictionary, nullptr, CloseDictionary, false},                             // 14
 };
 
 std::string pathBuffer;
 std::string errorText;
 bool isOpen = false;
 
-const char* FailureText(const char* name, int error) {
+const char* FailureText(const char* name, int error, const char* other = nullptr) {
   // A loader that rejects a file's contents sets no error code (errno 0); the text
   // says so instead of passing on whatever code was left from before.
-  errorText = std::string(name) + ": " + FileErrorText(error) + "\n";
+  errorText = std::string(name) + ": " + FileErrorText(error);
+  if (other != nullptr) errorText += std::string(", or ") + other + ": " + FileErrorText(0);
+  errorText += "\n";
   return errorText.c_str();
 }
 
 bool OpenRowUnguarded(const DatabaseRow& row) {
   const char* path = DatabasePath(row.name);
   if (row.fromPath != nullptr) return row.fromPath(path);
-  std::FILE* file = OpenDatabaseFile(path, row.maxBytes);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenDatabaseFile(path, row.maxBytes), std::fclose);
   if (file == nullptr) return false;
   errno = 0;
-  const bool ok = row.fromFile(file);
+  const bool ok = row.fromFile(file.get());
   const int error = errno;
-  std::fclose(file);
+  file.reset();
   errno = error;
   return ok;
 }
@@ -106,14 +109,20 @@ const char* OpenDatabase(const char* directory) {
     ClearBlame();
     if (!OpenRow(row) && !row.optional) {
       const char* blamed = BlamedDatabaseFile();
-      return FailureText(blamed != nullptr ? blamed : row.name, errno);
+      return FailureText(blamed != nullptr ? blamed : row.name, errno, OtherBlamedDatabaseFile());
     }
   }
   ClearBlame();
   if (const char* fault = WordIndexPartnerFault()) return FailureText(fault, 0);
   // text.d1 is checked against the chapter table, loaded after it; verse texts
-  // are read from the chapter start when it does not match, as when it is missing.
-  if (verseOffsetFile != nullptr && !VerseOffsetsMatchChapters()) CloseVerseOffsetFile();
+  // are read from the chapter start when it is unusable, as when it is missing.
+  if (verseOffsetFile != nullptr) {
+    switch (FitOfVerseOffsets()) {
+      case VerseOffsetsFit::kFits: break;
+      case VerseOffsetsFit::kUnusable: CloseVerseOffsetFile(); break;
+      case VerseOffsetsFit::kChaptersDisagree: return FailureText("text.d0", 0);
+    }
+  }
   // From now on the lexers read '#' as the mark of a verse start.
   SetDefaultVerseMarker(kVerseMarker);
   return nullptr;

@@ -29,6 +29,10 @@ std::FILE* OpenDatabaseFile(const char* path, std::uint64_t maxBytes, std::int64
 // then reports that name instead of its own. ClearBlame() before each file.
 void BlameDatabaseFile(const char* name);
 const char* BlamedDatabaseFile();  // null when no partner was blamed
+// When the two cannot be told apart, the loader names the partner as the other
+// file that may be at fault; the opening then names both.
+void BlameEitherDatabaseFile(const char* partner);
+const char* OtherBlamedDatabaseFile();  // null when none
 void ClearBlame();
 
 }  // namespace zelmar

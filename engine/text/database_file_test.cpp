@@ -49,7 +49,9 @@ TEST(OpenDatabaseFileTest, OnlyARegularFileWithinItsBoundIsOpened) {
     errno = 0;
     EXPECT_EQ(OpenDatabaseFile(dir.File(r.name).c_str(), std::uint64_t{1} << 32), nullptr) << r.name;
     EXPECT_EQ(errno, r.error) << r.name;
-    if (r.text != nullptr) EXPECT_STREQ(FileErrorText(errno), r.text) << r.name;
+    if (r.text != nullptr) {
+      EXPECT_STREQ(FileErrorText(errno), r.text) << r.name;
+    }
   }
 
   std::int64_t length = -1;

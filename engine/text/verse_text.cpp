@@ -1,10 +1,15 @@
 #include "engine/text/verse_text.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "engine/text/bible.h"
+#include "engine/text/charset.h"
 #include "engine/text/database_file.h"
 #include "engine/text/little_endian.h"
 #include "engine/text/verse_offsets_format.h"
@@ -80,39 +85,83 @@ bool OpenVerseOffsetFile(const char* path) {
   return verseOffsetFile != nullptr;
 }
 
-bool VerseOffsetsMatchChapters() {
-  if (verseOffsetFile == nullptr) return false;
-  const std::size_t size = static_cast<std::size_t>(totalVerses) * kVerseRecordSize;
-  std::string bytes(size + 1, '\0');
-  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0 ||
-      std::fread(bytes.data(), 1, bytes.size(), verseOffsetFile) != size) {
-    return false;  // short, or longer than one record per verse
+VerseOffsetsFit FitOfVerseOffsets() {
+  if (verseOffsetFile == nullptr) return VerseOffsetsFit::kUnusable;
+  // Records for twice the verses at most: more is not a text.d1 of this text.
+  const std::size_t most = (2 * static_cast<std::size_t>(totalVerses) + 1) * kVerseRecordSize;
+  struct stat st;
+  if (::fstat(::fileno(verseOffsetFile), &st) != 0 || st.st_size < 0 ||
+      static_cast<std::uint64_t>(st.st_size) > most || st.st_size % kVerseRecordSize != 0) {
+    return VerseOffsetsFit::kUnusable;
   }
-  // A chapter's verses follow one another: each begins where the one before it
-  // ends, and the last ends with the chapter.
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (std::size_t c = 0; c < chapterTable.size(); ++c) {
-    const BibleChapter& chapter = chapterTable[c];
+  const auto size = static_cast<std::size_t>(st.st_size);
+  const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);
+  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0 || std::fread(bytes.get(), 1, size + 1, verseOffsetFile) != size) {
+    return VerseOffsetsFit::kUnusable;  // it changed since it was measured
+  }
+  // The records alone, placed by the chapters' positions in text.d2 (which the
+  // opening of text.d2 checked): a chapter's verses follow one another, the first
+  // after the chapter's first line, the last ending with the chapter.
+  const unsigned char* p = bytes.get();
+  const std::size_t records = size / kVerseRecordSize;
+  std::size_t r = 0;
+  bool countsAgree = true;
+  for (const BibleChapter& chapter : chapterTable) {
     const std::uint64_t chapterEnd = std::uint64_t{chapter.textOffset} + chapter.textLength;
-    const int verses = ChapterVerseCount(chapter);
-    std::uint64_t at = 0;
-    for (int k = 0; k < verses; ++k) {
-      const std::size_t n = static_cast<std::size_t>(chapterStart[c]) + static_cast<std::size_t>(k);
-      const std::uint64_t offset = GetU32(p + n * kVerseRecordSize);
-      const std::uint64_t length = GetU16(p + n * kVerseRecordSize + 4);
-      if (k == 0 ? offset <= chapter.textOffset : offset != at) return false;
+    std::uint64_t at = chapter.textOffset;
+    int verses = 0;
+    for (; r < records; ++r, ++verses) {
+      const std::uint64_t offset = GetU32(p + r * kVerseRecordSize);
+      const std::uint64_t length = GetU16(p + r * kVerseRecordSize + 4);
+      if (offset >= chapterEnd && verses > 0) break;
+      if (verses == 0 ? offset <= at : offset != at) return VerseOffsetsFit::kUnusable;
       at = offset + length;
-      if (length == 0 || at > chapterEnd) return false;
+      if (length == 0 || at > chapterEnd) return VerseOffsetsFit::kUnusable;
     }
-    if (at != chapterEnd) return false;
+    if (at != chapterEnd) return VerseOffsetsFit::kUnusable;
+    countsAgree = countsAgree && verses == ChapterVerseCount(chapter);
   }
-  return true;
+  if (r != records) return VerseOffsetsFit::kUnusable;
+  // Whole in itself, it counts other verses than the chapter table does.
+  return countsAgree ? VerseOffsetsFit::kFits : VerseOffsetsFit::kChaptersDisagree;
 }
 
 void CloseVerseOffsetFile() {
   if (verseOffsetFile != nullptr) std::fclose(verseOffsetFile);
   verseOffsetFile = nullptr;
 }
+
+namespace {
+
+const char* textFault = nullptr;
+
+// A text that does not decode to what its records give is damage in text.d2: it
+// is given as the empty text, and the fault is kept for the caller to report.
+const char* Damaged(std::string& buffer) {
+  buffer.clear();
+  textFault = "text.d2";
+  return buffer.c_str();
+}
+
+// The label a verse's first line carries after its '#': its number, or in a
+// lettered run its letter (code page 866).
+std::string LabelOf(const TVerse& verse) {
+  if (verse.letter == 0) return std::to_string(verse.numberInChapter);
+  const unsigned char dos = verse.letter >= 0x80 ? windowsToDos[verse.letter - 0x80] : verse.letter;
+  return std::string(1, static_cast<char>(dos));
+}
+
+// True when line is the verse line of the verse with this label.
+bool IsVerseLineOf(const char* line, const std::string& label) {
+  if (line[0] != kVerseMark || std::strncmp(line + 1, label.c_str(), label.size()) != 0) return false;
+  const char after = line[1 + label.size()];
+  return after == ' ' || after == '\0';
+}
+
+}  // namespace
+
+const char* TextFault() { return textFault; }
+void ClearTextFault() { textFault = nullptr; }
 
 const char* TChapter::Text() const {
   chapterBuffer.clear();
@@ -123,14 +172,20 @@ const char* TChapter::Text() const {
   const long start = record.textOffset;
   const long limit = std::min<long>(record.textLength, kMaxChapterCodedBytes);
   char line[kMaxChapterLineLength + 1];
-  for (;;) {
+  int verseLines = 0;
+  for (bool first = true;; first = false) {
     const long offset = CodedFileOffset(textFile);
     if (offset < 0) break;
-    if (offset - start >= limit) break;
-    if (DecodeString(line, kMaxChapterLineLength, textFile) == nullptr) {
-      chapterBuffer.clear();
+    if (offset - start >= limit) {
+      // Its lines end where the chapter does, the first is its hidden mark, and it
+      // has a verse line for each of its verses.
+      if (offset - start != limit && limit == record.textLength) return Damaged(chapterBuffer);
+      if (limit == record.textLength && verseLines != ChildCount()) return Damaged(chapterBuffer);
       break;
     }
+    if (DecodeString(line, kMaxChapterLineLength, textFile) == nullptr) return Damaged(chapterBuffer);
+    if (first && line[0] != kHiddenMark) return Damaged(chapterBuffer);
+    if (line[0] == kVerseMark) ++verseLines;
     chapterBuffer += line;
     if (chapterBuffer.empty() || chapterBuffer.back() != ' ') chapterBuffer += ' ';
   }
@@ -161,13 +216,19 @@ const char* TVerse::Text() const {
   if (!SeekCodedFile(textFile, static_cast<std::uint32_t>(start))) return verseBuffer.c_str();
 
   char line[kMaxLineLength + 1];
-  for (;;) {
+  const std::string label = LabelOf(*this);
+  bool found = false;
+  for (bool first = true;; first = false) {
     const long offset = CodedFileOffset(textFile);
-    if (offset < 0 || static_cast<std::uint64_t>(offset) - start >= length) break;
-    if (DecodeString(line, kMaxLineLength, textFile) == nullptr) {
-      verseBuffer.clear();
-      return verseBuffer.c_str();
+    if (offset < 0) break;
+    if (static_cast<std::uint64_t>(offset) - start >= length) {
+      // The lines end where the verse (or the chapter) does.
+      if (static_cast<std::uint64_t>(offset) - start != length) return Damaged(verseBuffer);
+      break;
     }
+    if (DecodeString(line, kMaxLineLength, textFile) == nullptr) return Damaged(verseBuffer);
+    // With text.d1 the verse's first line is its own verse line.
+    if (first && verseOffsetFile != nullptr && !IsVerseLineOf(line, label)) return Damaged(verseBuffer);
     const char* text = line;
     if (*text == kVerseMark) {
       ++counter;
@@ -176,12 +237,17 @@ const char* TVerse::Text() const {
       ++text;
     }
     if (counter < wanted) continue;
-    if (counter > wanted) break;
+    if (counter > wanted) {
+      if (verseOffsetFile != nullptr) return Damaged(verseBuffer);  // another verse inside this one's bytes
+      break;
+    }
+    found = true;
     for (; *text != '\0'; ++text) {
       if (*text != kWordMark) verseBuffer += *text;
     }
     verseBuffer += ' ';
   }
+  if (!found) return Damaged(verseBuffer);
   // Drop the label: the text then begins with the blank after it.
   verseBuffer.erase(0, std::min(verseBuffer.find(' '), verseBuffer.size()));
   return verseBuffer.c_str();

@@ -37,13 +37,23 @@ extern CodedFile* textFile;          // text.d2
 extern std::FILE* verseOffsetFile;   // text.d1, or null: verse texts are then found
                                      // by counting verse lines from the chapter start
 bool OpenTextFile(const char* path);
+
+// The file whose damage a chapter or verse text met since the last
+// ClearTextFault() (a text that does not decode to what its records give: lines
+// that overrun its end, a missing first mark, fewer verse lines than verses, a
+// verse line with another label), or null. Such a text is given as the empty text.
+const char* TextFault();
+void ClearTextFault();
 void CloseTextFile();
 bool OpenVerseOffsetFile(const char* path);
-// True when the open text.d1 holds one record per verse of the chapter table, the
-// verses of each chapter one after another within it. OpenDatabase checks this
-// once the chapter table is loaded and reads verse texts from the chapter start
-// when it fails, as when text.d1 is missing.
-bool VerseOffsetsMatchChapters();
+// How the open text.d1 fits the chapter table: kFits when it holds the verses of
+// each chapter one after another within it, as many as the table gives;
+// kChaptersDisagree when it is whole in itself but counts other verses than the
+// table (then text.d0 is the damaged one); else kUnusable. OpenDatabase checks
+// this once the chapter table is loaded and reads verse texts from the chapter
+// start when text.d1 is unusable, as when it is missing.
+enum class VerseOffsetsFit { kFits, kUnusable, kChaptersDisagree };
+VerseOffsetsFit FitOfVerseOffsets();
 void CloseVerseOffsetFile();
 
 }  // namespace zelmar

@@ -107,6 +107,18 @@ TEST_F(VerseTextTest, WithoutUsableVerseOffsetsVersesAreCountedFromTheChapterSta
   EXPECT_NE(verseOffsetFile, nullptr);
 }
 
+// A chapter table that counts other verses than a whole text.d1 is the damaged
+// one: it would number and give the verses wrongly.
+TEST_F(VerseTextTest, AChapterTableThatMiscountsTheVersesIsRefused) {
+  CloseDatabase();
+  std::string table = testing::ReadBytes(dir_.File("text.d0"));
+  table[8] = static_cast<char>(table[8] - 1);  // Genesis 1's last verse
+  WriteBytes(dir_.File("text.d0"), table);
+  const char* error = OpenDatabase(dir_.path().c_str());
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error, "text.d0: Invalid file contents\n");
+}
+
 TEST_F(VerseTextTest, ABrokenTextGivesTheEmptyText) {
   // Cut text.d2 inside the last line: the opening refuses it; read anyway, the
   // chapter and its last verse fail.
@@ -116,9 +128,45 @@ TEST_F(VerseTextTest, ABrokenTextGivesTheEmptyText) {
   EXPECT_FALSE(OpenTextFile(dir_.File("cut.d2").c_str()));
   textFile = OpenCodedFile(dir_.File("cut.d2").c_str());
   ASSERT_NE(textFile, nullptr);
+  ClearTextFault();
   EXPECT_EQ(ChapterText(1), "");
+  EXPECT_STREQ(TextFault(), "text.d2");
+  ClearTextFault();
   EXPECT_EQ(VerseText(7), "");
+  EXPECT_STREQ(TextFault(), "text.d2");
+  ClearTextFault();
   EXPECT_EQ(VerseText(0), Dos(" В начале сотворил Бог небо и землю. "));
+  EXPECT_EQ(TextFault(), nullptr);
+}
+
+// Every bit of the coded text flipped in turn: a text comes back either as some
+// text with no fault, or empty with the fault named; the flips that move a line's
+// end or a verse mark are among the second.
+TEST_F(VerseTextTest, AChangedCodedTextIsReportedOrReadAsText) {
+  CloseDatabase();
+  const std::string sound = testing::ReadBytes(dir_.File("text.d2"));
+  const std::size_t textStart = sound.size() - 40;  // the lines of the last chapter lie before its end
+  int reported = 0;
+  for (std::size_t at = textStart; at < sound.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = sound;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+      WriteBytes(dir_.File("text.d2"), flipped);
+      ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+      for (int n = 3; n < totalVerses; ++n) {
+        ClearTextFault();
+        const std::string text = VerseText(n);
+        EXPECT_EQ(text.empty(), TextFault() != nullptr) << at << " " << bit << " verse " << n;
+        if (TextFault() != nullptr) ++reported;
+      }
+      ClearTextFault();
+      const std::string chapter = ChapterText(1);
+      EXPECT_EQ(chapter.empty(), TextFault() != nullptr) << at << " " << bit;
+      CloseDatabase();
+    }
+  }
+  EXPECT_GT(reported, 0);
+  WriteBytes(dir_.File("text.d2"), sound);
 }
 
 // A chapter of 250 full lines decodes to 20,000 characters from a few thousand

@@ -212,6 +212,45 @@ INSTANTIATE_TEST_SUITE_P(EachFile, DamagedDatabase, ::testing::ValuesIn(kFiles),
                            return name;
                          });
 
+// A separator of mcillroy.yx0 moved below the keys of the block before it: the
+// blocks no longer fit their index, and as a changed key of mcillroy.yx would look
+// the same, the message names both files.
+TEST(DamagedStemIndex, ASeparatorBelowTheKeysBeforeItNamesBothFiles) {
+  ZELMAR_REQUIRE_DATABASE();
+  TempDir dir;
+  for (const char* f : kFiles) fs::copy_file(fs::path(testing::DatabaseDir()) / f, fs::path(dir.path()) / f);
+  fs::create_directories(dir.File("DATA"));
+  std::string index = ReadBytes(dir.File("mcillroy.yx0"));
+  ASSERT_GE(index.size(), 16u);
+  index.replace(0, 4, std::string("\x01\x00\x00\x00", 4));  // block 1 now starts at hash 1
+  WriteBytes(dir.File("mcillroy.yx0"), index);
+  const char* error = OpenDatabase(dir.path().c_str());
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error, "mcillroy.yx: Invalid file contents, or mcillroy.yx0: Invalid file contents\n");
+  CloseDatabase();
+}
+
+// A paradigm pointed at another paradigm's endings, all still inside paradigm.yx:
+// the layout is no longer its writer's, and paradigm.yx1 is named.
+TEST(DamagedParadigms, AParadigmMovedOntoAnothersEndingsNamesParadigmYx1) {
+  ZELMAR_REQUIRE_DATABASE();
+  TempDir dir;
+  for (const char* f : kFiles) fs::copy_file(fs::path(testing::DatabaseDir()) / f, fs::path(dir.path()) / f);
+  fs::create_directories(dir.File("DATA"));
+  std::string refs = ReadBytes(dir.File("paradigm.yx1"));
+  ASSERT_GE(refs.size(), 6u);
+  // Paradigm 1's endings follow paradigm 0's; now it starts where paradigm 0 does.
+  ASSERT_EQ(static_cast<unsigned char>(refs[3]) | static_cast<unsigned char>(refs[4]) << 8,
+            static_cast<unsigned char>(refs[2]));
+  refs[3] = refs[0];
+  refs[4] = refs[1];
+  WriteBytes(dir.File("paradigm.yx1"), refs);
+  const char* error = OpenDatabase(dir.path().c_str());
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error, "paradigm.yx1: Invalid file contents\n");
+  CloseDatabase();
+}
+
 // The topic catalogue of DATA with its description and a topic file damaged.
 TEST(DamagedTopics, ListAndShowGoOnWorking) {
   ZELMAR_REQUIRE_DATABASE();

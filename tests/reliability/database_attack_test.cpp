@@ -53,6 +53,7 @@ struct Outcome {
   int status = -1;  // exit status; -1 killed by the watchdog, -2 by a signal
   std::string out;
   std::string err;
+  std::chrono::milliseconds took{0};
 };
 
 std::string ReadFile(const std::string& path) {
@@ -85,7 +86,8 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, con
   }
   Outcome o;
   if (pid < 0) return o;
-  const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + kWatchdog;
   int wstatus = 0;
   for (;;) {
     const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
@@ -100,6 +102,7 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, con
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  o.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -2;
   if (stdoutPath.empty()) o.out = ReadFile(outPath);
   o.err = ReadFile(errPath);
@@ -181,7 +184,9 @@ const std::vector<Damage>& Damages() {
       {"zeroed", Zeroed, 0},
       {"junk appended", JunkAppended, 0},
       {"a bit flipped near the start", BitFlipped, 0},
+      {"a bit flipped at a quarter", BitFlipped, 250},
       {"a bit flipped in the middle", BitFlipped, 500},
+      {"a bit flipped at three quarters", BitFlipped, 750},
       {"a bit flipped near the end", BitFlipped, 999},
       {"a directory", Directory, 0},
       {"a FIFO", Fifo, 0},
@@ -257,6 +262,7 @@ TEST_P(DatabaseAttack, EveryCommandWorksOrNamesTheFile) {
   const std::string soundBytes = isFolder ? std::string() : ReadFile(testing::DatabaseDir() + "/" + name);
   int cases = 0;
   int handled = 0;
+  std::chrono::milliseconds slowest{0};
   for (const Damage& damage : Damages()) {
     // DATA is a folder of its own: only the kinds of file that can stand in its place.
     if (isFolder && damage.make != Fifo && damage.make != DevZero && damage.make != SymlinkLoop &&
@@ -269,6 +275,7 @@ TEST_P(DatabaseAttack, EveryCommandWorksOrNamesTheFile) {
     bool sound_case = true;
     for (std::size_t k = 0; k < kCommands.size(); ++k) {
       const Outcome o = RunCli(folder.path(), kCommands[k], folder.scratch());
+      slowest = std::max(slowest, o.took);
       const bool same = o.status == sound[k].status && o.out == sound[k].out;
       const bool refused = o.status == 1 && Names(o.err, name);
       const bool clean = !SanitizerReport(o.err);
@@ -289,7 +296,9 @@ TEST_P(DatabaseAttack, EveryCommandWorksOrNamesTheFile) {
   } else {
     folder.Link(name);
   }
-  std::cout << "[ attack   ] " << name << ": " << handled << " of " << cases << " damaged databases handled soundly\n";
+  // A figure for the record, not a limit: a hang is what the watchdog catches.
+  std::cout << "[ attack   ] " << name << ": " << handled << " of " << cases
+            << " damaged databases handled soundly; slowest command " << slowest.count() << " ms\n";
   EXPECT_EQ(handled, cases);
 }
 
@@ -298,7 +307,10 @@ TEST_P(DatabaseAttack, EveryCommandWorksOrNamesTheFile) {
 TEST(DatabaseOutput, EveryCommandFailsWhenItsOutputCannotBeWritten) {
   ZELMAR_REQUIRE_DATABASE();
   AttackFolder folder(testing::DatabaseDir());
-  for (const auto& command : kCommands) {
+  std::vector<std::vector<std::string>> commands = kCommands;
+  commands.push_back({"--help"});
+  commands.push_back({"search", "--help"});
+  for (const auto& command : commands) {
     const Outcome o = RunCli(folder.path(), command, folder.scratch(), "/dev/full");
     EXPECT_EQ(o.status, 1) << command[0] << ": " << o.err;
     EXPECT_NE(o.err.find("cannot write the output"), std::string::npos) << command[0] << ": " << o.err;
