@@ -39,7 +39,12 @@ int OpenRegular(const std::string& path, struct stat* st, std::string* error, bo
 }
 
 bool ValidName(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != "..";
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == ' ' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
 }
 
 bool ValidDigest(std::string_view digest) {
@@ -51,11 +56,13 @@ bool ValidDigest(std::string_view digest) {
 }
 
 bool ParseSize(std::string_view text, std::uint64_t* size) {
-  if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return false;
+  if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
   std::uint64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
   }
   *size = value;
   return true;
@@ -96,7 +103,7 @@ bool ParseManifest(std::string_view text, std::vector<ManifestEntry>* entries, s
     const std::string_view name = row.substr(blank2 + 1);
     if (!ValidDigest(entry.digest)) return fail("the digest is not 64 lower-case hexadecimal digits");
     if (!ParseSize(row.substr(blank1 + 1, blank2 - blank1 - 1), &entry.size)) return fail("the size is not a number");
-    if (!ValidName(name) || name.find(' ') != std::string_view::npos) return fail("the name is not a file name");
+    if (!ValidName(name)) return fail("the name is not a file name");
     for (const ManifestEntry& e : *entries) {
       if (e.name == name) return fail("a file is listed twice");
     }
