@@ -67,13 +67,20 @@ bool IsReplaceable(const std::string& folder, std::string* error) {
   }
   const fs::path p(folder);
   if (RegularFile(p / kManifestName) || (RegularFile(p / "text.d0") && RegularFile(p / "text.d2"))) return true;
+  // Empty, or holding only the program's font files: the data folder of an
+  // installation made without its database, which the fonts are kept in.
   std::error_code ec;
-  fs::directory_iterator it(p, ec);
+  fs::directory_iterator it(p, ec), end;
+  bool onlyFonts = true;
+  for (; !ec && onlyFonts && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    onlyFonts = name == "zmfont.ttf" || name == "zmfontb.ttf";
+  }
   if (ec) {
     *error = folder + ": " + ec.message();
     return false;
   }
-  if (it == fs::directory_iterator()) return true;
+  if (onlyFonts) return true;
   *error = folder + ": not a Zelmar database and not empty; it is not replaced (give a new or empty folder, "
                     "or a database folder)";
   return false;

@@ -24,7 +24,8 @@ using NamedInput = std::pair<std::string, std::string>;
 OutputVerdict CheckOutputFolder(const std::string& target, const std::vector<NamedInput>& inputs,
                                 std::string* resolved, std::string* error);
 
-// True when folder is absent, an empty folder or a Zelmar database (it holds the
+// True when folder is absent, an empty folder, a folder of only the program's font
+// files (an installation without its database) or a Zelmar database (it holds the
 // checksum manifest, or text.d0 and text.d2 from a build that wrote none); false
 // with a message otherwise.
 bool IsReplaceable(const std::string& folder, std::string* error);

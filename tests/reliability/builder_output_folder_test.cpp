@@ -84,6 +84,13 @@ TEST_F(OutputFolderTest, ReplacesOnlyADatabaseAndKeepsWhatItDoesNotWrite) {
   run = RunBuild(BuildArgs(usfm(), root_.File("empty"), dict()));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(CheckAgainstManifest(root_.File("empty")).Sound());
+  // So does an installation's data folder that holds only the program's fonts.
+  fs::create_directory(root_.File("share"));
+  WriteBytes(root_.File("share/zmfont.ttf"), "font");
+  run = RunBuild(BuildArgs(usfm(), root_.File("share"), dict()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(CheckAgainstManifest(root_.File("share")).Sound());
+  EXPECT_EQ(ReadBytes(root_.File("share/zmfont.ttf")), "font");
 
   // A database keeps its topics and anything of the user's put beside the files.
   WriteBytes(fresh + "/DATA/DESCRIPT.ION", "BIBL_001.LST Тема\r\n");
