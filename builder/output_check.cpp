@@ -118,7 +118,7 @@ OutputVerdict CheckOutputFolder(const std::string& target, const std::vector<Nam
       }
     }
     if (!relation.empty()) {
-      *error = "--out " + target + " " + relation + "; the database is written elsewhere";
+      *error = "--out " + target + " " + relation + "; choose another folder for the database";
       return OutputVerdict::kBadCommandLine;
     }
   }

@@ -45,7 +45,7 @@ int RunCheck(const std::vector<std::string>& args, CommandContext& context) {
   // Every file matched (or nothing could be matched): the structures, as opening
   // checks them.
   if (const char* failure = OpenDatabase(folder.c_str())) {
-    context.out << "damaged: " << failure;
+    context.out << "cannot open the database in " << (folder.empty() ? "." : folder) << ": " << failure;
     return kExitFailure;
   }
   CloseDatabase();

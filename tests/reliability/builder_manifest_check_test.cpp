@@ -155,6 +155,20 @@ TEST_F(ManifestCheckTest, AMissingOrDamagedManifestIsSaid) {
   }
 }
 
+// Files that match their manifest still go through the opening's checks: a chapter
+// table cut short and the manifest written again for it.
+TEST_F(ManifestCheckTest, TheStructuralChecksRunAfterTheChecksums) {
+  TempDir copy;
+  const std::string folder = copy.File("db");
+  CopyDatabase(built(), folder);
+  fs::resize_file(folder + "/text.d0", 3);
+  std::string error;
+  ASSERT_TRUE(WriteManifest(folder, &error)) << error;
+  const CliRun run = Check(folder);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.out.rfind("cannot open the database in " + folder + ": text.d0: ", 0), 0u) << run.out;
+}
+
 // The real database: a flipped bit in the chapter table still opens and reads,
 // and only the check tells.
 TEST(RealDatabaseCheck, AFlippedBitInTheChapterTableIsNamed) {
