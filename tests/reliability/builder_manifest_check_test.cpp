@@ -122,7 +122,7 @@ TEST_F(ManifestCheckTest, EveryDamageToEveryFileIsNamed) {
       EXPECT_NE(run.out.find("1 of 13 files damaged"), std::string::npos) << run.out;
     }
   }
-  EXPECT_GT(tried, 13 * 9);
+  EXPECT_EQ(tried, 13 * 11);  // every kind applies to every file of the fixture
 }
 
 TEST_F(ManifestCheckTest, AMissingOrDamagedManifestIsSaid) {
