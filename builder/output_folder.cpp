@@ -115,10 +115,14 @@ CommitHooks& TestCommitHooks() {
 }
 
 OutputFolder::~OutputFolder() {
-  if (!building_.empty() && !committed_) {
+  if (committed_) return;
+  if (!building_.empty()) {
     std::error_code ignored;
     fs::remove_all(building_, ignored);
   }
+  lock_.Release();
+  // Only while empty: another program may have put something there meanwhile.
+  for (auto it = madeParents_.rbegin(); it != madeParents_.rend(); ++it) ::rmdir(it->c_str());
 }
 
 bool OutputFolder::Prepare(const std::string& target, std::ostream& log, std::string* error) {
@@ -126,9 +130,12 @@ bool OutputFolder::Prepare(const std::string& target, std::ostream& log, std::st
   target_ = t.string();
   parent_ = t.parent_path().string();
   name_ = t.filename().string();
-  std::error_code ec;
-  fs::create_directories(parent_, ec);
-  if (ec) return Fail(error, parent_, ec.value());
+  for (fs::path p = parent_; !p.empty() && !Exists(p.string()); p = p.parent_path()) {
+    madeParents_.insert(madeParents_.begin(), p.string());
+  }
+  for (const std::string& folder : madeParents_) {
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return Fail(error, folder, errno);
+  }
   if (!lock_.Acquire(parent_ + "/." + name_ + ".lock", target_, error)) return false;
   if (!Recover(log, error)) return false;
   // Checked again under the lock: another build or a recovery may have changed it.

@@ -23,6 +23,7 @@
 // folder.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "builder/build_lock.h"
 
@@ -47,7 +48,7 @@ CommitHooks& TestCommitHooks();
 class OutputFolder {
  public:
   OutputFolder() = default;
-  ~OutputFolder();  // removes an uncommitted build folder; releases the lock
+  ~OutputFolder();  // removes an uncommitted build folder and the parents made for it; releases the lock
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;
 
@@ -70,6 +71,7 @@ class OutputFolder {
   std::string parent_;    // OUT's parent
   std::string name_;      // OUT's last component
   std::string building_;  // the build folder
+  std::vector<std::string> madeParents_;  // OUT's parents that Prepare made, outermost first
   BuildLock lock_;
   bool committed_ = false;
 };

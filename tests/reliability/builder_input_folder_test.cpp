@@ -105,7 +105,8 @@ TEST(InputFolder, AHugeBookFileIsNamed) {
   TempDir usfm, work;
   WriteUsfmFolder(usfm.path());
   ASSERT_EQ(::truncate(usfm.File("01-book.usfm").c_str(), 6LL << 30), 0);
-  const BuilderRun run = BuildWithin(BuildArgs(usfm.path(), work.File("db")), work.File("err"));
+  // Into a new folder: the parents made for it go again too.
+  const BuilderRun run = BuildWithin(BuildArgs(usfm.path(), work.File("new/deeper/db")), work.File("err"));
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("01-book.usfm: 6442450944 bytes, more than such a file can be"), std::string::npos) << run.err;
   EXPECT_EQ(Entries(work.path()), std::vector<std::string>{"err"});
