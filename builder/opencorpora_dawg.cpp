@@ -2,8 +2,6 @@
 
 #include "builder/input_file.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace zelmar::builder {
 namespace {

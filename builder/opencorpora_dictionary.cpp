@@ -3,8 +3,6 @@
 #include "builder/input_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/text/utf8_codepages.h"

@@ -3,9 +3,7 @@
 #include "builder/input_file.h"
 
 #include <cctype>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace zelmar::builder {
 namespace {
