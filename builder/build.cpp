@@ -66,6 +66,12 @@ int Build(const BuildOptions& options, std::ostream& out, std::ostream& err) {
   const OutputVerdict verdict = CheckOutputFolder(
       options.outFolder, {{"--usfm", options.usfmFolder}, {"--morphology", options.morphologyFolder}}, &target, &error);
   if (verdict != OutputVerdict::kFine) {
+    std::error_code ec;
+    if (verdict == OutputVerdict::kRefused && !target.empty() &&
+        std::filesystem::exists(std::filesystem::symlink_status(OutputFolder::MovedAsidePath(target), ec))) {
+      error += "; " + OutputFolder::MovedAsidePath(target) +
+               " holds the database that an interrupted build moved aside: move one of them away";
+    }
     err << "zelmar-build: " << error << "\n";
     return verdict == OutputVerdict::kBadCommandLine ? 2 : 1;
   }

@@ -50,6 +50,11 @@ bool RegularFile(const fs::path& path) {
 
 }  // namespace
 
+bool HoldsDatabase(const std::string& folder) {
+  const fs::path p(folder);
+  return RegularFile(p / kManifestName) || (RegularFile(p / "text.d0") && RegularFile(p / "text.d2"));
+}
+
 bool IsReplaceable(const std::string& folder, std::string* error) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) {
@@ -66,7 +71,7 @@ bool IsReplaceable(const std::string& folder, std::string* error) {
     return false;
   }
   const fs::path p(folder);
-  if (RegularFile(p / kManifestName) || (RegularFile(p / "text.d0") && RegularFile(p / "text.d2"))) return true;
+  if (HoldsDatabase(folder)) return true;
   // Empty, or holding only the program's font files: the data folder of an
   // installation made without its database, which the fonts are kept in.
   std::error_code ec;
@@ -122,8 +127,8 @@ OutputVerdict CheckOutputFolder(const std::string& target, const std::vector<Nam
       return OutputVerdict::kBadCommandLine;
     }
   }
-  if (!IsReplaceable(out.string(), error)) return OutputVerdict::kRefused;
   *resolved = out.string();
+  if (!IsReplaceable(out.string(), error)) return OutputVerdict::kRefused;
   return OutputVerdict::kFine;
 }
 

@@ -19,8 +19,8 @@ enum class OutputVerdict {
 using NamedInput = std::pair<std::string, std::string>;
 
 // Checks target against the inputs and IsReplaceable; *resolved gets target as
-// an absolute path with its existing part's links resolved. A message with every
-// verdict but kFine.
+// an absolute path with its existing part's links resolved (also with kRefused).
+// A message with every verdict but kFine.
 OutputVerdict CheckOutputFolder(const std::string& target, const std::vector<NamedInput>& inputs,
                                 std::string* resolved, std::string* error);
 
@@ -29,5 +29,8 @@ OutputVerdict CheckOutputFolder(const std::string& target, const std::vector<Nam
 // checksum manifest, or text.d0 and text.d2 from a build that wrote none); false
 // with a message otherwise.
 bool IsReplaceable(const std::string& folder, std::string* error);
+
+// True when folder holds the checksum manifest, or text.d0 and text.d2.
+bool HoldsDatabase(const std::string& folder);
 
 }  // namespace zelmar::builder

@@ -150,15 +150,25 @@ bool OutputFolder::Prepare(const std::string& target, std::ostream& log, std::st
   return true;
 }
 
+std::string OutputFolder::MovedAsidePath(const std::string& target) {
+  const fs::path t(target);
+  return (t.parent_path() / ("." + t.filename().string() + ".previous")).string();
+}
+
 bool OutputFolder::Recover(std::ostream& log, std::string* error) {
-  const std::string previous = parent_ + "/." + name_ + ".previous";
+  const std::string previous = MovedAsidePath(target_);
   if (Exists(previous)) {
-    if (Exists(target_)) {
+    if (Exists(target_) && HoldsDatabase(target_)) {
       // The new database was in place; the old one had not been removed yet.
       std::error_code ec;
       fs::remove_all(previous, ec);
       if (ec) return Fail(error, previous, ec.value());
       log << "removed the old database that an interrupted build left: " << previous << "\n";
+    } else if (Exists(target_) && ::rmdir(target_.c_str()) != 0) {
+      // Something else was put in OUT's place meanwhile: neither is the builder's to drop.
+      *error = target_ + ": not a database, and " + previous +
+               " holds the database that an interrupted build moved aside; move one of them away";
+      return false;
     } else {
       // Stopped between the two renames: the old database goes back.
       if (std::rename(previous.c_str(), target_.c_str()) != 0) return Fail(error, previous, errno);
@@ -214,7 +224,7 @@ bool OutputFolder::Swap(std::string* old, std::string* error) {
     if (!ExchangeUnsupported(errno)) return Fail(error, target_, errno);
   }
   // Two renames; Recover puts right a stop between them.
-  const std::string previous = parent_ + "/." + name_ + ".previous";
+  const std::string previous = MovedAsidePath(target_);
   if (std::rename(target_.c_str(), previous.c_str()) != 0) return Fail(error, target_, errno);
   Step(CommitStep::kMovedAside);
   if (std::rename(building_.c_str(), target_.c_str()) != 0) {

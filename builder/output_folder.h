@@ -59,6 +59,9 @@ class OutputFolder {
   bool Prepare(const std::string& target, std::ostream& log, std::string* error);
   const std::string& path() const { return building_; }
 
+  // Where the fallback commit moves the old database aside: .NAME.previous.
+  static std::string MovedAsidePath(const std::string& target);
+
   // Puts the built folder in OUT's place (see above).
   bool Commit(std::string* error);
 

@@ -118,6 +118,41 @@ TEST_F(CommitTest, AStopAfterAnyStepLeavesOneWholeDatabase) {
   }
 }
 
+// Stopped between the two renames, and then a folder made where the database was:
+// an empty one gives way to the old database; one with files keeps both.
+TEST_F(CommitTest, AFolderMadeWhereTheMovedAsideDatabaseWas) {
+  TempDir bad;
+  WriteUsfmFolder(bad.path(), {{3, "\\id NUM\n\\c 1\n\\p \\v 1 Цена €.\n"}});
+  for (const bool withFile : {false, true}) {
+    SCOPED_TRACE(withFile ? "a folder with a file" : "an empty folder");
+    Fresh();
+    TestCommitHooks().withoutExchange = true;
+    stopAt = CommitStep::kMovedAside;
+    ASSERT_EQ(InChild([&] {
+                TestCommitHooks().afterStep = StopHere;
+                return RunBuild(BuildArgs(usfm_.path(), out())).status;
+              }),
+              kStopped);
+    fs::create_directory(out());
+    if (withFile) WriteBytes(out() + "/mine.txt", "mine");
+    const BuilderRun failed = RunBuild(BuildArgs(bad.path(), out()));
+    EXPECT_EQ(failed.status, 1);
+    if (withFile) {
+      EXPECT_NE(failed.err.find("move one of them away"), std::string::npos) << failed.err;
+      EXPECT_EQ(ReadBytes(out() + "/mine.txt"), "mine");
+      fs::rename(work_.File(".db.previous"), work_.File("restored"));
+      EXPECT_TRUE(CheckAgainstManifest(work_.File("restored")).Sound());
+      EXPECT_EQ(ReadBytes(work_.File("restored/DATA/BIBL_001.LST")), kTopicVerses);
+      fs::remove_all(work_.File("restored"));
+    } else {
+      ExpectCompleteDatabase("put back");
+      EXPECT_TRUE(HoldsOldText());
+    }
+    TestCommitHooks() = {};
+    fs::remove_all(out());
+  }
+}
+
 // A pipe by which a child stopped in its commit says it has arrived and waits to
 // be let go on.
 int arrived[2], goOn[2];

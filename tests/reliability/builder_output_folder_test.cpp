@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/text/database_check.h"
 #include "tests/reliability/builder_support.h"
@@ -125,6 +126,33 @@ TEST_F(OutputFolderTest, ReplacesOnlyADatabaseAndKeepsWhatItDoesNotWrite) {
   run = RunBuild(BuildArgs(usfm(), fresh, dict()));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(fresh + "/zelmar.sum"));
+}
+
+// Something else in the lock file's place: refused, and nothing followed out of it.
+TEST_F(OutputFolderTest, AHostileLockFileIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* message;
+  } cases[] = {
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }, ".db.lock: Is a directory"},
+      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, ".db.lock: not a lock file"},
+      {"a link to a file of the user's", [&](const std::string& p) { fs::create_symlink(root_.File("user/letter.txt"), p); },
+       ".db.lock: Too many levels of symbolic links"},
+      {"a link to where a file would be made", [&](const std::string& p) { fs::create_symlink(root_.File("user/new"), p); },
+       ".db.lock: Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir out;
+    c.make(out.File(".db.lock"));
+    const auto before = Snapshot(root_.path());
+    const BuilderRun run = RunBuild(BuildArgs(usfm(), out.File("db"), dict()));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(Snapshot(root_.path()), before);
+    EXPECT_EQ(Entries(out.path()), std::vector<std::string>{".db.lock"});
+  }
 }
 
 }  // namespace
