@@ -186,7 +186,6 @@ TEST_F(CommitTest, ASecondBuildIsRefusedAndTopicsWaitForTheSwap) {
   topic.SetName("new");
   topic.Set(7);
   EXPECT_LT(catalog.CreateTopic(topic), 0);
-  EXPECT_NE(catalog.LastError().find("DESCRIPT.LCK"), std::string::npos) << catalog.LastError();
 
   ASSERT_EQ(::write(goOn[1], &c, 1), 1);
   int status = 0;
@@ -195,6 +194,9 @@ TEST_F(CommitTest, ASecondBuildIsRefusedAndTopicsWaitForTheSwap) {
   ExpectCompleteDatabase("after the first build");
   EXPECT_FALSE(HoldsOldText());
   EXPECT_EQ(Entries(work_.path()), std::vector<std::string>{"db"});
+  // Once the swap is done the save goes through, into the new database.
+  EXPECT_GE(catalog.CreateTopic(topic), 0) << catalog.LastError();
+  EXPECT_NE(ReadBytes(out() + "/DATA/DESCRIPT.ION").find(" new\r\n"), std::string::npos);
   for (int fd : {arrived[0], arrived[1], goOn[0], goOn[1]}) ::close(fd);
 }
 
