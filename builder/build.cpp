@@ -1,12 +1,15 @@
 #include "builder/build.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <ostream>
 
 #include "builder/morphology_stage.h"
+#include "builder/output_check.h"
 #include "builder/output_folder.h"
 #include "builder/text_stage.h"
+#include "engine/text/manifest_format.h"
 
 namespace zelmar::builder {
 namespace {
@@ -50,9 +53,47 @@ bool MorphologyStage(BuildContext& context, std::string* error) {
   return true;
 }
 
+// The checksums of the complete files, for `zelmar-cli check`.
+bool ManifestStage(BuildContext& context, std::string* error) { return WriteManifest(context.folder, error); }
+
 // In the order they run; the morphology stage checks its files by opening the
 // whole database, DATA included.
-const BuildStage kStages[] = {TextStage, TopicsFolder, MorphologyStage};
+const BuildStage kStages[] = {TextStage, TopicsFolder, MorphologyStage, ManifestStage};
+
+int Build(const BuildOptions& options, std::ostream& out, std::ostream& err) {
+  std::string error;
+  std::string target;
+  const OutputVerdict verdict = CheckOutputFolder(
+      options.outFolder, {{"--usfm", options.usfmFolder}, {"--morphology", options.morphologyFolder}}, &target, &error);
+  if (verdict != OutputVerdict::kFine) {
+    std::error_code ec;
+    if (verdict == OutputVerdict::kRefused && !target.empty() &&
+        std::filesystem::exists(std::filesystem::symlink_status(OutputFolder::MovedAsidePath(target), ec))) {
+      error += "; " + OutputFolder::MovedAsidePath(target) +
+               " holds the database that an interrupted build moved aside: move one of them away";
+    }
+    err << "zelmar-build: " << error << "\n";
+    return verdict == OutputVerdict::kBadCommandLine ? 2 : 1;
+  }
+  OutputFolder output;
+  if (!output.Prepare(target, out, &error)) {
+    err << "zelmar-build: " << error << "\n";
+    return 1;
+  }
+  BuildContext context{options, output.path(), {}, out};
+  for (BuildStage stage : kStages) {
+    if (!stage(context, &error)) {
+      err << "zelmar-build: " << error << "\n";
+      return 1;
+    }
+  }
+  if (!output.Commit(&error)) {
+    err << "zelmar-build: " << error << "\n";
+    return 1;
+  }
+  out << "built " << options.outFolder << "\n";
+  return 0;
+}
 
 }  // namespace
 
@@ -67,24 +108,15 @@ int RunBuilder(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << Usage();
     return 0;
   }
-  StagingFolder staging;
-  if (!staging.Create(options.outFolder, &error)) {
-    err << "zelmar-build: " << error << "\n";
-    return 1;
+  // Caught here so that the build folder is removed on the way out.
+  try {
+    return Build(options, out, err);
+  } catch (const std::exception& e) {
+    err << "zelmar-build: " << e.what() << "\n";
+  } catch (...) {
+    err << "zelmar-build: an unexpected failure\n";
   }
-  BuildContext context{options, staging.path(), {}, out};
-  for (BuildStage stage : kStages) {
-    if (!stage(context, &error)) {
-      err << "zelmar-build: " << error << "\n";
-      return 1;
-    }
-  }
-  if (!staging.Commit(&error)) {
-    err << "zelmar-build: " << error << "\n";
-    return 1;
-  }
-  out << "built " << options.outFolder << "\n";
-  return 0;
+  return 1;
 }
 
 }  // namespace zelmar::builder

@@ -48,7 +48,7 @@ TEST(Builder, BuildsReplacesAndKeepsTopics) {
   EXPECT_NE(run.out.find("bytes coded"), std::string::npos);
   EXPECT_EQ(Entries(out), (std::vector<std::string>{"DATA", "closures.yx", "mcillroy.yx", "mcillroy.yx0", "nfnd.d2",
                                                     "paradigm.yx", "paradigm.yx1", "text.d0", "text.d1", "text.d2",
-                                                    "word.d1", "word.d2", "word.d3", "word.d4"}));
+                                                    "word.d1", "word.d2", "word.d3", "word.d4", "zelmar.sum"}));
   EXPECT_NE(run.out.find("check: "), std::string::npos) << run.out;
   EXPECT_EQ(Entries(work.path()), std::vector<std::string>{"db"});
 
@@ -112,9 +112,9 @@ TEST(Builder, CommandLine) {
     EXPECT_NE(run.err.find("Usage:"), std::string::npos);
   }
 
-  TempDir work;
+  TempDir work, usfm;
   zelmar::testing::WriteBytes(work.File("file"), "x");
-  const BuilderRun onFile = Builder({"--usfm", work.path(), "--morphology", "m", "--out", work.File("file")});
+  const BuilderRun onFile = Builder({"--usfm", usfm.path(), "--morphology", "m", "--out", work.File("file")});
   EXPECT_EQ(onFile.status, 1);
   EXPECT_NE(onFile.err.find("exists and is not a folder"), std::string::npos) << onFile.err;
   const BuilderRun noInput = Builder({"--usfm", work.File("none"), "--morphology", "m", "--out", work.File("db")});

@@ -1,7 +1,7 @@
 #include "builder/opencorpora_dawg.h"
 
-#include <fstream>
-#include <iterator>
+#include "builder/input_file.h"
+
 
 namespace zelmar::builder {
 namespace {
@@ -26,10 +26,8 @@ std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {
 }  // namespace
 
 std::string OpencorporaDawg::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return path + ": cannot open the file";
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return path + ": read error";
+  std::string bytes, error;
+  if (!ReadInputFile(path, 256u << 20, &bytes, &error)) return error;
   const std::string damaged = path + ": not a dictionary DAWG (damaged or truncated)";
   if (bytes.size() < 8) return damaged;
   const std::uint64_t unit_count = ReadU32(bytes, 0);

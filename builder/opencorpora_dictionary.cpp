@@ -1,8 +1,8 @@
 #include "builder/opencorpora_dictionary.h"
 
+#include "builder/input_file.h"
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/text/utf8_codepages.h"
@@ -18,17 +18,12 @@ std::string Join(const std::string& folder, const char* name) {
   return folder + "/" + name;
 }
 
+// The dictionary's files are a few megabytes; a bound well above them.
+constexpr std::uint64_t kDictionaryFileLimit = 256u << 20;
+
 std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": read error";
-    return std::nullopt;
-  }
+  std::string bytes;
+  if (!ReadInputFile(path, kDictionaryFileLimit, &bytes, &error)) return std::nullopt;
   return bytes;
 }
 

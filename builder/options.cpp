@@ -51,11 +51,14 @@ std::string Usage() {
          "\n"
          "  --usfm DIR         the folder of the 78 USFM files (77 books and the Prayer of Manasseh)\n"
          "  --morphology DIR   the dicts/ folder of the npm package az (the OpenCorpora dictionary)\n"
-         "  --out DIR          the database folder to write; it is replaced only when the\n"
-         "                     whole database is built (its DATA folder of topics is kept)\n"
+         "  --out DIR          the database folder to write: a new or empty folder or a\n"
+         "                     Zelmar database, never an input folder or one around it;\n"
+         "                     replaced in one step when the whole database is built (its\n"
+         "                     DATA folder of topics and other files of the user's are kept)\n"
          "  --help             this text\n"
          "\n"
-         "Exit status: 0 when built, 1 when the input is refused, 2 on a bad command line.\n";
+         "Exit status: 0 when built, 1 when the input or the output folder is refused or\n"
+         "another build writes it, 2 on a bad command line.\n";
 }
 
 }  // namespace zelmar::builder

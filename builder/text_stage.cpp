@@ -147,8 +147,14 @@ bool ReadUsfmFolder(const std::string& folder, std::vector<UsfmBook>* books, Usf
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return Fail(error, folder + ": no such folder");
   std::vector<std::string> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".usfm") files.push_back(entry.path().string());
+  fs::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() != ".usfm") continue;
+    std::error_code type;
+    const bool regular = it->is_regular_file(type);
+    // A link to nothing or a link loop named as a book is a book that cannot be read.
+    if (type) return Fail(error, it->path().string() + ": " + type.message());
+    if (regular) files.push_back(it->path().string());
   }
   if (ec) return Fail(error, folder + ": " + ec.message());
   std::sort(files.begin(), files.end());

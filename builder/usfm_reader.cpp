@@ -1,9 +1,9 @@
 #include "builder/usfm_reader.h"
 
+#include "builder/input_file.h"
+
 #include <cctype>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace zelmar::builder {
 namespace {
@@ -228,15 +228,12 @@ bool ParseUsfm(const std::string& text, const std::string& fileName, UsfmBook* b
 }
 
 bool ReadUsfmFile(const std::string& path, UsfmBook* book, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  // The longest book of the text is under 400 KB.
+  constexpr std::uint64_t kBookFileLimit = 64u << 20;
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  if (!in) {
-    *error = path + ": cannot be read";
-    return false;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return ParseUsfm(contents.str(), name, book, error);
+  std::string contents;
+  if (!ReadInputFile(path, kBookFileLimit, &contents, error)) return false;
+  return ParseUsfm(contents, name, book, error);
 }
 
 }  // namespace zelmar::builder

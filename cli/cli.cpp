@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"topics", "list, show, save, run, rename and delete topics", kTopicsUsage, RunTopics, true},
     {"words", "list the dictionary of word forms from a prefix on", kWordsUsage, RunWords, true},
     {"lookup", "show the entries and word forms one query word finds", kLookupUsage, RunLookup, true},
+    {"check", "check every database file against its checksum, then open it", kCheckUsage, RunCheck, false},
 };
 
 void Overview(std::ostream& out) {

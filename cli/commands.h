@@ -42,6 +42,10 @@ extern const char* const kTopicsUsage;
 int RunWords(const std::vector<std::string>& args, CommandContext& context);
 extern const char* const kWordsUsage;
 
+// zelmar-cli check (check_command.cpp)
+int RunCheck(const std::vector<std::string>& args, CommandContext& context);
+extern const char* const kCheckUsage;
+
 // zelmar-cli lookup WORD
 int RunLookup(const std::vector<std::string>& args, CommandContext& context);
 extern const char* const kLookupUsage;

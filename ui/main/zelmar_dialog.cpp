@@ -20,6 +20,7 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/books_dialog.h"
 #include "ui/dialogs/choose_verse_dialog.h"
+#include "ui/dialogs/database_check_box.h"
 #include "ui/dialogs/message.h"
 #include "ui/dialogs/save_found.h"
 #include "ui/main/dialog_registry.h"
@@ -191,6 +192,7 @@ bool ZelmarDialog::HandleCommand(int command) {
     case kCmdHelpContents: ShowHelp(kHelpContents); return true;
     case kCmdHelpMainWindow:
     case kCmdHelp: ShowHelp(kHelpMainWindow); return true;
+    case kCmdCheckDatabase: RunDatabaseCheck(); return true;
     case kCmdAbout: RunAboutDialog(frame_ != nullptr ? static_cast<QWidget*>(frame_) : this); return true;
     case kCmdDictionary: dialogs.dictionary(*this); return true;
     case kCmdBookBox:

@@ -54,6 +54,7 @@ enum Command : int {
   kCmdHelpContents = 461,
   kCmdAbout = 462,
   kCmdHelpMainWindow = 463,
+  kCmdCheckDatabase = 464,
 
   kCmdDictionary = 504,
   kCmdBookBox = 507,

@@ -66,6 +66,7 @@ const std::vector<MenuPopup>& MenuTemplate() {
        {{kCmdHelpContents, "&Содержание", "&Contents", false},
         {kCmdHelpMainWindow, "О &Главном окне", "About &main window", false},
         {0, nullptr, nullptr, false},
+        {kCmdCheckDatabase, "&Проверка базы данных", "Check &database", false},
         {kCmdAbout, "&О программе...", "&About...", false}}},
   };
   return menus;
