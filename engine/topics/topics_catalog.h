@@ -50,9 +50,10 @@ namespace zelmar {
 
 struct TopicsCatalogOptions {
   // How long a change waits for another process's lock before it fails, and how
-  // often it tries in that time.
+  // often it tries in that time (a change holds it for milliseconds: trying
+  // once a second would make a few writers at once wait seconds each).
   std::chrono::milliseconds lockTimeout{10000};
-  std::chrono::milliseconds lockRetry{1000};
+  std::chrono::milliseconds lockRetry{20};
 };
 
 class TopicsCatalog {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -60,7 +61,9 @@ class CliProcess {
     const std::string tag = scratch + "/run" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
     outPath_ = tag + ".out";
     errPath_ = tag + ".err";
-    std::vector<std::string> all = {ZELMAR_CLI_PATH, "--data", dataDir};
+    // ZELMAR_TEST_CLI runs another build of the program (to see a test fail on it).
+    const char* cli = std::getenv("ZELMAR_TEST_CLI");
+    std::vector<std::string> all = {cli != nullptr ? cli : ZELMAR_CLI_PATH, "--data", dataDir};
     all.insert(all.end(), args.begin(), args.end());
     pid_ = ::fork();
     if (pid_ == 0) {
