@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,64 @@ TEST(TopicsStoppedChanges, LeftoversOfAStoppedChangeAreClearedByTheNextChange) {
   EXPECT_EQ(ReadState(data), want);
   const std::vector<std::string> faults = FolderFaults(data);
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// The catalogue as zelmar-cli shows it: each listed topic with its references.
+std::map<std::string, std::set<std::string>> CliState(const testing::TopicsDataDir& dir) {
+  std::map<std::string, std::set<std::string>> state;
+  const testing::CliRun list = dir.Cli({"topics", "list"});
+  EXPECT_EQ(list.err, "");
+  std::istringstream names(list.out);
+  for (std::string line; std::getline(names, line);) {
+    const std::string name = line.substr(0, line.find('\t'));
+    const testing::CliRun show = dir.Cli({"topics", "show", "--refs", name});
+    EXPECT_TRUE(show.status == 0 || show.status == 1) << name << ": " << show.err;  // 1: an empty topic
+    state[name] = testing::RefLines(show.out);
+  }
+  return state;
+}
+
+TEST(TopicsStoppedChanges, TheCliStoppedAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
+  ZELMAR_REQUIRE_DATABASE();
+  const std::vector<std::vector<std::string>> commands = {
+      {"topics", "save", "Вода", "вода"},
+      {"topics", "save", "Свет", "тьма", "--mode", "|"},
+      {"topics", "save", "Свет", "тьма"},
+      {"topics", "rename", "Свет", "Тьма"},
+      {"topics", "delete", "Хлеб"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[1] + " " + command[2] + " " + command.back());
+    testing::TopicsDataDir dir;
+    ASSERT_EQ(dir.Cli({"topics", "save", "Свет", "свет"}).status, 0);
+    ASSERT_EQ(dir.Cli({"topics", "save", "Хлеб", "хлеб"}).status, 0);
+    const std::string start = dir.Scratch() + "/start";
+    fs::copy(dir.Data(), start);
+    const auto before = CliState(dir);
+    const testing::CliRun done = dir.Cli(command);
+    ASSERT_EQ(done.status, 0) << done.err;
+    const auto after = CliState(dir);
+    ASSERT_NE(after, before);
+    int step = 1;
+    for (;; ++step) {
+      SCOPED_TRACE("stopped after step " + std::to_string(step));
+      fs::remove_all(dir.Data());
+      fs::copy(start, dir.Data());
+      const testing::CliRun run = dir.Cli(command, std::chrono::seconds(60),
+                                          {{"ZELMAR_TOPICS_STOP_AFTER", std::to_string(step)}});
+      ASSERT_TRUE(run.status == kStoppedExitCode || run.status == 0) << run.status << " " << run.err;
+      const auto seen = CliState(dir);
+      EXPECT_TRUE(seen == before || seen == after);
+      if (run.status == 0) break;
+      ASSERT_EQ(dir.Cli({"topics", "save", "Next", "роса"}).status, 0);
+      const auto withNext = CliState(dir);
+      EXPECT_EQ(withNext.size(), seen.size() + 1);
+      const std::vector<std::string> faults = FolderFaults(dir.Data());
+      EXPECT_TRUE(faults.empty()) << faults.front();
+      ASSERT_LT(step, 50) << "the change never ends";
+    }
+    EXPECT_GE(step, 2) << "no step to stop after";
+  }
 }
 
 }  // namespace
