@@ -161,7 +161,7 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   std::string name;
   if (!NameArgument(o.words[0], &name, err)) return kExitBadInput;
   if (!TopicsCatalog::IsAcceptableName(name)) {
-    err << "zelmar-cli topics: a topic name cannot hold control characters\n";
+    err << "zelmar-cli topics: a topic name cannot hold control characters nor be longer than 4000 bytes\n";
     return kExitBadInput;
   }
   std::string queryUtf8;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace zelmar {
 
@@ -35,15 +36,28 @@ std::FILE* OpenRegularFile(const std::string& path, std::string* error) {
   return f;
 }
 
-bool ReadRegularFile(const std::string& path, std::string* contents, bool* missing, std::string* error) {
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string* contents, bool* missing,
+                     std::string* error) {
   contents->clear();
   errno = 0;
   std::FILE* f = OpenRegularFile(path, error);
   *missing = f == nullptr && errno == ENOENT;
   if (f == nullptr) return false;
+  const std::string tooLong = path + ": longer than " + std::to_string(maxBytes) + " bytes, which it cannot be";
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    if (error) *error = tooLong;
+    std::fclose(f);
+    return false;
+  }
   char buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) contents->append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && contents->size() <= maxBytes) contents->append(buffer, n);
+  if (contents->size() > maxBytes) {  // grown since the look at its size
+    if (error) *error = tooLong;
+    std::fclose(f);
+    return false;
+  }
   const bool ok = !std::ferror(f);
   if (!ok && error) *error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
   std::fclose(f);

@@ -27,6 +27,8 @@ constexpr char kDescriptionName[] = "DESCRIPT.ION";
 constexpr char kLockName[] = "DESCRIPT.LCK";
 constexpr char kAsideSuffix[] = ".aside";
 constexpr char kTempSuffix[] = ".tmp";
+// DESCRIPT.ION holds at most 999 lines; 4 KB a line is far more than any name.
+constexpr size_t kMaxDescriptionBytes = size_t{TopicsCatalog::kMaxNumber} * 4096;
 // "Тема без названия " in Windows-1251.
 constexpr char kDefaultNamePrefix[] =
     "\xD2\xE5\xEC\xE0 \xE1\xE5\xE7 \xED\xE0\xE7\xE2\xE0\xED\xE8\xFF ";
@@ -76,6 +78,7 @@ int TopicsCatalog::TopicNumber(int i) const {
 }
 
 bool TopicsCatalog::IsAcceptableName(std::string_view name) {
+  if (name.size() > kMaxNameBytes) return false;
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) return false;
@@ -98,7 +101,7 @@ void TopicsCatalog::ReadFolder() {
     if (!folderError_.empty() || !descriptionExists_) return;
     std::string again, error;
     bool missing = false;
-    if (ReadRegularFile(DescriptionPath(), &again, &missing, &error) && again == descriptionText_) return;
+    if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &again, &missing, &error) && again == descriptionText_) return;
   }
 }
 
@@ -121,7 +124,7 @@ void TopicsCatalog::ReadFolderOnce() {
 
   bool missing = false;
   std::string readError;
-  if (ReadRegularFile(DescriptionPath(), &descriptionText_, &missing, &readError)) {
+  if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &descriptionText_, &missing, &readError)) {
     descriptionExists_ = true;
   } else if (!missing) {
     folderError_ = readError + " (the topic names cannot be read)";
@@ -365,7 +368,7 @@ int TopicsCatalog::IndexOfNumber(int number) const {
 
 bool TopicsCatalog::NameRefused(std::string_view name) {
   if (!IsAcceptableName(name)) {
-    lastError_ = "the name holds a control character";
+    lastError_ = "the name holds a control character or is too long";
     return true;
   }
   if (FindName(name) >= 0) {

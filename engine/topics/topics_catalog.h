@@ -62,6 +62,7 @@ class TopicsCatalog {
   static constexpr int kEntryRefused = -3;  // no entry could be made
   static constexpr int kNotChanged = -5;    // UpdateTopic: the change declined to store anything
   static constexpr int kMaxNumber = 999;
+  static constexpr size_t kMaxNameBytes = 4000;  // so that DESCRIPT.ION stays readable
 
   // Reads the list from the folder (nothing is written; a missing folder is an
   // empty catalogue). Reports nothing; see FolderError() and Problems().
@@ -117,7 +118,8 @@ class TopicsCatalog {
   // Where DESCRIPT.ION and the files disagree, one message each, naming the file.
   const std::vector<std::string>& Problems() const { return problems_; }
 
-  // True for a name that can be an entry: no control characters.
+  // True for a name that can be an entry: no control characters, at most
+  // kMaxNameBytes long.
   static bool IsAcceptableName(std::string_view name);
   // "Тема без названия %d" in Windows-1251.
   static std::string DefaultName(int number);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -231,6 +232,84 @@ TEST(TopicsHostileFiles, AFolderOrListThatCannotBeReadIsReportedAndChangesNothin
     if (fs::is_directory(dir.Data())) EXPECT_EQ(dir.DataFiles(), before);
     EXPECT_FALSE(fs::exists(dir.Scratch() + "/user")) << "topics went to the user's folder";
   }
+}
+
+// Each kind of damage to DESCRIPT.ION or to a topic file: every command ends
+// (the hang guard kills one that does not), and either works or ends with 1
+// naming the damaged file; a change never writes over what it could not read.
+TEST(TopicsHostileFiles, EveryKindOfDamageEndsWithAnAnswerOrTheFileNamed) {
+  ZELMAR_REQUIRE_DATABASE();
+  struct Damage {
+    const char* what;
+    std::function<void(const std::string& path)> apply;
+    bool unreadable;  // the file cannot be read at all: it is named by every command
+  };
+  auto cut = [](size_t at) {
+    return [at](const std::string& p) { fs::resize_file(p, std::min<uintmax_t>(at, fs::file_size(p))); };
+  };
+  auto edit = [](std::function<void(std::string&)> f) {
+    return [f](const std::string& p) {
+      std::string bytes = testing::ReadBytes(p);
+      f(bytes);
+      WriteBytes(p, bytes);
+    };
+  };
+  const std::vector<Damage> damages = {
+      {"cut to 1 byte", cut(1), false},
+      {"cut in the middle", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 2 + 1); }, false},
+      {"cut by one byte", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) - 1); }, false},
+      {"zeroed", edit([](std::string& b) { b.assign(b.size(), '\0'); }), false},
+      {"junk appended", edit([](std::string& b) { b += "\x7F\xFF\x01junk\r\n\x80"; }), false},
+      {"bits flipped", edit([](std::string& b) {
+         for (size_t i = 0; i < b.size(); i += 3) b[i] = static_cast<char>(b[i] ^ (1 << (i % 8)));
+       }), false},
+      {"a folder", [](const std::string& p) { Place(p, "<folder>"); }, true},
+      {"a FIFO", [](const std::string& p) { Place(p, "<fifo>"); }, true},
+      {"/dev/zero", [](const std::string& p) {
+         fs::remove(p);
+         fs::create_symlink("/dev/zero", p);
+       }, true},
+      {"a symlink loop", [](const std::string& p) {
+         fs::remove(p);
+         fs::create_symlink(p, p);
+       }, true},
+      {"a 6 GB sparse file", [](const std::string& p) { fs::resize_file(p, 6ull << 30); }, true},
+  };
+  int cases = 0;
+  for (const char* file : {"DESCRIPT.ION", "BIBL_001.LST"}) {
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(file) + ", " + d.what);
+      TopicsDataDir dir;
+      ASSERT_EQ(dir.Cli({"topics", "save", "Damaged", "свет"}).status, 0);
+      ASSERT_EQ(dir.Cli({"topics", "save", "Sound", "тьма"}).status, 0);
+      const std::string path = dir.DataFile(file);
+      d.apply(path);
+      const bool list = std::string(file) == "DESCRIPT.ION";
+      auto answeredOrNamed = [&](const CliRun& run, const char* what) {
+        EXPECT_FALSE(run.hung) << what;
+        EXPECT_TRUE(run.status == 0 || run.status == 1 || run.status == 2) << what << ": " << run.status;
+        if (run.status == 1 && d.unreadable) EXPECT_NE(run.err.find(path), std::string::npos) << what << ": " << run.err;
+      };
+      const CliRun listed = dir.Cli({"topics", "list"}, kHangGuard);
+      answeredOrNamed(listed, "list");
+      if (d.unreadable) EXPECT_EQ(listed.status, 1);
+      answeredOrNamed(dir.Cli({"topics", "show", "Damaged"}, kHangGuard), "show");
+      answeredOrNamed(dir.Cli({"topics", "save", "Damaged", "вода", "--mode", "|"}, kHangGuard), "merge");
+      answeredOrNamed(dir.Cli({"search", "--refs", "тьма"}, kHangGuard), "search");
+      const CliRun save = dir.Cli({"topics", "save", "New", "хлеб"}, kHangGuard);
+      answeredOrNamed(save, "save");
+      if (list && d.unreadable) {
+        EXPECT_EQ(save.status, 1);  // the names could not be read: they are not written over
+      } else {
+        EXPECT_EQ(save.status, 0) << save.err;
+        // The sound topic and the new one are whole; nothing is left behind.
+        EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "New"}).out, dir.Cli({"search", "--refs", "хлеб"}).out);
+        if (!list) EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "Sound"}).out, dir.Cli({"search", "--refs", "тьма"}).out);
+      }
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 22);
 }
 
 }  // namespace
