@@ -280,14 +280,14 @@ int TopicsCatalog::LoadTopic(int i, Topic& topic) const {
 
 bool TopicsCatalog::BeginChange(FileLock& lock) {
   std::error_code error;
-  if (!fs::exists(fs::status(directory_, error)) && !fs::create_directories(directory_, error) &&
-      !fs::is_directory(directory_)) {
-    lastError_ = directory_ + ": " + error.message();
+  const fs::file_status status = fs::status(directory_, error);
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    ReadFolder();  // says what is in the way
+    lastError_ = folderError_;
     return false;
   }
-  ReadFolder();
-  if (!folderError_.empty()) {
-    lastError_ = folderError_;
+  if (!fs::exists(status) && !fs::create_directories(directory_, error) && !fs::is_directory(directory_)) {
+    lastError_ = directory_ + ": " + error.message();
     return false;
   }
   if (!lock.Acquire(LockPath(), options_.lockTimeout, options_.lockRetry, &lastError_)) return false;
@@ -301,10 +301,9 @@ bool TopicsCatalog::BeginChange(FileLock& lock) {
 
 bool TopicsCatalog::Recover() {
   bool changed = false;
-  for (const std::string& name : files_.leftovers) {
-    if (!Removed(directory_ + "/" + name)) return false;
-    changed = true;
-  }
+  // Temporary files are never read; one that cannot be removed is removed again
+  // before its name is next written.
+  for (const std::string& name : files_.leftovers) changed = Removed(directory_ + "/" + name) || changed;
   for (int n = 1; n <= kMaxNumber; ++n) {
     if (!files_.aside[n]) continue;
     // Named and without its own file: the set-aside verses are the topic's (a

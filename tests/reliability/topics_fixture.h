@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/topics/description_file.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/text_fixture.h"
@@ -84,6 +86,10 @@ class CliProcess {
     run.status = WaitBounded(pid_, deadline, &run.hung);
     run.out = ReadBytes(outPath_);
     run.err = ReadBytes(errPath_);
+    // Under the sanitizers a fault of the program is a report on its stderr.
+    for (const char* report : {"runtime error:", "AddressSanitizer", "LeakSanitizer"}) {
+      EXPECT_EQ(run.err.find(report), std::string::npos) << run.err;
+    }
     topics_fs::remove(outPath_);
     topics_fs::remove(errPath_);
     return run;
