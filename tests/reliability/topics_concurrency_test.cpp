@@ -153,8 +153,8 @@ void RunWorker(const TopicsDataDir& dir, int worker, int rounds, const std::stri
     const std::string id = std::to_string(worker) + "." + std::to_string(r);
     const std::string own = kWords[(worker * rounds + r) % kWords.size()];
     const std::string shared = kWords[(worker * rounds + r + 7) % kWords.size()];
-    run("save " + id, {"topics", "save", "Own " + id, own});
     run("merge " + id, {"topics", "save", "Shared", shared, "--mode", "|"});
+    run("save " + id, {"topics", "save", "Own " + id, own});
     run("rename " + id, {"topics", "rename", "Own " + id, "Renamed " + id});
     if (r % 2 == 1) run("delete " + id, {"topics", "delete", "Renamed " + id});
   }
@@ -164,7 +164,7 @@ TEST(TopicsConcurrency, SavingMergingRenamingAndDeletingAtOnceLosesNothingReport
   ZELMAR_REQUIRE_DATABASE();
   TopicsDataDir dir;
   const std::map<std::string, Verses> found = FoundByWord(dir);
-  constexpr int kWorkers = 6;
+  constexpr int kWorkers = 8;
   constexpr int kRounds = 8;
   std::vector<pid_t> pids;
   for (int w = 0; w < kWorkers; ++w) {
