@@ -102,6 +102,14 @@ class TopicsTest : public QObject {
     QCOMPARE(dialog.verseList()->Count(), 0);
     QCOMPARE(MenuEnabling(dialog, kCtlTopicVerses), (QList<bool>{false, false, false}));
     QCOMPARE(MenuEnabling(dialog, kCtlTopicList), (QList<bool>{true, true, true}));
+
+    // Opened again after another process made a topic, the dialog shows it.
+    TopicsCatalog other(folder.filePath(QStringLiteral("DATA")).toStdString());
+    Topic topic(totalVerses);
+    topic.SetName(Win1251("Мир"));
+    QCOMPARE(other.CreateTopic(topic), 0);
+    TopicsDlg again(nullptr, catalog, {});
+    QCOMPARE(again.countLabel()->text(), QStringLiteral("Темы (1)"));
   }
 
   // A topic is created, filled verse by verse, renamed while other topics move its

@@ -69,6 +69,9 @@ QString TopicsMenuText(int command, bool russian) {
 TopicsDlg::TopicsDlg(QWidget* parent, TopicsCatalog& catalog, TopicsDlgHooks hooks)
     : QDialog(parent), catalog_(catalog), hooks_(std::move(hooks)), current_(totalVerses) {
   setObjectName(QStringLiteral("TopicsDlg"));
+  // The folder as it is now: another copy of the program or zelmar-cli may have
+  // changed it since the catalogue was read.
+  catalog_.Reload();
   const DialogUnits du = UseDialogFont(this);
   const QFont small = SmallFont != nullptr ? *SmallFont : ProgramFont(8);
 
