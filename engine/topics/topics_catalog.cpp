@@ -308,10 +308,13 @@ bool TopicsCatalog::Recover() {
     if (!files_.aside[n]) continue;
     // Named and without its own file: the set-aside verses are the topic's (a
     // change stopped after its commit, or before it while moving the file away).
+    // Otherwise they belong to no topic and are never read: one that cannot be
+    // removed (a folder that stood in a topic file's place) only keeps its
+    // number from being used again.
     if (used_[n] && files_.file[n].empty()) {
       if (!Renamed(AsidePath(n), directory_ + "/" + TopicFileName(n))) return false;
-    } else if (!Removed(AsidePath(n))) {
-      return false;
+    } else {
+      Removed(AsidePath(n));
     }
     changed = true;
   }

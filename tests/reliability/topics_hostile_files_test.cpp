@@ -136,6 +136,7 @@ void Place(const std::string& path, const std::string& contents) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   } else if (contents == "<folder>") {
     fs::create_directories(path);
+    WriteBytes(path + "/inside", "not a topic");  // a folder that cannot simply be removed
   } else {
     WriteBytes(path, contents);
   }
@@ -184,6 +185,13 @@ TEST(TopicsHostileFiles, ADamagedTopicFileIsNamedWithItsFaultAndReplacingDoesNot
       EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "Damaged"}).out,
                 dir.Cli({"search", "--refs", "тьма"}).out);
     }
+    // The damaged topic can be deleted, and changes go on after.
+    const CliRun removed = dir.Cli({"topics", "delete", "Damaged"}, kHangGuard);
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    const CliRun next = dir.Cli({"topics", "save", "Next", "вода"}, kHangGuard);
+    EXPECT_EQ(next.status, 0) << next.err;
+    const CliRun after = dir.Cli({"topics", "list"}, kHangGuard);
+    EXPECT_EQ(ListedNames(after.out), (std::vector<std::string>{"Next", "Sound"}));
   }
 }
 
