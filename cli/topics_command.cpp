@@ -33,8 +33,9 @@ const char* const kTopicsUsage =
     "  topics rename OLD NEW            gives a topic a new name\n"
     "  topics delete NAME               deletes a topic\n"
     "\n"
-    "Exit status: 0 done (or found), 1 nothing found or the catalogue could not be\n"
-    "written, 2 bad input (an unknown topic, a refused query).\n";
+    "Exit status: 0 done (or found), 1 nothing found, or a topic or the catalogue\n"
+    "could not be read or written (the message names the file), 2 bad input (an\n"
+    "unknown topic, a refused query).\n";
 
 namespace {
 
