@@ -296,7 +296,11 @@ TEST(TopicsHostileFiles, EveryKindOfDamageEndsWithAnAnswerOrTheFileNamed) {
       auto answeredOrNamed = [&](const CliRun& run, const char* what) {
         EXPECT_FALSE(run.hung) << what;
         EXPECT_TRUE(run.status == 0 || run.status == 1 || run.status == 2) << what << ": " << run.status;
-        if (run.status == 1 && d.unreadable) EXPECT_NE(run.err.find(path), std::string::npos) << what << ": " << run.err;
+        // A topic file is named whenever it fails; a damaged DESCRIPT.ION may
+        // instead read as other lines (naming files that are not there).
+        if (run.status == 1 && (d.unreadable || !list)) {
+          EXPECT_NE(run.err.find(path), std::string::npos) << what << ": " << run.err;
+        }
       };
       const CliRun listed = dir.Cli({"topics", "list"}, kHangGuard);
       answeredOrNamed(listed, "list");
