@@ -160,23 +160,27 @@ TEST(TopicsHostileFiles, ADamagedTopicFileIsNamedWithItsFaultAndReplacingDoesNot
     const std::string named = dir.DataFile("BIBL_001.LST") + ": ";
 
     const CliRun list = dir.Cli({"topics", "list"}, kHangGuard);
-    ASSERT_FALSE(list.hung);
+    EXPECT_FALSE(list.hung);
+    if (list.hung) continue;  // the next cases still run
     EXPECT_EQ(list.status, 1);
     EXPECT_NE(list.err.find(named), std::string::npos) << list.err;
     EXPECT_NE(list.err.find(c.fault), std::string::npos) << list.err;
     EXPECT_NE(list.out.find("Sound\t"), std::string::npos) << list.out;
     const CliRun show = dir.Cli({"topics", "show", "Damaged"}, kHangGuard);
-    ASSERT_FALSE(show.hung);
+    EXPECT_FALSE(show.hung);
+    if (show.hung) continue;  // the next cases still run
     EXPECT_EQ(show.status, 1);
     EXPECT_NE(show.err.find(named), std::string::npos) << show.err;
 
     // Merging needs the old verses and refuses; replacing does not need them.
     const CliRun merge = dir.Cli({"topics", "save", "Damaged", "тьма", "--mode", "|"}, kHangGuard);
-    ASSERT_FALSE(merge.hung);
+    EXPECT_FALSE(merge.hung);
+    if (merge.hung) continue;  // the next cases still run
     EXPECT_EQ(merge.status, 1);
     EXPECT_NE(merge.err.find(named), std::string::npos) << merge.err;
     const CliRun replace = dir.Cli({"topics", "save", "Damaged", "тьма"}, kHangGuard);
-    ASSERT_FALSE(replace.hung);
+    EXPECT_FALSE(replace.hung);
+    if (replace.hung) continue;  // the next cases still run
     if (c.contents == "<folder>") {
       EXPECT_EQ(replace.status, 1);  // a folder is not written over
       EXPECT_NE(replace.err.find("BIBL_001.LST"), std::string::npos) << replace.err;
@@ -222,7 +226,8 @@ TEST(TopicsHostileFiles, AFolderOrListThatCannotBeReadIsReportedAndChangesNothin
     const auto before = fs::is_directory(dir.Data()) ? dir.DataFiles() : std::map<std::string, std::string>();
 
     const CliRun list = dir.Cli({"topics", "list"}, kHangGuard, env);
-    ASSERT_FALSE(list.hung);
+    EXPECT_FALSE(list.hung);
+    if (list.hung) continue;  // the next cases still run
     const bool listable = std::string(c.what).find("LCK") != std::string::npos;
     if (listable) {
       EXPECT_EQ(list.status, 0) << list.err;  // reading needs no lock
@@ -231,11 +236,13 @@ TEST(TopicsHostileFiles, AFolderOrListThatCannotBeReadIsReportedAndChangesNothin
       EXPECT_NE(list.err.find(c.named), std::string::npos) << list.err;
     }
     const CliRun save = dir.Cli({"topics", "save", "New", "тьма"}, kHangGuard, env);
-    ASSERT_FALSE(save.hung);
+    EXPECT_FALSE(save.hung);
+    if (save.hung) continue;  // the next cases still run
     EXPECT_EQ(save.status, 1);
     EXPECT_NE(save.err.find(c.named), std::string::npos) << save.err;
     const CliRun search = dir.Cli({"search", "--refs", "тьма"}, kHangGuard, env);
-    ASSERT_FALSE(search.hung);
+    EXPECT_FALSE(search.hung);
+    if (search.hung) continue;  // the next cases still run
     EXPECT_EQ(search.status, 0) << search.err;
     if (fs::is_directory(dir.Data())) EXPECT_EQ(dir.DataFiles(), before);
     EXPECT_FALSE(fs::exists(dir.Scratch() + "/user")) << "topics went to the user's folder";
