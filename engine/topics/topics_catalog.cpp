@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "engine/topics/atomic_file.h"
@@ -274,8 +275,35 @@ int TopicsCatalog::LoadTopic(int i, Topic& topic) const {
   topic.Clear();
   topic.Occurrences().Clear();
   if (LoadVerses(entries_[i].number, topic.Verses()) != 0) return kFileError;
+  // The list was read earlier: another process may since have deleted this
+  // topic and given its number to another, whose verses were just read.
+  if (!StillNamed(entries_[i].number, entries_[i].name)) {
+    topic.Clear();
+    lastError_ = TopicPath(entries_[i].number) + ": the topics were changed by another program meanwhile";
+    return kFileError;
+  }
   topic.SetName(entries_[i].name);
   return 0;
+}
+
+bool TopicsCatalog::StillNamed(int number, const std::string& name) const {
+  std::string text, error;
+  bool missing = false;
+  if (!ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &text, &missing, &error)) {
+    return missing && !descriptionExists_;
+  }
+  if (text == descriptionText_) return true;
+  // Changed: the number must still be this name's (or still be named by no line,
+  // for a file listed under a default name).
+  auto lineOf = [number](std::string_view description) -> std::optional<std::string> {
+    for (const DescriptionLine& line : ParseDescription(description)) {
+      if (line.number == number) return line.name;
+    }
+    return std::nullopt;
+  };
+  const std::optional<std::string> now = lineOf(text);
+  const std::optional<std::string> before = lineOf(descriptionText_);
+  return now == before && (!now || *now == name);
 }
 
 bool TopicsCatalog::BeginChange(FileLock& lock) {

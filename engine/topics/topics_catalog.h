@@ -149,6 +149,8 @@ class TopicsCatalog {
   bool WriteDescription();
   bool WriteVerses(const std::string& path, const BitVector& verses);
   int LoadVerses(int number, BitVector& verses) const;
+  // True when DESCRIPT.ION still gives number the name it had when it was read.
+  bool StillNamed(int number, const std::string& name) const;
 
   // Takes the lock, makes the folder when missing, reads it and mends what a
   // stopped change left. False (LastError() set) when no change can be made.

@@ -297,6 +297,26 @@ TEST_F(TopicsCatalogTest, ChangesByAnotherCatalogueAreTakenIn) {
   EXPECT_EQ(Names(first), std::vector<std::string>{"from second"});
 }
 
+TEST_F(TopicsCatalogTest, AStaleListNeverLoadsAnotherTopicsVerses) {
+  TopicsCatalog reader(Data(), Quick());
+  TopicsCatalog writer(Data(), Quick());
+  ASSERT_EQ(writer.CreateTopic(MakeTopic("old", {1})), 0);
+  reader.Reload();
+  ASSERT_EQ(reader.TopicNumber(0), 1);
+  // Deleted, and its number given to another topic, after the reader read the list.
+  ASSERT_EQ(writer.DeleteTopic(0), 0);
+  ASSERT_EQ(writer.CreateTopic(MakeTopic("other", {2, 3})), 0);
+  ASSERT_EQ(writer.TopicNumber(0), 1);
+  Topic t(kVerses);
+  EXPECT_EQ(reader.LoadTopic(0, t), TopicsCatalog::kFileError);
+  EXPECT_EQ(t.Count(), 0);
+  EXPECT_NE(reader.LastError().find("changed by another program"), std::string::npos) << reader.LastError();
+  reader.Reload();
+  ASSERT_EQ(reader.LoadTopic(0, t), 0);
+  EXPECT_EQ(t.Name(), "other");
+  EXPECT_EQ(Members(t), (std::vector<int32_t>{2, 3}));
+}
+
 TEST_F(TopicsCatalogTest, AHeldLockMakesChangesFailAfterTheTimeout) {
   TopicsCatalog catalog(Data(), Quick());
   ASSERT_EQ(catalog.CreateTopic(MakeTopic("kept", {1})), 0);
