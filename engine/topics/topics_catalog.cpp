@@ -293,8 +293,8 @@ bool TopicsCatalog::StillNamed(int number, const std::string& name) const {
     return missing && !descriptionExists_;
   }
   if (text == descriptionText_) return true;
-  // Changed: the number must still be this name's (or still be named by no line,
-  // for a file listed under a default name).
+  // Changed: the number's line must give this name (or, for a file listed under
+  // a default name, there must still be no line for it).
   auto lineOf = [number](std::string_view description) -> std::optional<std::string> {
     for (const DescriptionLine& line : ParseDescription(description)) {
       if (line.number == number) return line.name;
@@ -302,8 +302,7 @@ bool TopicsCatalog::StillNamed(int number, const std::string& name) const {
     return std::nullopt;
   };
   const std::optional<std::string> now = lineOf(text);
-  const std::optional<std::string> before = lineOf(descriptionText_);
-  return now == before && (!now || *now == name);
+  return now ? *now == name : !lineOf(descriptionText_);
 }
 
 bool TopicsCatalog::BeginChange(FileLock& lock) {
