@@ -22,6 +22,7 @@ constexpr std::int32_t kVerses = 300;
 struct Listed {
   std::string name;
   int number;
+  bool whole;  // the name as the topic carries it; else TopicName's, cut at a NUL
   bool operator==(const Listed&) const = default;
 };
 
@@ -37,12 +38,12 @@ std::vector<Listed> ListOf(const zelmar::TopicsCatalog& catalog) {
     const int number = catalog.TopicNumber(i);
     if (!HasFile(number)) {
       ZELMAR_FUZZ_CHECK(catalog.LoadTopic(i, topic) == zelmar::TopicsCatalog::kFileError);
-      list.push_back({catalog.TopicName(i), number});
+      list.push_back({catalog.TopicName(i), number, false});
       continue;
     }
     ZELMAR_FUZZ_CHECK(catalog.LoadTopic(i, topic) == 0);
     ZELMAR_FUZZ_CHECK(std::strcmp(topic.Name().c_str(), catalog.TopicName(i)) == 0);
-    list.push_back({topic.Name(), number});
+    list.push_back({topic.Name(), number, true});
   }
   return list;
 }
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZELMAR_FUZZ_CHECK(files == 4);  // every file, once
   for (std::size_t i = 0; i < listed.size(); ++i) {
     ZELMAR_FUZZ_CHECK(listed[i].number >= 1 && listed[i].number <= zelmar::TopicsCatalog::kMaxNumber);
-    if (i > 0) {
+    if (i > 0 && listed[i - 1].whole && listed[i].whole) {
       const std::string& a = listed[i - 1].name;
       const std::string& b = listed[i].name;
       ZELMAR_FUZZ_CHECK(std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
