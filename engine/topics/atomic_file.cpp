@@ -69,13 +69,16 @@ bool PendingFile::Commit(std::string* error) {
   }
   temp_.clear();
   ChangeStepDone();
-  // Make the rename itself durable.
-  const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  SyncFolderOf(path_);
+  return true;
+}
+
+void SyncFolderOf(const std::string& path) {
+  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
 }
 
 void PendingFile::Drop() {

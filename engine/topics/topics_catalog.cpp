@@ -215,6 +215,7 @@ bool TopicsCatalog::Renamed(const std::string& from, const std::string& to) {
     lastError_ = from + ": " + std::strerror(errno);
     return false;
   }
+  SyncFolderOf(to);
   ChangeStepDone();
   return true;
 }
@@ -224,6 +225,7 @@ bool TopicsCatalog::Removed(const std::string& path) {
     lastError_ = path + ": " + std::strerror(errno);
     return false;
   }
+  SyncFolderOf(path);
   ChangeStepDone();
   return true;
 }
