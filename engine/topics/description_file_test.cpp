@@ -27,11 +27,17 @@ TEST(DescriptionFile, LineEndsByteOrderMarkAndEntryForms) {
       {"LF, no end on the last", "BIBL_001.LST One\nBIBL_002.LST Two", two},
       {"lone CR", "BIBL_001.LST One\rBIBL_002.LST Two\r", two},
       {"mixed, with empty lines", "BIBL_001.LST One\r\r\n\nBIBL_002.LST Two\n\r", two},
-      {"byte-order mark", "\xEF\xBB\xBF" "BIBL_001.LST One\r\nBIBL_002.LST Two\r\n", two},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "BIBL_001.LST One\r\nBIBL_002.LST Two\r\n",
+       two},
       {"lower-case parts", "bibl_001.lst One\r\nBibl_002.Lst Two\r\n", two},
       {"not entries: two digits, 000, letters, short, a mark inside",
-       "BIBL_03.LST x\r\nBIBL_000.LST x\r\nBIBL_0A1.LST x\r\nBIBL_001.LS\r\nx\xEF\xBB\xBF" "BIBL_004.LST x\r\n", {}},
-      {"no name, an empty name, blanks kept", "BIBL_001.LST\r\nBIBL_002.LST \r\nBIBL_003.LST  two\r\n",
+       "BIBL_03.LST x\r\nBIBL_000.LST x\r\nBIBL_0A1.LST x\r\nBIBL_001.LS\r\nx\xEF\xBB\xBF"
+       "BIBL_004.LST x\r\n",
+       {}},
+      {"no name, an empty name, blanks kept",
+       "BIBL_001.LST\r\nBIBL_002.LST \r\nBIBL_003.LST  two\r\n",
        {{1, ""}, {2, ""}, {3, " two"}}},
       {"character 13 is not looked at", "BIBL_001.LSTxName\r\n", {{1, "Name"}}},
   };

@@ -43,7 +43,8 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string* cont
   std::FILE* f = OpenRegularFile(path, error);
   *missing = f == nullptr && errno == ENOENT;
   if (f == nullptr) return false;
-  const std::string tooLong = path + ": longer than " + std::to_string(maxBytes) + " bytes, which it cannot be";
+  const std::string tooLong =
+      path + ": longer than " + std::to_string(maxBytes) + " bytes, which it cannot be";
   struct stat st {};
   if (::fstat(::fileno(f), &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
     if (error) *error = tooLong;
@@ -52,7 +53,8 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string* cont
   }
   char buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && contents->size() <= maxBytes) contents->append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && contents->size() <= maxBytes)
+    contents->append(buffer, n);
   if (contents->size() > maxBytes) {  // grown since the look at its size
     if (error) *error = tooLong;
     std::fclose(f);

@@ -102,7 +102,10 @@ void TopicsCatalog::ReadFolder() {
     if (!folderError_.empty() || !descriptionExists_) return;
     std::string again, error;
     bool missing = false;
-    if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &again, &missing, &error) && again == descriptionText_) return;
+    if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &again, &missing, &error) &&
+        again == descriptionText_) {
+      return;
+    }
   }
 }
 
@@ -248,7 +251,9 @@ int TopicsCatalog::LoadVerses(int number, BitVector& verses) const {
     }
   }
   if (f == nullptr) {
-    if (errno == ENOENT) error = TopicPath(number) + ": missing (the topic is named in DESCRIPT.ION, but its file is not in the folder)";
+    if (errno == ENOENT) {
+      error = TopicPath(number) + ": missing (the topic is named in DESCRIPT.ION, but its file is not in the folder)";
+    }
     return kFileError;
   }
   errno = 0;
@@ -512,7 +517,9 @@ int TopicsCatalog::SaveTopic(int i, const Topic& topic) {
   if (sameName) return SaveInPlaceLocked(current, topic);
   if (NameRefused(topic.Name())) return kEntryRefused;
   BitVector onDisk(topic.BitCount());
-  if (LoadVerses(old.number, onDisk) == 0 && onDisk == topic.Verses()) return RenameLocked(current, topic.Name());
+  if (LoadVerses(old.number, onDisk) == 0 && onDisk == topic.Verses()) {
+    return RenameLocked(current, topic.Name());
+  }
   return MoveLocked(current, topic);
 }
 

@@ -2,7 +2,6 @@
 // of them reports done is in the catalogue afterwards, every listed topic has
 // its verses, and the folder holds nothing but the topics and their list.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +24,10 @@ using testing::RefLines;
 using testing::TopicsDataDir;
 using Verses = std::set<std::string>;
 
-const std::vector<std::string> kWords = {"свет",   "тьма",  "вода",    "хлеб",    "вино",  "огонь", "камень",
-                                         "ветер",  "гора",  "море",    "река",    "дерево", "золото", "серебро",
-                                         "меч",    "щит",   "корабль", "пустыня", "овца",  "лев",   "пепел",
-                                         "облако", "роса",  "елей"};
+const std::vector<std::string> kWords = {"свет",   "тьма",    "вода",  "хлеб",   "вино",    "огонь",
+                                         "камень", "ветер",   "гора",  "море",   "река",    "дерево",
+                                         "золото", "серебро", "меч",   "щит",    "корабль", "пустыня",
+                                         "овца",   "лев",     "пепел", "облако", "роса",    "елей"};
 
 std::map<std::string, Verses> FoundByWord(const TopicsDataDir& dir) {
   std::map<std::string, Verses> found;
@@ -58,13 +57,15 @@ std::vector<std::string> AnyOf(const std::vector<std::string>& words) {
 
 // Runs each group's saves one after another in its own process, all processes
 // at once; true when every save reported done.
-bool SaveFromSeveralProcesses(const TopicsDataDir& dir, const std::vector<std::vector<std::vector<std::string>>>& groups) {
+bool SaveFromSeveralProcesses(const TopicsDataDir& dir,
+                              const std::vector<std::vector<std::vector<std::string>>>& groups) {
   std::vector<pid_t> workers;
   for (const auto& saves : groups) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       bool all = true;
-      for (const std::vector<std::string>& args : saves) all = CliProcess(dir.Path(), args, dir.Scratch()).Wait().status == 0 && all;
+      for (const std::vector<std::string>& args : saves)
+        all = CliProcess(dir.Path(), args, dir.Scratch()).Wait().status == 0 && all;
       ::_exit(all ? 0 : 1);
     }
     workers.push_back(pid);
@@ -115,7 +116,8 @@ TEST(TopicsConcurrency, MergesFromSeveralProcessesAtOnceAllCount) {
           for (const std::string& a : AnyOf(others)) args.push_back(a);
           Verses kept;
           const Verses rest = Union(found, others);
-          std::set_intersection(want.begin(), want.end(), rest.begin(), rest.end(), std::inserter(kept, kept.end()));
+          std::set_intersection(want.begin(), want.end(), rest.begin(), rest.end(),
+                                std::inserter(kept, kept.end()));
           want = kept;
         } else {
           args.push_back(w);
@@ -229,7 +231,8 @@ TEST(TopicsConcurrency, SavingMergingRenamingAndDeletingAtOnceLosesNothingReport
   EXPECT_EQ(got.size(), want.size());
   for (const auto& [name, verses] : want) {
     ASSERT_TRUE(got.count(name)) << name << " is lost";
-    EXPECT_TRUE(got[name] == verses) << name << ": " << got[name].size() << " verses, " << verses.size() << " expected";
+    EXPECT_TRUE(got[name] == verses) << name << ": " << got[name].size() << " verses, " << verses.size()
+                                     << " expected";
   }
   const std::vector<std::string> faults = FolderFaults(dir.Data());
   EXPECT_TRUE(faults.empty()) << faults.front();

@@ -4,6 +4,7 @@
 // zelmar-cli run as a separate process with a bound on its time, and a look at
 // the catalogue folder as a whole.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/topics/description_file.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/text_fixture.h"
@@ -30,7 +29,7 @@ namespace zelmar::testing {
 namespace topics_fs = std::filesystem;
 
 struct CliRun {
-  int status = -1;  // the exit code; -1 when it was killed
+  int status = -1;    // the exit code; -1 when it was killed
   bool hung = false;  // killed at the deadline
   std::string out;
   std::string err;

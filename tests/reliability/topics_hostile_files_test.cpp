@@ -2,7 +2,6 @@
 // commands never write, never wait for a writer's lock, never hang on a file
 // that is not a regular file, and every fault is told with the file it is in.
 #include <gtest/gtest.h>
-
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -60,13 +59,21 @@ TEST(TopicsHostileFiles, ReadingCommandsWriteNothingAndNoNameIsDropped) {
        {{"BIBL_001.LST", one}, {"DESCRIPT.ION", "BIBL_001.LST One\r\nBIBL_002.LST Two\r\n"}},
        {"One", "Two"}},
       {"lower-case file names",
-       {{"bibl_001.lst", one}, {"bibl_002.lst", two}, {"DESCRIPT.ION", "BIBL_001.LST One\r\nbibl_002.lst Two\r\n"}},
+       {{"bibl_001.lst", one},
+        {"bibl_002.lst", two},
+        {"DESCRIPT.ION", "BIBL_001.LST One\r\nbibl_002.lst Two\r\n"}},
        {"One", "Two"}},
       {"a byte-order mark",
-       {{"BIBL_001.LST", one}, {"BIBL_002.LST", two}, {"DESCRIPT.ION", "\xEF\xBB\xBF" "BIBL_001.LST One\r\nBIBL_002.LST Two\r\n"}},
+       {{"BIBL_001.LST", one},
+        {"BIBL_002.LST", two},
+        {"DESCRIPT.ION",
+         "\xEF\xBB\xBF"
+         "BIBL_001.LST One\r\nBIBL_002.LST Two\r\n"}},
        {"One", "Two"}},
       {"CR line ends",
-       {{"BIBL_001.LST", one}, {"BIBL_002.LST", two}, {"DESCRIPT.ION", "BIBL_001.LST One\rBIBL_002.LST Two\r"}},
+       {{"BIBL_001.LST", one},
+        {"BIBL_002.LST", two},
+        {"DESCRIPT.ION", "BIBL_001.LST One\rBIBL_002.LST Two\r"}},
        {"One", "Two"}},
       {"LF line ends, no end on the last",
        {{"BIBL_001.LST", one}, {"BIBL_002.LST", two}, {"DESCRIPT.ION", "BIBL_001.LST One\nBIBL_002.LST Two"}},
@@ -81,8 +88,8 @@ TEST(TopicsHostileFiles, ReadingCommandsWriteNothingAndNoNameIsDropped) {
     fs::create_directories(dir.Data());
     for (const auto& [name, bytes] : c.files) WriteBytes(dir.DataFile(name), bytes);
     const auto before = dir.DataFiles();
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"read", "Ин 3:16"},
-                                                 {"search", "--refs", "свет"}, {"topics", "list"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"read", "Ин 3:16"}, {"search", "--refs", "свет"}, {"topics", "list"}}) {
       const CliRun run = dir.Cli(args, kHangGuard);
       EXPECT_FALSE(run.hung) << args[0];
       if (args[0] != "topics") EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
@@ -100,7 +107,8 @@ TEST(TopicsHostileFiles, ReadingCommandsWriteNothingAndNoNameIsDropped) {
     ExpectNamesListed(ListedNames(again.out), names);
     const std::string description = testing::ReadBytes(dir.DataFile("DESCRIPT.ION"));
     EXPECT_EQ(description.find('\xEF'), std::string::npos);
-    for (const std::string& name : {"One", "New"}) EXPECT_NE(description.find(" " + name + "\r\n"), std::string::npos);
+    for (const std::string& name : {"One", "New"})
+      EXPECT_NE(description.find(" " + name + "\r\n"), std::string::npos);
   }
 }
 
@@ -117,7 +125,8 @@ TEST(TopicsHostileFiles, ReadsAnswerWhileAnotherProcessHoldsTheLock) {
   // that waited for it would be killed.
   for (const std::vector<std::string>& args : {std::vector<std::string>{"topics", "list"},
                                                {"topics", "show", "--refs", "Held"},
-                                               {"search", "--refs", "тьма"}, {"read", "Быт 1:1"}}) {
+                                               {"search", "--refs", "тьма"},
+                                               {"read", "Быт 1:1"}}) {
     const CliRun run = dir.Cli(args, kHangGuard);
     EXPECT_FALSE(run.hung) << args[1] << " waited for the lock";
     EXPECT_EQ(run.status, 0) << args[1] << ": " << run.err;
@@ -271,23 +280,29 @@ TEST(TopicsHostileFiles, EveryKindOfDamageEndsWithAnAnswerOrTheFileNamed) {
   };
   const std::vector<Damage> damages = {
       {"cut to 1 byte", cut(1), false},
-      {"cut in the middle", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 2 + 1); }, false},
+      {"cut in the middle", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 2 + 1); },
+       false},
       {"cut by one byte", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) - 1); }, false},
       {"zeroed", edit([](std::string& b) { b.assign(b.size(), '\0'); }), false},
       {"junk appended", edit([](std::string& b) { b += "\x7F\xFF\x01junk\r\n\x80"; }), false},
       {"bits flipped", edit([](std::string& b) {
          for (size_t i = 0; i < b.size(); i += 3) b[i] = static_cast<char>(b[i] ^ (1 << (i % 8)));
-       }), false},
+       }),
+       false},
       {"a folder", [](const std::string& p) { Place(p, "<folder>"); }, true},
       {"a FIFO", [](const std::string& p) { Place(p, "<fifo>"); }, true},
-      {"/dev/zero", [](const std::string& p) {
+      {"/dev/zero",
+       [](const std::string& p) {
          fs::remove(p);
          fs::create_symlink("/dev/zero", p);
-       }, true},
-      {"a symlink loop", [](const std::string& p) {
+       },
+       true},
+      {"a symlink loop",
+       [](const std::string& p) {
          fs::remove(p);
          fs::create_symlink(p, p);
-       }, true},
+       },
+       true},
       {"a 6 GB sparse file", [](const std::string& p) { fs::resize_file(p, 6ull << 30); }, true},
   };
   int cases = 0;
@@ -322,8 +337,11 @@ TEST(TopicsHostileFiles, EveryKindOfDamageEndsWithAnAnswerOrTheFileNamed) {
       } else {
         EXPECT_EQ(save.status, 0) << save.err;
         // The sound topic and the new one are whole; nothing is left behind.
-        EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "New"}).out, dir.Cli({"search", "--refs", "хлеб"}).out);
-        if (!list) EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "Sound"}).out, dir.Cli({"search", "--refs", "тьма"}).out);
+        EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "New"}).out,
+                  dir.Cli({"search", "--refs", "хлеб"}).out);
+        if (!list)
+          EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "Sound"}).out,
+                    dir.Cli({"search", "--refs", "тьма"}).out);
       }
       ++cases;
     }

@@ -3,7 +3,6 @@
 // the new catalogue, complete, and the next change leaves nothing of the stopped
 // one behind.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,11 +90,20 @@ int RunStoppedAfter(const std::string& data, const Change& change, int step) {
 
 TEST(TopicsStoppedChanges, AStopAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
   const std::vector<Change> changes = {
-      {"create", [](TopicsCatalog& c) { return c.CreateTopic(MakeTopic("delta", {5, 6})); },
-       [](State& s) { s["delta"] = {5, 6}; }},
+      {"create",
+       [](TopicsCatalog& c) {
+         return c.CreateTopic(MakeTopic("delta", {5, 6}));
+       },
+       [](State& s) {
+         s["delta"] = {5, 6};
+       }},
       {"save in place (a verse inserted)",
-       [](TopicsCatalog& c) { return c.SaveTopic(IndexOf(c, "alpha"), MakeTopic("alpha", {1, 2, 3, 4})); },
-       [](State& s) { s["alpha"] = {1, 2, 3, 4}; }},
+       [](TopicsCatalog& c) {
+         return c.SaveTopic(IndexOf(c, "alpha"), MakeTopic("alpha", {1, 2, 3, 4}));
+       },
+       [](State& s) {
+         s["alpha"] = {1, 2, 3, 4};
+       }},
       {"save in place (all verses deleted)",
        [](TopicsCatalog& c) { return c.SaveTopic(IndexOf(c, "alpha"), MakeTopic("alpha", {})); },
        [](State& s) { s["alpha"] = {}; }},
@@ -105,7 +113,9 @@ TEST(TopicsStoppedChanges, AStopAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
          s.erase("beta");
        }},
       {"new name and new verses",
-       [](TopicsCatalog& c) { return c.SaveTopic(IndexOf(c, "beta"), MakeTopic("aaa", {10, 11})); },
+       [](TopicsCatalog& c) {
+         return c.SaveTopic(IndexOf(c, "beta"), MakeTopic("aaa", {10, 11}));
+       },
        [](State& s) {
          s["aaa"] = {10, 11};
          s.erase("beta");
@@ -121,7 +131,9 @@ TEST(TopicsStoppedChanges, AStopAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
            return true;
          });
        },
-       [](State& s) { s["beta"] = {10, 12}; }},
+       [](State& s) {
+         s["beta"] = {10, 12};
+       }},
       {"merge creating the topic",
        [](TopicsCatalog& c) {
          Topic t(kVerses);
@@ -214,10 +226,8 @@ std::map<std::string, std::set<std::string>> CliState(const testing::TopicsDataD
 TEST(TopicsStoppedChanges, TheCliStoppedAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
   ZELMAR_REQUIRE_DATABASE();
   const std::vector<std::vector<std::string>> commands = {
-      {"topics", "save", "Вода", "вода"},
-      {"topics", "save", "Свет", "тьма", "--mode", "|"},
-      {"topics", "save", "Свет", "тьма"},
-      {"topics", "rename", "Свет", "Тьма"},
+      {"topics", "save", "Вода", "вода"}, {"topics", "save", "Свет", "тьма", "--mode", "|"},
+      {"topics", "save", "Свет", "тьма"}, {"topics", "rename", "Свет", "Тьма"},
       {"topics", "delete", "Хлеб"},
   };
   for (const std::vector<std::string>& command : commands) {
@@ -237,8 +247,8 @@ TEST(TopicsStoppedChanges, TheCliStoppedAfterAnyStepLeavesTheOldOrTheNewCatalogu
       SCOPED_TRACE("stopped after step " + std::to_string(step));
       fs::remove_all(dir.Data());
       fs::copy(start, dir.Data());
-      const testing::CliRun run = dir.Cli(command, std::chrono::seconds(60),
-                                          {{"ZELMAR_TOPICS_STOP_AFTER", std::to_string(step)}});
+      const testing::CliRun run =
+          dir.Cli(command, std::chrono::seconds(60), {{"ZELMAR_TOPICS_STOP_AFTER", std::to_string(step)}});
       ASSERT_TRUE(run.status == kStoppedExitCode || run.status == 0) << run.status << " " << run.err;
       const auto seen = CliState(dir);
       EXPECT_TRUE(seen == before || seen == after);
