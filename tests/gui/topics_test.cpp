@@ -280,8 +280,9 @@ class TopicsTest : public QObject {
     QCOMPARE(deletedNumbers, QList<int>{2});
   }
 
-  // A name already used is refused; a topic whose file cannot be read is not
-  // renamed (storing it under the new name would write it empty).
+  // A name already used is refused; a topic whose file cannot be read says so
+  // when chosen, and is not renamed (storing it under the new name would write
+  // it empty).
   void refusedNamesAndUnreadableTopics() {
     ZELMAR_QREQUIRE_TEST_DATABASE();
     QTemporaryDir folder;
@@ -300,6 +301,11 @@ class TopicsTest : public QObject {
     QCOMPARE(catalog.TopicCount(), 1);
 
     QVERIFY(QFile::remove(data + QStringLiteral("/BIBL_001.LST")));
+    // Chosen, it says that it cannot be read rather than show itself empty.
+    Answer(kCmdOk, &message);
+    dialog.ChooseTopic(0);
+    QCOMPARE(message, QStringLiteral("Не могу прочитать тему!"));
+    QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (0)"));
     dialog.topicList()->SelectAround(0);
     message.clear();
     TypeName(QStringLiteral("Покой"));

@@ -231,13 +231,16 @@ void TopicsDlg::Command(int command) {
 void TopicsDlg::ChooseTopic(int index) {
   if (index < 0 || index >= catalog_.TopicCount()) return;
   currentIndex_ = index;
-  if (catalog_.LoadTopic(index, current_) != 0) {
+  const bool loaded = catalog_.LoadTopic(index, current_) == 0;
+  if (!loaded) {
     current_.Clear();
     const char* name = catalog_.TopicName(index);
     current_.SetName(name != nullptr ? name : "");
   }
   ResetVerseList();
   RefreshCaption();
+  // A topic whose file is missing or damaged is not shown as merely empty.
+  if (!loaded) ShowMessage(QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
 }
 
 void TopicsDlg::FollowCurrentTopic() {
