@@ -64,7 +64,7 @@ class CliProcess {
     errPath_ = tag + ".err";
     // ZELMAR_TEST_CLI runs another build of the program (to see a test fail on it).
     const char* cli = std::getenv("ZELMAR_TEST_CLI");
-    std::vector<std::string> all = {cli != nullptr ? cli : ZELMAR_CLI_PATH, "--data", dataDir};
+    std::vector<std::string> all = {cli != nullptr ? cli : ZELMAR_CLI_PROGRAM, "--data", dataDir};
     all.insert(all.end(), args.begin(), args.end());
     pid_ = ::fork();
     if (pid_ == 0) {
