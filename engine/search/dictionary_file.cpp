@@ -294,6 +294,8 @@ void DictionaryFile::Close() {
   index_.clear();
   cachedBlock_ = -1;
   cache_.clear();
+  cacheLines_ = 0;
+  blockBytes_.clear();
 }
 
 bool DictionaryFile::LoadBlock(int block) {
@@ -301,19 +303,23 @@ bool DictionaryFile::LoadBlock(int block) {
   if (file_ == nullptr || block < 0 || block >= static_cast<int>(index_.size())) return false;
   const long start = index_[static_cast<size_t>(block)].offset;
   const long end = block + 1 < static_cast<int>(index_.size()) ? index_[static_cast<size_t>(block) + 1].offset : length_;
-  std::string bytes(static_cast<size_t>(end - start), '\0');
+  // The bytes and the lines of the block before are written over, so that a block
+  // read after another reuses their memory (a search in long verses reads many).
+  std::string& bytes = blockBytes_;
+  bytes.resize(static_cast<size_t>(end - start));
+  cachedBlock_ = -1;
+  cacheLines_ = 0;
   if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    cachedBlock_ = -1;
     return false;
   }
-  cache_.clear();
   size_t from = 0;
-  while (from < bytes.size() && cache_.size() < static_cast<size_t>(kDictionaryBlockLines)) {
+  while (from < bytes.size() && cacheLines_ < static_cast<size_t>(kDictionaryBlockLines)) {
     size_t lf = bytes.find('\n', from);
     if (lf == std::string::npos) lf = bytes.size();
     size_t stop = lf;
     if (stop > from && bytes[stop - 1] == '\r') --stop;
-    cache_.emplace_back(bytes, from, stop - from);
+    if (cacheLines_ == cache_.size()) cache_.emplace_back();
+    cache_[cacheLines_++].assign(bytes, from, stop - from);
     from = lf + 1;
   }
   cachedBlock_ = block;
@@ -324,7 +330,7 @@ const std::string* DictionaryFile::StoredLine(int n) {
   if (n < 0 || n >= lineCount_) return nullptr;
   if (!LoadBlock(n / kDictionaryBlockLines)) return nullptr;
   const size_t i = static_cast<size_t>(n % kDictionaryBlockLines);
-  return i < cache_.size() ? &cache_[i] : nullptr;
+  return i < cacheLines_ ? &cache_[i] : nullptr;
 }
 
 std::optional<std::string> DictionaryFile::Line(int n) {
@@ -382,7 +388,7 @@ int DictionaryFile::Find(std::string_view text) {
       [this](int i) { return &index_[static_cast<size_t>(i)].firstLine; }, &o, &failed);
   if (!LoadBlock(block)) return -1;
   const int i = SearchLines(
-      word, static_cast<int>(cache_.size()), [this](int k) { return &cache_[static_cast<size_t>(k)]; }, &o, &failed);
+      word, static_cast<int>(cacheLines_), [this](int k) { return &cache_[static_cast<size_t>(k)]; }, &o, &failed);
   if (failed) return -1;
   int result = block * kDictionaryBlockLines + i;
   if (o.order > 0 && result < lineCount_ - 1) ++result;

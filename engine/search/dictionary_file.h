@@ -91,7 +91,9 @@ class DictionaryFile {
   int keyedLines_ = 0;
   std::vector<IndexEntry> index_;
   int cachedBlock_ = -1;
-  std::vector<std::string> cache_;  // the lines of the cached block
+  std::vector<std::string> cache_;  // the lines of the cached block: the first cacheLines_
+  size_t cacheLines_ = 0;
+  std::string blockBytes_;          // the bytes the block was read into
 };
 
 // The head word of a stored line: up to the first '_', space, tab or '#'.

@@ -75,34 +75,46 @@ std::vector<uint32_t> EvaluateInVerse(const tNode& node, const std::map<int32_t,
 }
 
 bool SpliceLongVerses(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list) {
-  std::vector<uint32_t> positions;
-  for (HitsCursor c(list); c.Valid(); c.Next()) {
-    if (exact.count(static_cast<int32_t>(VerseOf(c.Position()))) == 0) positions.push_back(c.Position());
-  }
+  // The list ascends and so do the verses of exact: one merge of the two, the
+  // list's own positions in those verses left out.
   std::vector<uint64_t> longWords = list.LongVerseWords();
-  for (const auto& [verse, words] : exact) {
-    const auto v = static_cast<uint32_t>(verse);
-    longWords.erase(std::remove_if(longWords.begin(), longWords.end(),
-                                   [v](uint64_t k) { return (k >> 32) == v; }),
+  Hits out(list.Capacity() > 0 ? list.Capacity() : Hits::kListCapacity, Hits::kListStep);
+  bool grew = true;
+  const auto add = [&](uint32_t p) {
+    if (out.Empty() || p > out.Last()) grew = out.Append(p) && grew;
+  };
+  std::vector<uint32_t> words;
+  const auto addVerse = [&](uint32_t v, const std::vector<uint32_t>& exactWords) {
+    longWords.erase(std::remove_if(longWords.begin(), longWords.end(), [v](uint64_t k) { return (k >> 32) == v; }),
                     longWords.end());
+    words = exactWords;
+    std::sort(words.begin(), words.end());
     bool late = false;
     for (uint32_t w : words) {
       if (w < kLastWordNumber) {
-        positions.push_back(PositionOf(v, w));
+        add(PositionOf(v, w));
       } else {
         late = true;
         longWords.push_back(Hits::LongVerseWord(v, w));
       }
     }
-    if (late) positions.push_back(PositionOf(v, kLastWordNumber));
+    if (late) add(PositionOf(v, kLastWordNumber));
+  };
+  auto next = exact.begin();
+  bool spliced = false;  // a verse of exact has been written
+  uint32_t splicedVerse = 0;   // the last one
+  for (PositionReader r(list); r.Valid(); r.Advance()) {
+    const uint32_t verse = r.Verse();
+    for (; next != exact.end() && static_cast<uint32_t>(next->first) <= verse; ++next) {
+      splicedVerse = static_cast<uint32_t>(next->first);
+      spliced = true;
+      addVerse(splicedVerse, next->second);
+    }
+    if (!spliced || splicedVerse != verse) add(r.Position());
   }
-  std::sort(positions.begin(), positions.end());
-  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  for (; next != exact.end(); ++next) addVerse(static_cast<uint32_t>(next->first), next->second);
+  if (!grew) return false;
   std::sort(longWords.begin(), longWords.end());
-  Hits out(list.Capacity() > 0 ? list.Capacity() : Hits::kListCapacity, Hits::kListStep);
-  for (uint32_t p : positions) {
-    if (!out.Append(p)) return false;
-  }
   out.SetLongVerseWords(std::move(longWords));
   list = std::move(out);
   return true;

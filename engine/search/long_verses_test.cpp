@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,48 @@ std::vector<uint32_t> Positions(const Hits* list) {
   if (list == nullptr) return out;
   for (HitsCursor c(*list); c.Valid(); c.Next()) out.push_back(c.Position());
   return out;
+}
+
+TEST(SpliceLongVersesTest, ReplacesTheVersesItIsGivenAndKeepsTheRest) {
+  // Against the definition: the list's positions outside the given verses, the
+  // given verses' words below 63 and a 63 for any word from it on, ascending, once;
+  // the long-verse words of the given verses replaced by theirs.
+  std::mt19937 rng(6363);
+  for (int round = 0; round < 2000; ++round) {
+    std::set<uint32_t> inList;
+    for (int i = static_cast<int>(rng() % 40); i > 0; --i) inList.insert(64 * (rng() % 12) + 1 + rng() % 63);
+    Hits list;
+    for (uint32_t p : inList) ASSERT_TRUE(list.Append(p));
+    std::vector<uint64_t> oldLong;
+    for (uint32_t v = 0; v < 12; v += 3) oldLong.push_back(Hits::LongVerseWord(v, 70 + v));
+    list.SetLongVerseWords(oldLong);
+    std::map<int32_t, std::vector<uint32_t>> exact;
+    for (int i = static_cast<int>(rng() % 4); i > 0; --i) {
+      std::vector<uint32_t>& words = exact[static_cast<int32_t>(rng() % 14)];  // 12, 13: past the list
+      for (int k = static_cast<int>(rng() % 5); k > 0; --k) words.push_back(1 + rng() % 90);
+    }
+    std::set<uint32_t> expected;
+    for (uint32_t p : inList) {
+      if (exact.count(static_cast<int32_t>(p >> 6)) == 0) expected.insert(p);
+    }
+    std::vector<uint64_t> expectedLong;
+    for (uint64_t k : oldLong) {
+      if (exact.count(static_cast<int32_t>(k >> 32)) == 0) expectedLong.push_back(k);
+    }
+    for (const auto& [verse, words] : exact) {
+      for (uint32_t w : words) {
+        expected.insert(64 * static_cast<uint32_t>(verse) + std::min<uint32_t>(w, kLastWordNumber));
+        if (w >= kLastWordNumber) expectedLong.push_back(Hits::LongVerseWord(static_cast<uint32_t>(verse), w));
+      }
+    }
+    std::sort(expectedLong.begin(), expectedLong.end());
+    expectedLong.erase(std::unique(expectedLong.begin(), expectedLong.end()), expectedLong.end());
+    ASSERT_TRUE(SpliceLongVerses(exact, list));
+    ASSERT_EQ(Positions(&list), std::vector<uint32_t>(expected.begin(), expected.end())) << "round " << round;
+    std::vector<uint64_t> gotLong = list.LongVerseWords();
+    gotLong.erase(std::unique(gotLong.begin(), gotLong.end()), gotLong.end());
+    ASSERT_EQ(gotLong, expectedLong) << "round " << round;
+  }
 }
 
 // In a verse of at most 63 words the lists are exact, so evaluating the tree on the
