@@ -33,8 +33,9 @@ const char* const kTopicsUsage =
     "  topics rename OLD NEW            gives a topic a new name\n"
     "  topics delete NAME               deletes a topic\n"
     "\n"
-    "Exit status: 0 done (or found), 1 nothing found or the catalogue could not be\n"
-    "written, 2 bad input (an unknown topic, a refused query).\n";
+    "Exit status: 0 done (or found), 1 nothing found, or a topic or the catalogue\n"
+    "could not be read or written (the message names the file), 2 bad input (an\n"
+    "unknown topic, a refused query).\n";
 
 namespace {
 
@@ -123,16 +124,28 @@ int PrintTopicVerses(const Topic& topic, bool refs, std::ostream& out) {
   return verses.empty() ? kExitNothingFound : kExitFound;
 }
 
+// What the folder's reading found: problems go to err as warnings; a folder
+// that cannot be read as a catalogue is an error (false).
+bool ReportFolder(const TopicsCatalog& catalog, std::ostream& err) {
+  for (const std::string& problem : catalog.Problems()) err << "zelmar-cli topics: warning: " << problem << "\n";
+  if (catalog.FolderError().empty()) return true;
+  err << "zelmar-cli topics: " << catalog.FolderError() << "\n";
+  return false;
+}
+
 int List(TopicsCatalog& catalog, std::ostream& out, std::ostream& err) {
+  bool whole = ReportFolder(catalog, err);
   for (int i = 0; i < catalog.TopicCount(); ++i) {
     Topic topic(totalVerses);
     if (catalog.LoadTopic(i, topic) != 0) {
       err << "zelmar-cli topics: " << catalog.LastError() << "\n";
       out << Cp1251ToUtf8(catalog.TopicName(i)) << "\t?\n";
+      whole = false;
       continue;
     }
     out << Cp1251ToUtf8(catalog.TopicName(i)) << '\t' << topic.Count() << '\n';
   }
+  if (!whole) return kExitWriteFailed;
   return catalog.TopicCount() == 0 ? kExitNothingFound : kExitFound;
 }
 
@@ -145,7 +158,7 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   std::string name;
   if (!NameArgument(o.words[0], &name, err)) return kExitBadInput;
   if (!TopicsCatalog::IsAcceptableName(name)) {
-    err << "zelmar-cli topics: a topic name cannot hold control characters\n";
+    err << "zelmar-cli topics: a topic name cannot hold control characters nor be longer than 4000 bytes\n";
     return kExitBadInput;
   }
   std::string queryUtf8;
@@ -154,15 +167,17 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   const std::string query1251 = QueryArgumentTo1251(queryUtf8);
   if (!SetBooks(o, err)) return kExitBadInput;
 
-  Topic topic(totalVerses);
-  const int existing = FindTopic(catalog, name);
-  if (existing >= 0 && catalog.LoadTopic(existing, topic) != 0) {
-    err << "zelmar-cli topics: " << catalog.LastError() << "\n";
-    return kExitWriteFailed;
-  }
+  // The query runs on the topic as it is under the lock, so that saves from
+  // several processes at once all count; replacing needs no old verses.
   std::unique_ptr<tRequest> request = makeRequest(query1251);
-  const SearchError result = SearchWith(*request, topic.Verses(), topic.Occurrences(), o.mode);
-  if (!result.ok()) {
+  SearchError result;
+  Topic topic(totalVerses);
+  topic.SetName(name);
+  const int index = catalog.UpdateTopic(topic, o.mode != kModeReplace, [&](Topic& t, bool) {
+    result = SearchWith(*request, t.Verses(), t.Occurrences(), o.mode);
+    return result.ok();
+  });
+  if (index == TopicsCatalog::kNotChanged) {
     const std::string message = Cp1251ToUtf8(*result.message);
     if (request->errorCode != 0) {
       PrintQueryError(queryUtf8, message, result.position, err);
@@ -171,8 +186,6 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
     err << message << "\n";
     return kExitNothingFound;
   }
-  topic.SetName(name);
-  const int index = existing >= 0 ? catalog.SaveTopic(existing, topic) : catalog.CreateTopic(topic);
   if (index < 0) {
     err << "zelmar-cli topics: the topic was not saved";
     if (!catalog.LastError().empty()) err << ": " << catalog.LastError();
@@ -203,6 +216,10 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
   Options o;
   if (!ParseOptions(args, 1, sub == "save", &o, err)) return kExitBadInput;
 
+  if (sub != "list" && !catalog.FolderError().empty()) {
+    err << "zelmar-cli topics: " << catalog.FolderError() << "\n";
+    return kExitWriteFailed;
+  }
   if (sub == "list") {
     if (!o.words.empty()) {
       err << "zelmar-cli topics list: takes no arguments\n";
@@ -236,35 +253,35 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     return kExitFound;
   }
+  if (sub == "rename") {
+    // Only the name changes: the verses are not read, so a damaged file does not stop it.
+    std::string newName;
+    if (!NameArgument(o.words[1], &newName, err)) return kExitBadInput;
+    if (newName == name) return kExitFound;
+    if (FindTopic(catalog, newName) >= 0 || !TopicsCatalog::IsAcceptableName(newName)) {
+      err << "zelmar-cli topics: \"" << o.words[1] << "\" cannot be used: the name is taken or not acceptable\n";
+      return kExitBadInput;
+    }
+    if (catalog.RenameTopic(index, newName) < 0) {
+      err << "zelmar-cli topics: the topic was not renamed: " << catalog.LastError() << "\n";
+      return kExitWriteFailed;
+    }
+    return kExitFound;
+  }
   Topic topic(totalVerses);
   if (catalog.LoadTopic(index, topic) != 0) {
     err << "zelmar-cli topics: " << catalog.LastError() << "\n";
     return kExitWriteFailed;
   }
   if (sub == "show") return PrintTopicVerses(topic, o.refs, out);
-  if (sub == "run") {
-    if (!SetBooks(o, err)) return kExitBadInput;
-    Topic found(totalVerses);
-    if (const std::optional<std::string> message = TakeTopic(found, topic, kModeReplace)) {
-      err << Cp1251ToUtf8(*message) << "\n";
-      return kExitNothingFound;
-    }
-    return PrintTopicVerses(found, o.refs, out);
+  // run
+  if (!SetBooks(o, err)) return kExitBadInput;
+  Topic found(totalVerses);
+  if (const std::optional<std::string> message = TakeTopic(found, topic, kModeReplace)) {
+    err << Cp1251ToUtf8(*message) << "\n";
+    return kExitNothingFound;
   }
-  // rename
-  std::string newName;
-  if (!NameArgument(o.words[1], &newName, err)) return kExitBadInput;
-  if (newName == name) return kExitFound;
-  if (FindTopic(catalog, newName) >= 0 || !TopicsCatalog::IsAcceptableName(newName)) {
-    err << "zelmar-cli topics: \"" << o.words[1] << "\" cannot be used: the name is taken or not acceptable\n";
-    return kExitBadInput;
-  }
-  topic.SetName(newName);
-  if (catalog.SaveTopic(index, topic) < 0) {
-    err << "zelmar-cli topics: the topic was not renamed: " << catalog.LastError() << "\n";
-    return kExitWriteFailed;
-  }
-  return kExitFound;
+  return PrintTopicVerses(found, o.refs, out);
 }
 
 int RunTopics(const std::vector<std::string>& args, CommandContext& context) {

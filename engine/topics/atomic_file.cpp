@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/topics/change_steps.h"
+
 namespace zelmar {
 namespace {
 
@@ -26,8 +28,19 @@ bool PendingFile::Write(const std::string& path, const std::function<bool(std::F
                         std::string* error) {
   Drop();
   const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return Fail(temp, errno, error);
+  // A fresh file: whatever lies under the temporary name (a leftover, or a FIFO
+  // that would block the open) is not written through.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(temp, errno, error);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return Fail(temp, e, error);
+  }
   errno = 0;
   bool ok = write(f);
   ok = ok && std::fflush(f) == 0 && !std::ferror(f);
@@ -43,6 +56,7 @@ bool PendingFile::Write(const std::string& path, const std::function<bool(std::F
   }
   path_ = path;
   temp_ = temp;
+  ChangeStepDone();
   return true;
 }
 
@@ -54,13 +68,17 @@ bool PendingFile::Commit(std::string* error) {
     return Fail(path_, e, error);
   }
   temp_.clear();
-  // Make the rename itself durable.
-  const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ChangeStepDone();
+  SyncFolderOf(path_);
+  return true;
+}
+
+void SyncFolderOf(const std::string& path) {
+  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
 }
 
 void PendingFile::Drop() {

@@ -32,6 +32,10 @@ class PendingFile {
   std::string temp_;
 };
 
+// Makes the renames and removals done in path's folder durable, so that after a
+// power loss they are there in the order they were made.
+void SyncFolderOf(const std::string& path);
+
 // Write and Commit in one.
 bool ReplaceFileContents(const std::string& path, const std::function<bool(std::FILE*)>& write,
                          std::string* error);

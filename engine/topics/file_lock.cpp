@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +24,17 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 bool FileLock::Acquire(const std::string& path, std::chrono::milliseconds timeout,
                        std::chrono::milliseconds retry, std::string* error) {
   Release();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a lock needs no write access
+  // Never blocking on open: a FIFO in the lock file's place is refused below.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a lock needs no write access
   if (fd < 0) {
     if (error) *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = path + ": not a regular file";
+    ::close(fd);
     return false;
   }
   const auto deadline = std::chrono::steady_clock::now() + timeout;

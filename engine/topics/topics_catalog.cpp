@@ -1,15 +1,22 @@
 #include "engine/topics/topics_catalog.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "engine/topics/atomic_file.h"
+#include "engine/topics/change_steps.h"
+#include "engine/topics/description_file.h"
 #include "engine/topics/file_lock.h"
+#include "engine/topics/regular_file.h"
 #include "engine/topics/topics_location.h"
 
 namespace zelmar {
@@ -19,67 +26,46 @@ namespace fs = std::filesystem;
 
 constexpr char kDescriptionName[] = "DESCRIPT.ION";
 constexpr char kLockName[] = "DESCRIPT.LCK";
+constexpr char kAsideSuffix[] = ".aside";
+constexpr char kTempSuffix[] = ".tmp";
+// DESCRIPT.ION holds at most 999 lines; 4 KB a line is far more than any name.
+constexpr size_t kMaxDescriptionBytes = size_t{TopicsCatalog::kMaxNumber} * 4096;
 // "Тема без названия " in Windows-1251.
 constexpr char kDefaultNamePrefix[] =
     "\xD2\xE5\xEC\xE0 \xE1\xE5\xE7 \xED\xE0\xE7\xE2\xE0\xED\xE8\xFF ";
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool SameIgnoringCase(std::string_view s, size_t at, std::string_view upper) {
-  for (size_t i = 0; i < upper.size(); ++i) {
-    if (Upper(s[at + i]) != upper[i]) return false;
-  }
-  return true;
+bool EndsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-// The topic number of "BIBL_nnn.LST" at the start of text (either case), or 0.
-int FileNumber(std::string_view text) {
-  if (text.size() < 12 || !SameIgnoringCase(text, 0, "BIBL_") ||
-      !SameIgnoringCase(text, 8, ".LST") || !IsDigit(text[5]) || !IsDigit(text[6]) ||
-      !IsDigit(text[7])) {
-    return 0;
-  }
-  return (text[5] - '0') * 100 + (text[6] - '0') * 10 + (text[7] - '0');
+bool IsUpperTopicFileName(std::string_view name) {
+  return name.compare(0, 5, "BIBL_") == 0 && name.compare(8, 4, ".LST") == 0;
 }
 
-std::string FileName(int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, "BIBL_%3.3d.LST", number);
-  return name;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* out, bool* exists) {
-  out->clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  *exists = f != nullptr;
-  if (f == nullptr) return errno == ENOENT;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->append(buffer, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+// Why a verse-set file of size bytes did not load as a set of byteCount bytes.
+std::string VerseFileFault(long long size, long long byteCount, bool readError) {
+  if (readError) return std::strerror(errno != 0 ? errno : EIO);
+  if (size > byteCount) return "longer than a verse set of this text (" + std::to_string(byteCount) + " bytes)";
+  if (size == byteCount) return "bits set beyond the last verse of the text";
+  if (size % 4 != 0) return "ends inside a verse number (the length is not a multiple of 4)";
+  return "holds a verse number outside the text";
 }
 
 }  // namespace
 
 TopicsCatalog::TopicsCatalog(std::string directory, TopicsCatalogOptions options)
     : directory_(std::move(directory)), options_(options) {
-  std::error_code ignored;
-  fs::create_directories(directory_, ignored);
-  FileLock lock;
-  const bool locked = TakeLock(lock);
-  const bool stale = ReadFolder();
-  // Without the lock (a folder that cannot be written, or one held for too long)
-  // the list is still read; only the rewrite waits for a later change.
-  if (locked && stale) WriteDescription();
+  ReadFolder();
 }
 
 std::string TopicsCatalog::DescriptionPath() const { return directory_ + "/" + kDescriptionName; }
 std::string TopicsCatalog::LockPath() const { return directory_ + "/" + kLockName; }
 std::string TopicsCatalog::TopicPath(int number) const {
-  return directory_ + "/" + FileName(number);
+  const std::string& onDisk = files_.file[number];
+  return directory_ + "/" + (onDisk.empty() ? TopicFileName(number) : onDisk);
+}
+std::string TopicsCatalog::AsidePath(int number) const {
+  return directory_ + "/" + TopicFileName(number) + kAsideSuffix;
 }
 
 const char* TopicsCatalog::TopicName(int i) const {
@@ -93,6 +79,7 @@ int TopicsCatalog::TopicNumber(int i) const {
 }
 
 bool TopicsCatalog::IsAcceptableName(std::string_view name) {
+  if (name.size() > kMaxNameBytes) return false;
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) return false;
@@ -104,77 +91,116 @@ std::string TopicsCatalog::DefaultName(int number) {
   return kDefaultNamePrefix + std::to_string(number);
 }
 
-bool TopicsCatalog::TakeLock(FileLock& lock) {
-  return lock.Acquire(LockPath(), options_.lockTimeout, options_.lockRetry, &lastError_);
+void TopicsCatalog::Reload() { ReadFolder(); }
+
+void TopicsCatalog::ReadFolder() {
+  // DESCRIPT.ION is read before and after the listing: a change committed in
+  // between would pair its new list with the old names (or the reverse); read
+  // again then. Writers hold the lock and see no such change.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ReadFolderOnce();
+    if (!folderError_.empty() || !descriptionExists_) return;
+    std::string again, error;
+    bool missing = false;
+    if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &again, &missing, &error) &&
+        again == descriptionText_) {
+      return;
+    }
+  }
 }
 
-void TopicsCatalog::Reload() {
-  FileLock lock;
-  const bool locked = TakeLock(lock);
-  if (ReadFolder() && locked) WriteDescription();
-}
-
-bool TopicsCatalog::ReadFolder() {
+void TopicsCatalog::ReadFolderOnce() {
   entries_.clear();
   used_.reset();
+  files_ = FolderFiles();
+  descriptionText_.clear();
+  descriptionExists_ = false;
+  folderError_.clear();
+  problems_.clear();
 
-  std::string text;
-  bool exists = false;
-  descriptionUnreadable_ = !ReadWholeFile(DescriptionPath(), &text, &exists);
-  if (descriptionUnreadable_) lastError_ = DescriptionPath() + ": " + std::strerror(errno);
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const int number = FileNumber(line);
-    // A second line for a number already taken would make two topics share one
-    // file; the first line keeps it.
-    if (number == 0 || used_[number]) continue;
-    AddEntry(std::string(line.size() > 13 ? line.substr(13) : std::string_view()), number);
+  std::error_code error;
+  const fs::file_status status = fs::status(directory_, error);
+  if (!fs::exists(status)) return;  // made by the first change
+  if (!fs::is_directory(status)) {
+    folderError_ = directory_ + ": not a folder, so topics cannot be kept in it";
+    return;
   }
 
-  std::bitset<kMaxNumber + 1> present;
-  std::error_code error;
+  bool missing = false;
+  std::string readError;
+  if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &descriptionText_, &missing, &readError)) {
+    descriptionExists_ = true;
+  } else if (!missing) {
+    folderError_ = readError + " (the topic names cannot be read)";
+    descriptionText_.clear();
+  }
+
   for (fs::directory_iterator it(directory_, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
-    // Only the exact upper-case names: the ones this catalogue opens.
-    if (name.size() != 12 || name.compare(0, 5, "BIBL_") != 0 || name.compare(8, 4, ".LST") != 0) {
+    if (name == std::string(kDescriptionName) + kTempSuffix) files_.leftovers.push_back(name);
+    const int number = TopicFileNumber(name);
+    if (number == 0) continue;
+    if (name.size() == 12) {
+      // Both BIBL_002.LST and bibl_002.lst on a folder that tells them apart: the
+      // usual name is the topic's.
+      if (!files_.file[number].empty() && !IsUpperTopicFileName(name)) {
+        problems_.push_back(directory_ + "/" + name + ": ignored beside " + files_.file[number]);
+        continue;
+      }
+      if (!files_.file[number].empty()) {
+        problems_.push_back(directory_ + "/" + files_.file[number] + ": ignored beside " + name);
+      }
+      files_.file[number] = name;
+      std::error_code ignored;
+      files_.regular[number] = it->is_regular_file(ignored);
+    } else if (name.size() == 12 + std::strlen(kAsideSuffix) && EndsWith(name, kAsideSuffix) &&
+               IsUpperTopicFileName(name)) {
+      files_.aside[number] = true;
+    } else if (EndsWith(name, kTempSuffix)) {
+      files_.leftovers.push_back(name);
+    }
+  }
+  if (error) folderError_ = directory_ + ": " + error.message();
+
+  for (DescriptionLine& line : ParseDescription(descriptionText_)) {
+    const std::string file = TopicFileName(line.number);
+    // A second line for a number already taken would make two topics share one
+    // file; the first line keeps it.
+    if (used_[line.number]) {
+      problems_.push_back(DescriptionPath() + ": a second line for " + file + " is ignored");
       continue;
     }
-    const int number = FileNumber(name);
-    std::error_code ignored;
-    if (number != 0 && it->is_regular_file(ignored)) present[number] = true;
+    if (AddEntry(line.name, line.number) < 0) {
+      problems_.push_back(DescriptionPath() + ": the line for " + file + " repeats a name");
+    }
   }
-
-  // Lines without their file go; then every file without a line gets one.
-  for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i) {
-    if (!present[entries_[i].number]) RemoveEntry(i);
+  for (const Entry& e : entries_) {
+    const int n = e.number;
+    if (files_.file[n].empty() && !files_.aside[n]) {
+      problems_.push_back(DescriptionPath() + ": names " + TopicFileName(n) + ", which is not in the folder");
+    } else if (!files_.file[n].empty() && !files_.regular[n]) {
+      problems_.push_back(TopicPath(n) + ": not a regular file");
+    }
   }
   for (int number = 1; number <= kMaxNumber; ++number) {
-    if (!present[number] || used_[number]) continue;
+    if (files_.file[number].empty() || used_[number]) continue;
     // A topic may already carry the default name of another number; the file
     // still gets an entry of its own.
     std::string name = DefaultName(number);
     for (int k = 2; FindName(name) >= 0; ++k) name = DefaultName(number) + " (" + std::to_string(k) + ")";
     AddEntry(std::move(name), number);
+    problems_.push_back(TopicPath(number) + ": has no line in " + kDescriptionName +
+                        ", listed under a default name");
   }
-  // A file that exists but cannot be read is never replaced: its names would be lost.
-  return !descriptionUnreadable_ && (!exists || DescriptionText() != text);
 }
 
 std::string TopicsCatalog::DescriptionText() const {
   std::string text;
-  for (const Entry& e : entries_) text += FileName(e.number) + " " + e.name + "\r\n";
+  for (const Entry& e : entries_) text += FormatDescriptionLine(e.number, e.name);
   return text;
 }
 
 bool TopicsCatalog::WriteDescription() {
-  if (descriptionUnreadable_) {
-    lastError_ = DescriptionPath() + ": could not be read, so it is not replaced";
-    return false;
-  }
   const std::string text = DescriptionText();
   return ReplaceFileContents(
       DescriptionPath(),
@@ -182,10 +208,152 @@ bool TopicsCatalog::WriteDescription() {
       &lastError_);
 }
 
-bool TopicsCatalog::WriteVerses(int number, const BitVector& verses) {
+bool TopicsCatalog::WriteVerses(const std::string& path, const BitVector& verses) {
   return ReplaceFileContents(
-      TopicPath(number), [&](std::FILE* f) { return verses.Save(f) != BitVector::kFailure; },
-      &lastError_);
+      path, [&](std::FILE* f) { return verses.Save(f) != BitVector::kFailure; }, &lastError_);
+}
+
+bool TopicsCatalog::Renamed(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    lastError_ = from + ": " + std::strerror(errno);
+    return false;
+  }
+  SyncFolderOf(to);
+  ChangeStepDone();
+  return true;
+}
+
+bool TopicsCatalog::Removed(const std::string& path) {
+  if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+    lastError_ = path + ": " + std::strerror(errno);
+    return false;
+  }
+  SyncFolderOf(path);
+  ChangeStepDone();
+  return true;
+}
+
+int TopicsCatalog::LoadVerses(int number, BitVector& verses) const {
+  std::string& error = lastError_;
+  verses.Clear();
+  // Its own file, else the set-aside copy of a change stopped half-way, which is
+  // then the topic's; a change under way may move it in between, so look twice.
+  std::FILE* f = nullptr;
+  std::string path;
+  for (int attempt = 0; attempt < 2 && f == nullptr; ++attempt) {
+    for (const std::string& candidate : {TopicPath(number), AsidePath(number)}) {
+      errno = 0;
+      f = OpenRegularFile(candidate, &error);
+      if (f != nullptr || errno != ENOENT) {
+        path = candidate;
+        break;
+      }
+    }
+  }
+  if (f == nullptr) {
+    if (errno == ENOENT) {
+      error = TopicPath(number) + ": missing (the topic is named in DESCRIPT.ION, but its file is not in the folder)";
+    }
+    return kFileError;
+  }
+  errno = 0;
+  const bool loaded = verses.Load(f) != BitVector::kFailure;
+  const bool readError = std::ferror(f) != 0;
+  struct stat st {};
+  const long long size = ::fstat(::fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+  const bool closed = std::fclose(f) == 0;
+  if (!loaded) {
+    error = path + ": " + VerseFileFault(size, verses.ByteCount(), readError);
+    verses.Clear();
+    return kFileError;
+  }
+  if (!closed) {
+    error = path + ": " + std::strerror(errno);
+    return kFileError;
+  }
+  return 0;
+}
+
+int TopicsCatalog::LoadTopic(int i, Topic& topic) const {
+  if (i < 0 || i >= TopicCount()) {
+    lastError_ = "no topic " + std::to_string(i);
+    return kFileError;
+  }
+  topic.Clear();
+  topic.Occurrences().Clear();
+  if (LoadVerses(entries_[i].number, topic.Verses()) != 0) return kFileError;
+  // The list was read earlier: another process may since have deleted this
+  // topic and given its number to another, whose verses were just read.
+  if (!StillNamed(entries_[i].number, entries_[i].name)) {
+    topic.Clear();
+    lastError_ = TopicPath(entries_[i].number) + ": the topics were changed by another program meanwhile";
+    return kFileError;
+  }
+  topic.SetName(entries_[i].name);
+  return 0;
+}
+
+bool TopicsCatalog::StillNamed(int number, const std::string& name) const {
+  std::string text, error;
+  bool missing = false;
+  if (!ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &text, &missing, &error)) {
+    return missing && !descriptionExists_;
+  }
+  if (text == descriptionText_) return true;
+  // Changed: the number's line must give this name (or, for a file listed under
+  // a default name, there must still be no line for it).
+  auto lineOf = [number](std::string_view description) -> std::optional<std::string> {
+    for (const DescriptionLine& line : ParseDescription(description)) {
+      if (line.number == number) return line.name;
+    }
+    return std::nullopt;
+  };
+  const std::optional<std::string> now = lineOf(text);
+  return now ? *now == name : !lineOf(descriptionText_);
+}
+
+bool TopicsCatalog::BeginChange(FileLock& lock) {
+  std::error_code error;
+  const fs::file_status status = fs::status(directory_, error);
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    ReadFolder();  // says what is in the way
+    lastError_ = folderError_;
+    return false;
+  }
+  if (!fs::exists(status) && !fs::create_directories(directory_, error) && !fs::is_directory(directory_)) {
+    lastError_ = directory_ + ": " + error.message();
+    return false;
+  }
+  if (!lock.Acquire(LockPath(), options_.lockTimeout, options_.lockRetry, &lastError_)) return false;
+  ReadFolder();
+  if (!folderError_.empty()) {
+    lastError_ = folderError_;
+    return false;
+  }
+  return Recover();
+}
+
+bool TopicsCatalog::Recover() {
+  bool changed = false;
+  // Temporary files are never read; one that cannot be removed is removed again
+  // before its name is next written.
+  for (const std::string& name : files_.leftovers) changed = Removed(directory_ + "/" + name) || changed;
+  for (int n = 1; n <= kMaxNumber; ++n) {
+    if (!files_.aside[n]) continue;
+    // Named and without its own file: the set-aside verses are the topic's (a
+    // change stopped after its commit, or before it while moving the file away).
+    // Otherwise they belong to no topic and are never read: one that cannot be
+    // removed (a folder that stood in a topic file's place) only keeps its
+    // number from being used again.
+    if (used_[n] && files_.file[n].empty()) {
+      if (!Renamed(AsidePath(n), directory_ + "/" + TopicFileName(n))) return false;
+    } else {
+      Removed(AsidePath(n));
+    }
+    changed = true;
+  }
+  if (changed) ReadFolder();
+  return true;
 }
 
 int TopicsCatalog::AddEntry(std::string name, int number) {
@@ -208,8 +376,9 @@ void TopicsCatalog::RemoveEntry(int index) {
 }
 
 int TopicsCatalog::FirstFreeNumber() const {
+  // Free: named by no line and with nothing of that number in the folder.
   for (int n = 1; n <= kMaxNumber; ++n) {
-    if (!used_[n]) return n;
+    if (!used_[n] && files_.file[n].empty() && !files_.aside[n]) return n;
   }
   return -4;
 }
@@ -233,120 +402,178 @@ int TopicsCatalog::IndexOfNumber(int number) const {
   return -1;
 }
 
-int TopicsCatalog::LoadTopic(int i, Topic& topic) const {
-  if (i < 0 || i >= TopicCount()) return kFileError;
-  topic.Clear();
-  topic.Occurrences().Clear();
-  std::FILE* f = std::fopen(TopicPath(entries_[i].number).c_str(), "rb");
-  if (f == nullptr) return kFileError;
-  const bool loaded = topic.Load(f) != BitVector::kFailure;
-  const bool closed = std::fclose(f) == 0;
-  if (!loaded || !closed) return kFileError;
-  topic.SetName(entries_[i].name);
-  return 0;
+bool TopicsCatalog::NameRefused(std::string_view name) {
+  if (!IsAcceptableName(name)) {
+    lastError_ = "the name holds a control character or is too long";
+    return true;
+  }
+  if (FindName(name) >= 0) {
+    lastError_ = "a topic of that name exists";
+    return true;
+  }
+  return false;
+}
+
+int TopicsCatalog::Finish(int number) {
+  ReadFolder();
+  return IndexOfNumber(number);
 }
 
 int TopicsCatalog::CreateTopic(const Topic& topic) {
   FileLock lock;
-  if (!TakeLock(lock)) return kEntryRefused;
-  if (ReadFolder()) WriteDescription();
+  if (!BeginChange(lock)) return kEntryRefused;
   return CreateLocked(topic);
 }
 
 int TopicsCatalog::CreateLocked(const Topic& topic) {
-  if (!IsAcceptableName(topic.Name())) {
-    lastError_ = "the name holds a control character";
-    return kEntryRefused;
-  }
+  if (NameRefused(topic.Name())) return kEntryRefused;
   const int number = FirstFreeNumber();
   if (number < 0) {
     lastError_ = "all " + std::to_string(kMaxNumber) + " topic numbers are in use";
     return kEntryRefused;
   }
-  const int index = AddEntry(topic.Name(), number);
-  if (index < 0) {
-    lastError_ = "a topic of that name exists";
-    return kEntryRefused;
-  }
-  // The file first, so that the entry written next always has one.
-  std::FILE* f = std::fopen(TopicPath(number).c_str(), "wb");
-  if (f == nullptr || std::fclose(f) != 0) {
-    lastError_ = TopicPath(number) + ": " + std::strerror(errno);
-    RemoveEntry(index);
-    return kEntryRefused;
-  }
+  // The verses first, set aside under a name no topic reads yet; then the line
+  // that names them (the commit); then they take their own name.
+  if (!WriteVerses(AsidePath(number), topic)) return kEntryRefused;
+  AddEntry(topic.Name(), number);
   if (!WriteDescription()) {
-    RemoveEntry(index);
-    std::remove(TopicPath(number).c_str());
+    std::remove(AsidePath(number).c_str());
+    ReadFolder();
     return kEntryRefused;
   }
-  if (topic.Count() > 0 && !WriteVerses(number, topic)) return kFileError;
-  return IndexOfNumber(number);
+  // Committed: if the last rename fails, the set-aside file is read as the
+  // topic's and the next change puts it in place.
+  Renamed(AsidePath(number), directory_ + "/" + TopicFileName(number));
+  return Finish(number);
+}
+
+int TopicsCatalog::SaveInPlaceLocked(int index, const BitVector& verses) {
+  const int number = entries_[index].number;
+  // One rename replaces the verses; DESCRIPT.ION is mended after when it
+  // disagreed with the folder.
+  if (!WriteVerses(TopicPath(number), verses)) {
+    ReadFolder();
+    return kFileError;
+  }
+  if (DescriptionText() != descriptionText_) WriteDescription();
+  return Finish(number);
+}
+
+int TopicsCatalog::RenameLocked(int index, const std::string& newName) {
+  if (NameRefused(newName)) return kEntryRefused;
+  const int number = entries_[index].number;
+  RemoveEntry(index);
+  AddEntry(newName, number);
+  // Only the name changes: the rewrite of DESCRIPT.ION is the whole change.
+  if (!WriteDescription()) {
+    ReadFolder();
+    return kEntryRefused;
+  }
+  return Finish(number);
+}
+
+int TopicsCatalog::MoveLocked(int index, const Topic& topic) {
+  if (NameRefused(topic.Name())) return kEntryRefused;
+  const int oldNumber = entries_[index].number;
+  const int number = FirstFreeNumber();
+  if (number < 0) {
+    lastError_ = "all " + std::to_string(kMaxNumber) + " topic numbers are in use";
+    return kEntryRefused;
+  }
+  // New name and new verses: the new verses are set aside under a fresh number,
+  // the old file is set aside (still the old topic's while its line stands),
+  // the new DESCRIPT.ION commits, then the files take their places.
+  if (!WriteVerses(AsidePath(number), topic)) {
+    ReadFolder();
+    return kFileError;
+  }
+  const bool hadFile = !files_.file[oldNumber].empty();
+  if (hadFile && !Renamed(TopicPath(oldNumber), AsidePath(oldNumber))) {
+    std::remove(AsidePath(number).c_str());
+    ReadFolder();
+    return kFileError;
+  }
+  RemoveEntry(index);
+  AddEntry(topic.Name(), number);
+  if (!WriteDescription()) {
+    if (hadFile) std::rename(AsidePath(oldNumber).c_str(), TopicPath(oldNumber).c_str());
+    std::remove(AsidePath(number).c_str());
+    ReadFolder();
+    return kEntryRefused;
+  }
+  Renamed(AsidePath(number), directory_ + "/" + TopicFileName(number));
+  if (hadFile) Removed(AsidePath(oldNumber));
+  return Finish(number);
 }
 
 int TopicsCatalog::SaveTopic(int i, const Topic& topic) {
   if (i < 0 || i >= TopicCount()) return kFileError;
   const Entry old = entries_[i];
+  const bool sameName = topic.Name() == old.name;
   FileLock lock;
-  if (!TakeLock(lock)) return topic.Name() == old.name ? kFileError : kEntryRefused;
-  if (ReadFolder()) WriteDescription();
+  if (!BeginChange(lock)) return sameName ? kFileError : kEntryRefused;
   const int current = FindEntry(old.number, old.name);
-
-  if (topic.Name() == old.name) {
-    if (current < 0) return CreateLocked(topic);  // removed meanwhile: keep the verses
-    return WriteVerses(old.number, topic) ? current : kFileError;
+  if (current < 0) return CreateLocked(topic);  // removed meanwhile: keep the verses
+  if (sameName) return SaveInPlaceLocked(current, topic);
+  if (NameRefused(topic.Name())) return kEntryRefused;
+  BitVector onDisk(topic.BitCount());
+  if (LoadVerses(old.number, onDisk) == 0 && onDisk == topic.Verses()) {
+    return RenameLocked(current, topic.Name());
   }
+  return MoveLocked(current, topic);
+}
 
-  // A new name. Nothing changes until the new name is known to be free.
-  if (!IsAcceptableName(topic.Name()) || FindName(topic.Name()) >= 0) {
-    lastError_ = "the new name is used or holds a control character";
-    return kEntryRefused;
-  }
-  if (current < 0) return CreateLocked(topic);
-  const std::vector<Entry> before = entries_;
-  const auto usedBefore = used_;
-  auto restore = [&] {
-    entries_ = before;
-    used_ = usedBefore;
-  };
-  RemoveEntry(current);
-  const int number = FirstFreeNumber();  // the old one when no lower one is free
-  AddEntry(topic.Name(), number);
-  // The verses are written first but put in place only after the new list, and
-  // the old file goes last: a failure on the way leaves the old topic whole.
-  PendingFile verses;
-  if (!verses.Write(TopicPath(number), [&](std::FILE* f) { return topic.Save(f) != BitVector::kFailure; },
-                    &lastError_)) {
-    restore();
+int TopicsCatalog::RenameTopic(int i, const std::string& newName) {
+  if (i < 0 || i >= TopicCount()) return kFileError;
+  const Entry old = entries_[i];
+  FileLock lock;
+  if (!BeginChange(lock)) return kEntryRefused;
+  const int current = FindEntry(old.number, old.name);
+  if (current < 0) {
+    lastError_ = "the topic was deleted or renamed meanwhile";
     return kFileError;
   }
-  if (!WriteDescription()) {
-    restore();
-    return kEntryRefused;
-  }
-  if (!verses.Commit(&lastError_)) {
-    restore();
-    WriteDescription();
-    return kFileError;
-  }
-  if (number != old.number) std::remove(TopicPath(old.number).c_str());
-  return IndexOfNumber(number);
+  if (newName == old.name) return current;
+  return RenameLocked(current, newName);
 }
 
 int TopicsCatalog::DeleteTopic(int i) {
   if (i < 0 || i >= TopicCount()) return kFileError;
   const Entry old = entries_[i];
   FileLock lock;
-  if (!TakeLock(lock)) return kFileError;
-  if (ReadFolder()) WriteDescription();
+  if (!BeginChange(lock)) return kFileError;
   const int current = FindEntry(old.number, old.name);
   if (current < 0) return 0;  // already gone
-  if (std::remove(TopicPath(old.number).c_str()) != 0 && (errno == EACCES || errno == EPERM)) {
-    lastError_ = TopicPath(old.number) + ": " + std::strerror(errno);
+  const int n = old.number;
+  // The file is set aside first (still the topic's while its line stands), the
+  // line goes with the commit, the set-aside file last.
+  const bool hadFile = !files_.file[n].empty();
+  if (hadFile && !Renamed(TopicPath(n), AsidePath(n))) {
+    ReadFolder();
     return kFileError;
   }
   RemoveEntry(current);
-  return WriteDescription() ? 0 : kFileError;
+  if (!WriteDescription()) {
+    if (hadFile) std::rename(AsidePath(n).c_str(), TopicPath(n).c_str());
+    ReadFolder();
+    return kFileError;
+  }
+  if (hadFile) Removed(AsidePath(n));
+  ReadFolder();
+  return 0;
+}
+
+int TopicsCatalog::UpdateTopic(Topic& topic, bool readOldVerses, const TopicChange& change) {
+  FileLock lock;
+  if (!BeginChange(lock)) return kEntryRefused;
+  const int index = FindName(topic.Name());
+  topic.Clear();
+  topic.Occurrences().Clear();
+  if (index >= 0 && readOldVerses && LoadVerses(entries_[index].number, topic.Verses()) != 0) {
+    return kFileError;
+  }
+  if (!change(topic, index >= 0)) return kNotChanged;
+  return index >= 0 ? SaveInPlaceLocked(index, topic) : CreateLocked(topic);
 }
 
 namespace {

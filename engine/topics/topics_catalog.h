@@ -5,29 +5,41 @@
 // Files of the folder:
 //   BIBL_nnn.LST  the verses of topic number nnn (001 .. 999, three digits) as a
 //                 verse-set file (bit_vector.h); an empty file is an empty topic.
-//                 The name is not in it.
-//   DESCRIPT.ION  one line per topic, in the order of the list (ascending by
-//                 name): "BIBL_%3.3d.LST %s\r\n" with the number and the name.
-//                 A line is an entry when characters 1-5 are "BIBL_" and 9-12
-//                 ".LST" (either case) and 6-8 are three digits other than 000;
-//                 the name is the rest of the line from character 14 on, without
-//                 the line end. Other lines are ignored.
+//                 The name is not in it. Either case is read (bibl_002.lst, as a
+//                 copy from a FAT stick leaves it).
+//   DESCRIPT.ION  the names (description_file.h).
 //   DESCRIPT.LCK  empty; a writer holds an exclusive lock on it (file_lock.h)
-//                 while it reads the folder and rewrites what changes.
-//   *.tmp         the new contents of a file before they replace it.
+//                 for the whole of a change.
+//   *.tmp         new contents of a file before they replace it.
+//   BIBL_nnn.LST.aside
+//                 the verses of topic nnn while a change moves them: a topic
+//                 whose DESCRIPT.ION line names nnn and whose own file is missing
+//                 reads them; with no such line they belong to no topic.
 //
 // Names are the Windows-1251 bytes of DESCRIPT.ION, in memory too: the program
 // and the CLI convert at their edges. They are compared byte by byte as unsigned
 // values; no two topics have the same name. A name with a control character
 // (below 0x20, or 0x7F) would break the one-line-per-topic form and is refused.
 //
-// Several processes (the program, zelmar-cli) may share the folder: every change
-// takes the lock, reads the folder again, applies itself to what it finds and
-// rewrites the files through a temporary file, so that changes never interleave
-// and a crash or a full disk leaves the previous files whole.
+// Reading never writes and never waits: the folder is read as it is (every file
+// is replaced by a rename, so each read sees one whole version of it). A folder
+// that disagrees with DESCRIPT.ION loses no name: a line whose file is missing
+// stays listed (loading it says so), a file without a line is listed under a
+// default name. Problems() tells what disagrees; the next change writes
+// DESCRIPT.ION to match the list.
+//
+// Several processes (the program, zelmar-cli) may share the folder. Every change
+// takes the lock, reads the folder again, first finishes or undoes what a change
+// stopped half-way left behind (temporary and set-aside files), then applies
+// itself in steps ordered so that stopping after any of them leaves the old or
+// the new catalogue complete: new verses are written and set aside before the
+// DESCRIPT.ION line that names them, files that go are set aside before the line
+// goes, and the rename of DESCRIPT.ION is the commit.
 #include <bitset>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,21 +50,22 @@ namespace zelmar {
 
 struct TopicsCatalogOptions {
   // How long a change waits for another process's lock before it fails, and how
-  // often it tries in that time.
+  // often it tries in that time (a change holds it for milliseconds: trying
+  // once a second would make a few writers at once wait seconds each).
   std::chrono::milliseconds lockTimeout{10000};
-  std::chrono::milliseconds lockRetry{1000};
+  std::chrono::milliseconds lockRetry{20};
 };
 
 class TopicsCatalog {
  public:
   static constexpr int kFileError = -1;     // a topic file could not be read or written
   static constexpr int kEntryRefused = -3;  // no entry could be made
+  static constexpr int kNotChanged = -5;    // UpdateTopic: the change declined to store anything
   static constexpr int kMaxNumber = 999;
+  static constexpr size_t kMaxNameBytes = 4000;  // so that DESCRIPT.ION stays readable
 
-  // Builds the list from the folder (created when missing): the entries of
-  // DESCRIPT.ION whose files exist, and an entry "Тема без названия N" for every
-  // topic file without one; DESCRIPT.ION is rewritten when it does not say
-  // exactly that. Reports nothing; see LastError().
+  // Reads the list from the folder (nothing is written; a missing folder is an
+  // empty catalogue). Reports nothing; see FolderError() and Problems().
   explicit TopicsCatalog(std::string directory, TopicsCatalogOptions options = {});
 
   int TopicCount() const { return static_cast<int>(entries_.size()); }
@@ -63,21 +76,34 @@ class TopicsCatalog {
   int TopicNumber(int i) const;
 
   // Fills topic with the verses and name of topic i and empties its
-  // occurrences. 0, or kFileError when the file cannot be opened or read.
+  // occurrences. 0, or kFileError when the file is missing or cannot be opened
+  // or read (LastError() names it and the fault).
   int LoadTopic(int i, Topic& topic) const;
   // Adds topic (its name and verses) under the lowest free number. Its index;
   // kEntryRefused when no entry could be made (name already used or not
-  // acceptable, all numbers used, the files could not be written or locked);
-  // kFileError when the verses could not be written (the entry stays, empty).
+  // acceptable, all numbers used, the files could not be written or locked).
   int CreateTopic(const Topic& topic);
   // Stores topic as topic i: under the same name its verses replace the old ones
   // and the result is i's index; under a new name the topic moves to the new
-  // name (taking the lowest free number) and the result is its new index.
-  // kFileError or kEntryRefused on failure, with the old topic left as it was.
+  // name and the result is its new index (the number stays when the verses are
+  // those on disk). kFileError or kEntryRefused on failure, with the old topic
+  // left as it was.
   int SaveTopic(int i, const Topic& topic);
+  // Gives topic i a new name; its verses stay untouched. Its new index, or
+  // kEntryRefused (the name is used or not acceptable, or the files could not be
+  // written), or kFileError when topic i is gone.
+  int RenameTopic(int i, const std::string& newName);
   // Deletes topic i's file and entry. 0, or kFileError when deleting the file was
   // refused or DESCRIPT.ION could not be rewritten.
   int DeleteTopic(int i);
+
+  // A read-modify-write of the topic named topic.Name(), all under the lock:
+  // when it exists and readOldVerses is set, topic gets its verses as they are
+  // now (else topic is emptied); then change(topic, existed) runs, and unless it
+  // returns false (result kNotChanged, nothing written) topic is stored as that
+  // topic, or created. The index, or a failure code as above.
+  using TopicChange = std::function<bool(Topic& topic, bool existed)>;
+  int UpdateTopic(Topic& topic, bool readOldVerses, const TopicChange& change);
 
   // Reads the folder again, taking in what other processes have changed.
   void Reload();
@@ -85,8 +111,15 @@ class TopicsCatalog {
   const std::string& Directory() const { return directory_; }
   // What the last failure was, naming the file.
   const std::string& LastError() const { return lastError_; }
+  // Why the folder could not be read as a catalogue (not a folder; DESCRIPT.ION
+  // there but unreadable), naming it; empty when it could. Changes are refused
+  // then: they would lose the names.
+  const std::string& FolderError() const { return folderError_; }
+  // Where DESCRIPT.ION and the files disagree, one message each, naming the file.
+  const std::vector<std::string>& Problems() const { return problems_; }
 
-  // True for a name that can be an entry: no control characters.
+  // True for a name that can be an entry: no control characters, at most
+  // kMaxNameBytes long.
   static bool IsAcceptableName(std::string_view name);
   // "Тема без названия %d" in Windows-1251.
   static std::string DefaultName(int number);
@@ -96,18 +129,35 @@ class TopicsCatalog {
     std::string name;
     int number = 0;
   };
+  // What is in the folder under each topic number.
+  struct FolderFiles {
+    std::array<std::string, kMaxNumber + 1> file;  // the topic file's name as it is on disk
+    std::bitset<kMaxNumber + 1> regular;           // ... and it is a regular file
+    std::bitset<kMaxNumber + 1> aside;             // BIBL_nnn.LST.aside is there
+    std::vector<std::string> leftovers;            // temporary files of a stopped change
+  };
 
   std::string DescriptionPath() const;
   std::string LockPath() const;
-  std::string TopicPath(int number) const;
+  std::string TopicPath(int number) const;  // the file as it is named on disk, or the usual name
+  std::string AsidePath(int number) const;
 
-  // Rebuilds the list from DESCRIPT.ION and the topic files; true when
-  // DESCRIPT.ION must be rewritten to match it.
-  bool ReadFolder();
+  // Rebuilds the list and the problems from DESCRIPT.ION and the folder.
+  void ReadFolder();
+  void ReadFolderOnce();
   std::string DescriptionText() const;
   bool WriteDescription();
-  bool WriteVerses(int number, const BitVector& verses);
-  bool TakeLock(class FileLock& lock);
+  bool WriteVerses(const std::string& path, const BitVector& verses);
+  int LoadVerses(int number, BitVector& verses) const;
+  // True when DESCRIPT.ION still gives number the name it had when it was read.
+  bool StillNamed(int number, const std::string& name) const;
+
+  // Takes the lock, makes the folder when missing, reads it and mends what a
+  // stopped change left. False (LastError() set) when no change can be made.
+  bool BeginChange(class FileLock& lock);
+  bool Recover();
+  bool Renamed(const std::string& from, const std::string& to);
+  bool Removed(const std::string& path);
 
   // Inserts an entry in name order and marks its number used: its index, or
   // kEntryRefused for a name already in the list.
@@ -117,15 +167,24 @@ class TopicsCatalog {
   int FindName(std::string_view name) const;
   int FindEntry(int number, std::string_view name) const;
   int IndexOfNumber(int number) const;
+  bool NameRefused(std::string_view name);
 
   int CreateLocked(const Topic& topic);
+  int SaveInPlaceLocked(int index, const BitVector& verses);
+  int RenameLocked(int index, const std::string& newName);
+  int MoveLocked(int index, const Topic& topic);
+  int Finish(int number);
 
   std::string directory_;
   TopicsCatalogOptions options_;
   std::vector<Entry> entries_;
-  std::bitset<kMaxNumber + 1> used_;
-  std::string lastError_;
-  bool descriptionUnreadable_ = false;  // DESCRIPT.ION exists but could not be read
+  std::bitset<kMaxNumber + 1> used_;      // named by an entry
+  FolderFiles files_;
+  std::string descriptionText_;           // DESCRIPT.ION as read
+  bool descriptionExists_ = false;
+  mutable std::string lastError_;  // loading sets it too
+  std::string folderError_;
+  std::vector<std::string> problems_;
 };
 
 // The program's one catalogue, made when the database is opened.

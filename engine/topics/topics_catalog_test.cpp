@@ -74,13 +74,15 @@ class TopicsCatalogTest : public ::testing::Test {
   TempDir root_;
 };
 
-TEST_F(TopicsCatalogTest, AMissingFolderGivesAnEmptyCatalogue) {
+TEST_F(TopicsCatalogTest, AMissingFolderGivesAnEmptyCatalogueAndTheFirstChangeMakesIt) {
   TopicsCatalog catalog(Data(), Quick());
   EXPECT_EQ(catalog.TopicCount(), 0);
   EXPECT_EQ(catalog.TopicName(0), nullptr);
   EXPECT_EQ(catalog.TopicName(-1), nullptr);
-  ASSERT_TRUE(fs::exists(File("DESCRIPT.ION")));
-  EXPECT_EQ(Description(), "");
+  EXPECT_TRUE(catalog.FolderError().empty());
+  EXPECT_FALSE(fs::exists(Data()));  // reading writes nothing
+  ASSERT_EQ(catalog.CreateTopic(MakeTopic("first", {})), 0);
+  EXPECT_EQ(Description(), "BIBL_001.LST first\r\n");
 }
 
 TEST_F(TopicsCatalogTest, ReconcilesDescriptionWithTheTopicFiles) {
@@ -88,27 +90,46 @@ TEST_F(TopicsCatalogTest, ReconcilesDescriptionWithTheTopicFiles) {
   for (const char* f : {"BIBL_001.LST", "BIBL_002.LST", "BIBL_007.LST", "BIBL_008.LST"}) {
     WriteBytes(File(f), "");
   }
-  WriteBytes(File("bibl_005.lst"), "");  // not a name this catalogue writes or opens
+  WriteBytes(File("bibl_005.lst"), "");  // as a copy from a FAT stick leaves it
   WriteBytes(File("BIBL_01X.LST"), "");
-  WriteBytes(File("DESCRIPT.ION"),
-             "BIBL_007.LST Zeta\r\n"
-             "bibl_002.lst lower case parts\r\n"  // accepted
-             "BIBL_03.LST two digits\r\n"
-             "BIBL_000.LST zero\r\n"
-             "BIBL_009.LST no file\r\n"
-             "BIBL_008.LST Zeta\r\n"             // a name already used: 008 gets the default
-             "BIBL_007.LST another line for 7\r\n"
-             "just text\n");
+  const std::string description =
+      "BIBL_007.LST Zeta\r\n"
+      "bibl_002.lst lower case parts\r\n"  // accepted
+      "BIBL_03.LST two digits\r\n"
+      "BIBL_000.LST zero\r\n"
+      "BIBL_009.LST no file\r\n"           // stays listed
+      "BIBL_008.LST Zeta\r\n"             // a name already used: 008 gets the default
+      "BIBL_007.LST another line for 7\r\n"
+      "just text\n";
+  WriteBytes(File("DESCRIPT.ION"), description);
   TopicsCatalog catalog(Data(), Quick());
 
   const std::string default1 = Win("Тема без названия 1");
+  const std::string default5 = Win("Тема без названия 5");
   const std::string default8 = Win("Тема без названия 8");
   EXPECT_EQ(TopicsCatalog::DefaultName(1), default1);
-  EXPECT_EQ(Names(catalog), (std::vector<std::string>{"Zeta", "lower case parts", default1, default8}));
+  const std::vector<std::string> names = {"Zeta", "lower case parts", "no file", default1, default5, default8};
+  EXPECT_EQ(Names(catalog), names);
   EXPECT_EQ(catalog.TopicNumber(0), 7);
   EXPECT_EQ(catalog.TopicNumber(1), 2);
-  EXPECT_EQ(Description(), "BIBL_007.LST Zeta\r\nBIBL_002.LST lower case parts\r\nBIBL_001.LST " +
-                               default1 + "\r\nBIBL_008.LST " + default8 + "\r\n");
+  EXPECT_EQ(Description(), description);  // reading never writes
+  // Each disagreement is told, naming its file.
+  std::string told;
+  for (const std::string& p : catalog.Problems()) told += p + "\n";
+  for (const char* file : {"BIBL_009.LST", "BIBL_001.LST", "bibl_005.lst", "BIBL_008.LST"}) {
+    EXPECT_NE(told.find(file), std::string::npos) << file << " in\n" << told;
+  }
+  Topic t(kVerses);
+  EXPECT_EQ(catalog.LoadTopic(2, t), TopicsCatalog::kFileError);
+  EXPECT_NE(catalog.LastError().find("BIBL_009.LST: missing"), std::string::npos) << catalog.LastError();
+  EXPECT_EQ(catalog.LoadTopic(4, t), 0);  // the lower-case file
+
+  // The next change mends DESCRIPT.ION, dropping no name.
+  ASSERT_GE(catalog.CreateTopic(MakeTopic("new", {})), 0);
+  EXPECT_EQ(Description(), "BIBL_007.LST Zeta\r\nBIBL_002.LST lower case parts\r\nBIBL_003.LST new\r\n"
+                           "BIBL_009.LST no file\r\nBIBL_001.LST " + default1 + "\r\nBIBL_005.LST " +
+                               default5 + "\r\nBIBL_008.LST " + default8 + "\r\n");
+  EXPECT_TRUE(fs::exists(File("bibl_005.lst")));
 }
 
 TEST_F(TopicsCatalogTest, NamesComeBackWholeAfterARestart) {
@@ -204,37 +225,43 @@ TEST_F(TopicsCatalogTest, SaveLoadRenameAndDelete) {
   ASSERT_EQ(catalog.SaveTopic(0, t), 0);
   EXPECT_EQ(ReadBytes(File("BIBL_001.LST")), "");
 
-  // Renaming keeps the verses, moves the topic and takes the lowest free number.
+  // Renaming keeps the verses and moves the topic; with the verses it has on
+  // disk it keeps its number too (only DESCRIPT.ION changes).
   ASSERT_EQ(catalog.DeleteTopic(0), 0);  // alpha, number 1
   EXPECT_FALSE(fs::exists(File("BIBL_001.LST")));
   Topic beta(kVerses);
   ASSERT_EQ(catalog.LoadTopic(0, beta), 0);
   beta.SetName("zzz");
   ASSERT_EQ(catalog.SaveTopic(0, beta), 0);
-  EXPECT_EQ(catalog.TopicNumber(0), 1);
-  EXPECT_FALSE(fs::exists(File("BIBL_002.LST")));
-  EXPECT_EQ(ReadBytes(File("BIBL_001.LST")), Record(7));
-  ASSERT_EQ(catalog.CreateTopic(MakeTopic("gamma", {1})), 0);  // number 2
+  EXPECT_EQ(catalog.TopicNumber(0), 2);
+  EXPECT_EQ(ReadBytes(File("BIBL_002.LST")), Record(7));
+  ASSERT_EQ(catalog.CreateTopic(MakeTopic("gamma", {1})), 0);  // number 1
+  // A new name with other verses: they go under a fresh number, the old file goes.
   beta.SetName("aaa");
+  beta.Set(8);
   EXPECT_EQ(catalog.SaveTopic(1, beta), 0);
   EXPECT_EQ(Names(catalog), (std::vector<std::string>{"aaa", "gamma"}));
-  EXPECT_EQ(catalog.TopicNumber(0), 1);  // freed by the rename itself
+  EXPECT_EQ(catalog.TopicNumber(0), 3);
+  EXPECT_FALSE(fs::exists(File("BIBL_002.LST")));
   ASSERT_EQ(catalog.LoadTopic(0, back), 0);
-  EXPECT_EQ(Members(back), std::vector<int32_t>{7});
+  EXPECT_EQ(Members(back), (std::vector<int32_t>{7, 8}));
+  ASSERT_EQ(catalog.RenameTopic(0, "aaa2"), 0);
+  EXPECT_EQ(catalog.TopicNumber(0), 3);
+  beta.SetName("aaa2");
 
   // A rename to a used name changes nothing (the old topic is not lost).
   beta.SetName("gamma");
   EXPECT_EQ(catalog.SaveTopic(0, beta), TopicsCatalog::kEntryRefused);
-  EXPECT_EQ(Names(catalog), (std::vector<std::string>{"aaa", "gamma"}));
+  EXPECT_EQ(Names(catalog), (std::vector<std::string>{"aaa2", "gamma"}));
   ASSERT_EQ(catalog.LoadTopic(0, back), 0);
-  EXPECT_EQ(Members(back), std::vector<int32_t>{7});
-  EXPECT_EQ(Description(), "BIBL_001.LST aaa\r\nBIBL_002.LST gamma\r\n");
+  EXPECT_EQ(Members(back), (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(Description(), "BIBL_003.LST aaa2\r\nBIBL_001.LST gamma\r\n");
 
   // Deleting a topic whose file is already gone still removes it.
-  fs::remove(File("BIBL_002.LST"));
+  fs::remove(File("BIBL_001.LST"));
   EXPECT_EQ(catalog.DeleteTopic(1), 0);
-  EXPECT_EQ(Names(catalog), std::vector<std::string>{"aaa"});
-  EXPECT_EQ(Description(), "BIBL_001.LST aaa\r\n");
+  EXPECT_EQ(Names(catalog), std::vector<std::string>{"aaa2"});
+  EXPECT_EQ(Description(), "BIBL_003.LST aaa2\r\n");
 
   EXPECT_EQ(catalog.LoadTopic(1, back), TopicsCatalog::kFileError);
   EXPECT_EQ(catalog.SaveTopic(-1, back), TopicsCatalog::kFileError);
@@ -268,6 +295,26 @@ TEST_F(TopicsCatalogTest, ChangesByAnotherCatalogueAreTakenIn) {
   EXPECT_EQ(Names(second), std::vector<std::string>{"from second"});
   first.Reload();
   EXPECT_EQ(Names(first), std::vector<std::string>{"from second"});
+}
+
+TEST_F(TopicsCatalogTest, AStaleListNeverLoadsAnotherTopicsVerses) {
+  TopicsCatalog reader(Data(), Quick());
+  TopicsCatalog writer(Data(), Quick());
+  ASSERT_EQ(writer.CreateTopic(MakeTopic("old", {1})), 0);
+  reader.Reload();
+  ASSERT_EQ(reader.TopicNumber(0), 1);
+  // Deleted, and its number given to another topic, after the reader read the list.
+  ASSERT_EQ(writer.DeleteTopic(0), 0);
+  ASSERT_EQ(writer.CreateTopic(MakeTopic("other", {2, 3})), 0);
+  ASSERT_EQ(writer.TopicNumber(0), 1);
+  Topic t(kVerses);
+  EXPECT_EQ(reader.LoadTopic(0, t), TopicsCatalog::kFileError);
+  EXPECT_EQ(t.Count(), 0);
+  EXPECT_NE(reader.LastError().find("changed by another program"), std::string::npos) << reader.LastError();
+  reader.Reload();
+  ASSERT_EQ(reader.LoadTopic(0, t), 0);
+  EXPECT_EQ(t.Name(), "other");
+  EXPECT_EQ(Members(t), (std::vector<int32_t>{2, 3}));
 }
 
 TEST_F(TopicsCatalogTest, AHeldLockMakesChangesFailAfterTheTimeout) {

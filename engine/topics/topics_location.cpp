@@ -13,11 +13,15 @@ namespace {
 bool Writable(const fs::path& directory) { return ::access(directory.c_str(), W_OK | X_OK) == 0; }
 
 // True when directory is a folder we may write, or is missing and its nearest
-// existing ancestor is a folder we may write (so that it can be made).
+// existing ancestor is a folder we may write (so that it can be made), or when
+// something that is not a folder stands in its own place: that is a fault of
+// the data directory for the catalogue to report, not a reason to keep the
+// topics elsewhere without a word.
 bool CanWriteOrMake(fs::path directory) {
   std::error_code error;
-  for (;;) {
+  for (bool itself = true;; itself = false) {
     const fs::file_status status = fs::status(directory, error);
+    if (itself && fs::exists(status) && !fs::is_directory(status)) return true;
     if (fs::exists(status)) return fs::is_directory(status) && Writable(directory);
     if (!directory.has_relative_path() || directory.parent_path() == directory) return false;
     directory = directory.parent_path();

@@ -12,8 +12,9 @@ namespace zelmar {
 std::string UserTopicsDirectory();
 
 // directory (the DATA folder of the data directory) when it can be written, or
-// made where it is missing; else UserTopicsDirectory() (directory again when
-// that is unknown).
+// made where it is missing, or when something that is not a folder stands in its
+// place (reported by the catalogue rather than silently going elsewhere); else
+// UserTopicsDirectory() (directory again when that is unknown).
 std::string TopicsDirectoryFor(const std::string& directory);
 
 }  // namespace zelmar

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -69,8 +71,28 @@ TEST(TopicsLocation, TheUserFolderWhenTheDataFolderCannotBeWritten) {
   // whoever runs the test (permissions alone would not stop root).
   testing::WriteBytes(dir.File("db"), "not a folder");
   EXPECT_EQ(TopicsDirectoryFor(dir.File("db/DATA")), dir.File("user/zelmar/DATA"));
-  testing::WriteBytes(dir.File("DATA"), "a file named DATA");
-  EXPECT_EQ(TopicsDirectoryFor(dir.File("DATA")), dir.File("user/zelmar/DATA"));
+}
+
+TEST(TopicsLocation, AFileOrFifoInPlaceOfTheDataFolderIsReportedNotAvoided) {
+  TempDir dir;
+  ScopedEnv xdg("XDG_DATA_HOME", (dir.path() + "/user").c_str());
+  std::filesystem::create_directories(dir.File("file"));
+  std::filesystem::create_directories(dir.File("fifo"));
+  testing::WriteBytes(dir.File("file/DATA"), "a file named DATA");
+  ASSERT_EQ(::mkfifo(dir.File("fifo/DATA").c_str(), 0600), 0);
+  for (const char* data : {"file/DATA", "fifo/DATA"}) {
+    SCOPED_TRACE(data);
+    EXPECT_EQ(TopicsDirectoryFor(dir.File(data)), dir.File(data));
+    TopicsCatalog catalog(dir.File(data));
+    EXPECT_EQ(catalog.TopicCount(), 0);
+    EXPECT_NE(catalog.FolderError().find(dir.File(data) + ": not a folder"), std::string::npos)
+        << catalog.FolderError();
+    Topic topic(100);
+    topic.SetName("t");
+    EXPECT_EQ(catalog.CreateTopic(topic), TopicsCatalog::kEntryRefused);
+    EXPECT_NE(catalog.LastError().find("not a folder"), std::string::npos) << catalog.LastError();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("user")));
 }
 
 TEST(TopicsLocation, TheOpenedCatalogueLivesInTheUserFolderThen) {
@@ -80,6 +102,11 @@ TEST(TopicsLocation, TheOpenedCatalogueLivesInTheUserFolderThen) {
   ASSERT_TRUE(OpenTopicsCatalog(dir.File("db/DATA").c_str()));
   ASSERT_NE(Topics(), nullptr);
   EXPECT_EQ(Topics()->Directory(), dir.File("user/zelmar/DATA"));
+  // Made by the first change, not by opening.
+  EXPECT_FALSE(std::filesystem::exists(dir.File("user/zelmar/DATA")));
+  Topic topic(100);
+  topic.SetName("t");
+  EXPECT_EQ(Topics()->CreateTopic(topic), 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("user/zelmar/DATA")));
   CloseTopicsCatalog();
 }

@@ -13,6 +13,7 @@
 
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
+#include "engine/topics/file_lock.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/dialog_test_support.h"
 #include "ui/dialogs/choose_verse_dialog.h"
@@ -101,6 +102,14 @@ class TopicsTest : public QObject {
     QCOMPARE(dialog.verseList()->Count(), 0);
     QCOMPARE(MenuEnabling(dialog, kCtlTopicVerses), (QList<bool>{false, false, false}));
     QCOMPARE(MenuEnabling(dialog, kCtlTopicList), (QList<bool>{true, true, true}));
+
+    // Opened again after another process made a topic, the dialog shows it.
+    TopicsCatalog other(folder.filePath(QStringLiteral("DATA")).toStdString());
+    Topic topic(totalVerses);
+    topic.SetName(Win1251("Мир"));
+    QCOMPARE(other.CreateTopic(topic), 0);
+    TopicsDlg again(nullptr, catalog, {});
+    QCOMPARE(again.countLabel()->text(), QStringLiteral("Темы (1)"));
   }
 
   // A topic is created, filled verse by verse, renamed while other topics move its
@@ -271,8 +280,9 @@ class TopicsTest : public QObject {
     QCOMPARE(deletedNumbers, QList<int>{2});
   }
 
-  // A name already used is refused; a topic whose file cannot be read is not
-  // renamed (storing it under the new name would write it empty).
+  // A name already used is refused; a topic whose file cannot be read says so
+  // when chosen, and is not renamed (storing it under the new name would write
+  // it empty).
   void refusedNamesAndUnreadableTopics() {
     ZELMAR_QREQUIRE_TEST_DATABASE();
     QTemporaryDir folder;
@@ -291,6 +301,11 @@ class TopicsTest : public QObject {
     QCOMPARE(catalog.TopicCount(), 1);
 
     QVERIFY(QFile::remove(data + QStringLiteral("/BIBL_001.LST")));
+    // Chosen, it says that it cannot be read rather than show itself empty.
+    Answer(kCmdOk, &message);
+    dialog.ChooseTopic(0);
+    QCOMPARE(message, QStringLiteral("Не могу прочитать тему!"));
+    QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (0)"));
     dialog.topicList()->SelectAround(0);
     message.clear();
     TypeName(QStringLiteral("Покой"));
@@ -298,6 +313,64 @@ class TopicsTest : public QObject {
     dialog.Command(kCmdRenameTopic);
     QCOMPARE(message, QStringLiteral("Не могу переименовать тему!"));
     QCOMPARE(TopicNames(catalog), QStringList{"Мир"});
+  }
+
+  // A change of a topic's verses that cannot be stored (another process holds the
+  // catalogue's lock) is told, and the verse list shows the verses as stored.
+  void aVerseChangeThatCannotBeStoredIsToldAndNotShown() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    const std::string data = folder.filePath(QStringLiteral("DATA")).toStdString();
+    TopicsCatalogOptions quick;
+    quick.lockTimeout = std::chrono::milliseconds(50);
+    quick.lockRetry = std::chrono::milliseconds(10);
+    TopicsCatalog catalog(data, quick);
+    Topic topic(totalVerses);
+    topic.SetName(Win1251("Мир"));
+    topic.Set(9);
+    topic.Set(20);
+    QCOMPARE(catalog.CreateTopic(topic), 0);
+    TopicsDlg dialog(nullptr, catalog, {});
+    dialog.ChooseTopic(0);
+    FileLock other;
+    std::string error;
+    QVERIFY2(other.Acquire(data + "/DESCRIPT.LCK", std::chrono::milliseconds(0), std::chrono::milliseconds(0), &error),
+             error.c_str());
+
+    struct Step {
+      int command;
+      int firstAnswer;  // to the choose-verse dialog or the question
+      const char* message;
+    };
+    for (const Step& step : {Step{kCmdInsertTopicVerse, kCmdOk, "Не могу добавить стих."},
+                             Step{kCmdDeleteTopicVerse, kCmdYes, "Не могу удалить стих."},
+                             Step{kCmdDeleteAllTopicVerses, kCmdYes, "Не могу удалить стихи."}}) {
+      QString message;
+      OnNextModal([&step, &message](QWidget* first) {
+        Answer(kCmdOk, &message);  // the failure, shown once the first window is closed
+        if (step.command == kCmdInsertTopicVerse) {
+          first->findChild<QComboBox*>(QString::number(kCtlVerseBook))->setCurrentIndex(0);
+          first->findChild<QComboBox*>(QString::number(kCtlVerseChapter))->setCurrentIndex(0);
+          first->findChild<QComboBox*>(QString::number(kCtlVerseNumber))->setCurrentIndex(2);
+        }
+        first->findChild<QPushButton*>(QString::number(step.firstAnswer))->click();
+      });
+      dialog.verseList()->SelectAround(0);
+      dialog.Command(step.command);
+      QCOMPARE(message, QString::fromUtf8(step.message));
+      QCOMPARE(dialog.currentTopic().Count(), 2);
+      QCOMPARE(dialog.verseList()->Count(), 2);
+      QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (2)"));
+    }
+    other.Release();
+    dialog.verseList()->SelectAround(0);
+    Answer(kCmdYes);
+    dialog.Command(kCmdDeleteTopicVerse);
+    QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (1)"));
+    Topic stored(totalVerses);
+    QCOMPARE(catalog.LoadTopic(0, stored), 0);
+    QCOMPARE(stored.Count(), 1);
+    QVERIFY(stored.Contains(20));
   }
 
   // "Поиск" closes the dialog and runs the selected topic against the found list by

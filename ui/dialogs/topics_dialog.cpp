@@ -69,6 +69,9 @@ QString TopicsMenuText(int command, bool russian) {
 TopicsDlg::TopicsDlg(QWidget* parent, TopicsCatalog& catalog, TopicsDlgHooks hooks)
     : QDialog(parent), catalog_(catalog), hooks_(std::move(hooks)), current_(totalVerses) {
   setObjectName(QStringLiteral("TopicsDlg"));
+  // The folder as it is now: another copy of the program or zelmar-cli may have
+  // changed it since the catalogue was read.
+  catalog_.Reload();
   const DialogUnits du = UseDialogFont(this);
   const QFont small = SmallFont != nullptr ? *SmallFont : ProgramFont(8);
 
@@ -228,13 +231,16 @@ void TopicsDlg::Command(int command) {
 void TopicsDlg::ChooseTopic(int index) {
   if (index < 0 || index >= catalog_.TopicCount()) return;
   currentIndex_ = index;
-  if (catalog_.LoadTopic(index, current_) != 0) {
+  const bool loaded = catalog_.LoadTopic(index, current_) == 0;
+  if (!loaded) {
     current_.Clear();
     const char* name = catalog_.TopicName(index);
     current_.SetName(name != nullptr ? name : "");
   }
   ResetVerseList();
   RefreshCaption();
+  // A topic whose file is missing or damaged is not shown as merely empty.
+  if (!loaded) ShowMessage(QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
 }
 
 void TopicsDlg::FollowCurrentTopic() {
@@ -260,11 +266,25 @@ void TopicsDlg::ResetVerseList() {
   verses_->SelectFirst();
 }
 
-void TopicsDlg::SaveCurrentTopic() {
-  if (currentIndex_ < 0) return;
-  // The same name stores the verses in place; the index stays.
-  const int saved = catalog_.SaveTopic(currentIndex_, current_);
-  if (saved >= 0) currentIndex_ = saved;
+bool TopicsDlg::StoreVerseChange(const std::function<void(BitVector&)>& change, const QString& failure) {
+  if (currentIndex_ < 0) return false;
+  // Applied to the verses as they are on disk now, under the catalogue's lock, so
+  // that a change made meanwhile by another copy of the program is kept.
+  Topic stored(totalVerses);
+  stored.SetName(current_.Name());
+  const bool saved = catalog_.UpdateTopic(stored, true, [&](Topic& topic, bool) {
+    change(topic.Verses());
+    return true;
+  }) >= 0;
+  if (!saved) ShowMessage(failure, QString(), kStyleOkCancel, kIconExclamation);
+  // The list shows what is stored, saved or not.
+  const std::string name = current_.Name();
+  currentIndex_ = IndexOfTopicName(catalog_, name);
+  if (currentIndex_ < 0 || catalog_.LoadTopic(currentIndex_, current_) != 0) current_.Clear();
+  current_.SetName(currentIndex_ >= 0 ? name : std::string());
+  verses_->ItemsChanged();
+  RefreshCaption();
+  return saved;
 }
 
 void TopicsDlg::RecentTopicsChanged() {
@@ -354,15 +374,15 @@ void TopicsDlg::InsertVerse() {
   if (!verse.IsValid()) verse.Set(current_.Count() > 0 ? current_.FirstSet() : 0);
   ChooseVerseDialog choose(this, InterfaceCaptions[kCaptionInsertVerseIntoTopic], &verse);
   if (choose.Run() != kCmdOk) return;
-  const int32_t added = current_.AddVerse(verse);
-  if (added < 0) {
-    ShowMessage(QStringLiteral("Не могу добавить стих."), QString(), kStyleOkCancel, kIconExclamation);
+  const QString failure = QStringLiteral("Не могу добавить стих.");
+  if (!verse.IsValid()) {
+    ShowMessage(failure, QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
-  SaveCurrentTopic();
-  verses_->ItemsChanged();
-  verses_->SelectAround(added);
-  RefreshCaption();
+  if (StoreVerseChange([&](BitVector& verses) { verses.AddVerse(verse); }, failure) &&
+      current_.Contains(verse.verseNumber)) {
+    verses_->SelectAround(current_.Rank(verse.verseNumber));
+  }
 }
 
 void TopicsDlg::DeleteVerse() {
@@ -374,11 +394,13 @@ void TopicsDlg::DeleteVerse() {
                      .arg(FromWindows(verse.FullName()), TopicNameText(current_.Name())))) {
     return;
   }
-  current_.RemoveAt(row);
-  SaveCurrentTopic();
-  verses_->ItemsChanged();
+  const int32_t number = verse.verseNumber;
+  StoreVerseChange(
+      [number](BitVector& verses) {
+        if (verses.Contains(number)) verses.RemoveAt(verses.Rank(number));
+      },
+      QStringLiteral("Не могу удалить стих."));
   if (current_.Count() > 0) verses_->SelectAround(std::min<int>(row, current_.Count() - 1));
-  RefreshCaption();
 }
 
 void TopicsDlg::DeleteAllVerses() {
@@ -386,11 +408,8 @@ void TopicsDlg::DeleteAllVerses() {
   if (!Confirmed(QStringLiteral("Удалять все стихи из темы\n'%1'?").arg(TopicNameText(current_.Name())))) {
     return;
   }
-  current_.Clear();
   current_.Occurrences() = Hits(1, 4096);
-  SaveCurrentTopic();
-  verses_->ItemsChanged();
-  RefreshCaption();
+  StoreVerseChange([](BitVector& verses) { verses.Clear(); }, QStringLiteral("Не могу удалить стихи."));
 }
 
 void TopicsDlg::RunSelectedTopic() {

@@ -4,6 +4,7 @@
 // verse, and run against the found list by the current search mode ("Поиск").
 #include <QDialog>
 #include <QString>
+
 #include <functional>
 
 #include "engine/search/topic.h"
@@ -94,7 +95,9 @@ class TopicsDlg : public QDialog, public VListOwner {
   void RefreshCaption();
   void RefreshCount();
   void ResetVerseList();
-  void SaveCurrentTopic();
+  // Applies change to the current topic's stored verses and shows the verses
+  // stored afterwards; a failure is shown with the message failure. True when saved.
+  bool StoreVerseChange(const std::function<void(BitVector&)>& change, const QString& failure);
   void RecentTopicsChanged();
   QString VerseRow(int row) const;
 
