@@ -188,6 +188,11 @@ class ReaderInputTest : public QObject {
       p.Execute(kCmdBack);
       QCOMPARE(p.dialog->currentVerse().verseNumber, before.verseNumber);
     }
+    // A place the text does not have says so, and nothing moves.
+    const int at = p.dialog->currentVerse().verseNumber;
+    QCOMPARE(p.Search(QStringLiteral("Ин 30:1")), QStringLiteral("В тексте нет такой главы или стиха: Ин 30:1"));
+    QCOMPARE(p.dialog->currentVerse().verseNumber, at);
+    QCOMPARE(p.dialog->queryBox()->findText(QStringLiteral("Ин 30:1")), -1);
     // Not references: a query as before.
     QCOMPARE(p.Search(QStringLiteral("Иов")), QString());
     QCOMPARE(p.dialog->foundList().Count(), FoundCount(QStringLiteral("Иов")));
