@@ -439,7 +439,10 @@ class ReaderInputTest : public QObject {
 
     // The Russian menu from a Latin layout: Alt+H is Alt+Р, "П&росмотр"; C is С,
     // "&Следующая глава". Alt+A (Ф) opens "&Файл".
+    // From the query box, whose Latin-to-Cyrillic typing leaves them alone.
     const QString before = p.frame->StatusField(3);
+    PressKey(p.Window(), Qt::Key_L, Qt::ControlModifier);
+    const QString typed = p.dialog->queryEdit()->text();
     PressKey(p.Window(), Qt::Key_H, Qt::AltModifier);
     QMenu* browse = p.frame->menuBar()->actions().at(4)->menu();
     QTRY_VERIFY(browse->isVisible());
@@ -448,6 +451,7 @@ class ReaderInputTest : public QObject {
     QVERIFY(!browse->isVisible());
     QVERIFY(p.frame->StatusField(3) != before);
     QCOMPARE(p.frame->StatusField(3), QStringLiteral("Ин 4"));
+    QCOMPARE(p.dialog->queryEdit()->text(), typed);
     PressKey(p.Window(), Qt::Key_A, Qt::AltModifier);
     QMenu* file = p.frame->menuBar()->actions().at(0)->menu();
     QTRY_VERIFY(file->isVisible());
