@@ -327,6 +327,7 @@ class ReaderInputTest : public QObject {
     p.frame->resize(1000, 700);
     ChooseInBoxes(p, 21, 117, 0);  // Пс 118:1
     HilitedEdit* view = p.dialog->textView();
+    p.Window();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
     p.Idle();
     QVERIFY(view->hasFocus());

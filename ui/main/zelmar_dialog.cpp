@@ -264,9 +264,8 @@ void ZelmarDialog::keyPressEvent(QKeyEvent* event) {
 bool ZelmarDialog::eventFilter(QObject* watched, QEvent* event) {
   // The query field's selection survives leaving and entering the field. The box
   // takes the focus for its field and hands the focus events on to it directly,
-  // so they are watched on the box.
-  // The completion pop-up takes the focus for a moment and gives it back: the
-  // field keeps its caret then.
+  // so they are watched on the box. The completion pop-up takes the focus for a
+  // moment and gives it back: the field keeps its caret then.
   const bool popupFocus = (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) &&
                           static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
   if (watched == query_ && !popupFocus) {
