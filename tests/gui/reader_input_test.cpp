@@ -521,14 +521,18 @@ class ReaderInputTest : public QObject {
     RunningProgram p(true, data.path());
     QVERIFY(p.ok());
     p.frame->resize(1000, 700);
-    QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
+    p.dialog->queryEdit()->setText(QStringLiteral("свет тьма"));
+    QCOMPARE(p.Execute(kCmdSearch), QString());
     VListBox* list = p.dialog->foundListBox();
     const int count = p.dialog->foundList().Count();
+    QVERIFY(count > 5);
     auto deleteRow = [&](QAbstractItemView* view, int row) {
       ClickRow(view, row);
       p.Idle();
       auto watch = OnNextModal([](QWidget* box) { box->findChild<QPushButton*>(QStringLiteral("6"))->click(); });
-      PressKey(view->window()->windowHandle(), Qt::Key_Delete);
+      // As X11 sends it, with the DEL character for its text.
+      QTest::sendKeyEvent(QTest::Click, view->window()->windowHandle(), Qt::Key_Delete, QString(QChar(0x7F)),
+                          Qt::NoModifier);
       *watch = false;
       p.Idle();
     };
