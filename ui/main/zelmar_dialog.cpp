@@ -321,11 +321,15 @@ void ZelmarDialog::Search() {
   SearchError result;
   {
     BusyCursor busy;
-    std::unique_ptr<tRequest> request = MakeSearchRequest(ToWindows(FoldYo(text)));
+    std::unique_ptr<tRequest> request = MakeSearchRequest(QueryToWindows(text));
     result = SearchWith(*request, foundList_.Verses(), foundList_.Occurrences(), searchOperator_);
   }
   if (!result.ok()) {
     ShowMessage(FromWindows(*result.message), QString(), kStyleOkCancel, kIconExclamation);
+    // The text cursor goes where the query was refused (0 for the other messages).
+    if (result.position > 0 && result.position <= queryEdit()->text().size()) {
+      queryEdit()->setCursorPosition(result.position);
+    }
     SelectionChanged();
     return;
   }
