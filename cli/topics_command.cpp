@@ -120,7 +120,7 @@ bool SetBooks(const Options& o, std::ostream& err) {
 int PrintTopicVerses(const Topic& topic, bool refs, std::ostream& out) {
   if (refs) return PrintReferences(topic.Verses(), out) == 0 ? kExitNothingFound : kExitFound;
   const std::vector<FoundVerse> verses = CollectFoundVerses(topic.Verses(), topic.Occurrences());
-  PrintVerses(verses, Marking::kBrackets, out);
+  PrintVerses(verses, Marking::kBraces, out);
   return verses.empty() ? kExitNothingFound : kExitFound;
 }
 

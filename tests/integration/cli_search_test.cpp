@@ -29,10 +29,10 @@ TEST(CliSearchRealTextTest, FindsPrintsAndRefuses) {
   std::string out;
   std::string err;
   ASSERT_EQ(Cli({"search", "--refs", "в", "начале", "сотворил"}, &out, &err), 0) << err;
-  EXPECT_EQ(out.rfind("Быт 1 1\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("Быт 1:1\n", 0), 0u) << out;
 
   ASSERT_EQ(Cli({"search", "сотворил", "небо"}, &out, &err), 0) << err;
-  EXPECT_NE(out.find("Быт 1 1 В начале [сотворил] Бог [небо] и землю."), std::string::npos) << out;
+  EXPECT_NE(out.find("Быт 1:1 В начале {сотворил} Бог {небо} и землю."), std::string::npos) << out;
   EXPECT_NE(out.find("Найдено стихов: "), std::string::npos);
 
   // Limited to the Gospels, then to a book without the word.
@@ -68,8 +68,8 @@ TEST(CliSearchRealTextTest, LongVersesAreSearchedByTheirOwnWords) {
   std::string err;
   // Words 134 and 135 of Есф 1:1, which the index numbers both 63.
   ASSERT_EQ(Cli({"search", "--color", "never", "ВЕЛИКАЯ /+1 РЕКА"}, &out, &err), 0) << err;
-  EXPECT_NE(out.find("Есф 1 1 "), std::string::npos) << out;
-  EXPECT_NE(out.find("[великая] [река] с множеством воды"), std::string::npos) << out;
+  EXPECT_NE(out.find("Есф 1:1 "), std::string::npos) << out;
+  EXPECT_NE(out.find("{великая} {река} с множеством воды"), std::string::npos) << out;
   EXPECT_EQ(Cli({"search", "--refs", "свет /0 тьма"}, &out, &err), 1) << out;
   ASSERT_EQ(Cli({"search", "--json", "--books", "3Цар", "Маханаим"}, &out, &err), 0) << err;
   EXPECT_NE(out.find("{\"word\": 244, \"position\": "), std::string::npos) << out;

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "engine/text/bible.h"
@@ -25,6 +26,7 @@
 #include "ui/shell/hints.h"
 #include "ui/shell/icons.h"
 #include "ui/shell/idle_loop.h"
+#include "ui/shell/latin_menu_keys.h"
 #include "ui/shell/menus.h"
 
 namespace zelmar {
@@ -70,6 +72,7 @@ ZelmarFrameWindow::ZelmarFrameWindow(FrameClient* client)
 
   BuildToolBar();
   BuildStatusBar();
+  new LatinMenuKeys(this);
   if (client_ != nullptr) {
     setCentralWidget(client_->ClientWidget());
     client_->AttachFrame(this);
@@ -125,6 +128,11 @@ QComboBox* ZelmarFrameWindow::AddBox(int id, int width, int textLimit) {
   box->setMaxVisibleItems(std::max(1, kDroppedHeight / rowHeight));
   box->setProperty("textLimit", textLimit);
   connect(box, qOverload<int>(&QComboBox::activated), this, [this, id](int) {
+    // The list that was dropped down took the mouse, so the box may never hear
+    // it leave, and its closing may say the mouse entered the box again: the
+    // choice ends the hint, also after the list has gone.
+    statusBar()->clearMessage();
+    QTimer::singleShot(0, statusBar(), &QStatusBar::clearMessage);
     if (client_ != nullptr) client_->ToolBarBoxChosen(id);
     idle_->Wake();
   });
