@@ -67,16 +67,22 @@ void HilitedEdit::ReadSystemColours() {
   const QColor base = system.color(QPalette::Active, QPalette::Base);
   const QColor black(0, 0, 0);
   const QColor white(255, 255, 255);
-  const bool dark = RelativeLuminance(base) < 0.18;
-  const QColor text = WithContrast(system.color(QPalette::Active, QPalette::Text), base, dark ? white : black);
+  // The theme's text, unless it is hard to read on its ground: then black or white,
+  // whichever stands out more, which leaves room for the labels' shade between.
+  const QColor themeText = system.color(QPalette::Active, QPalette::Text);
+  const QColor farthest = ContrastRatio(black, base) >= ContrastRatio(white, base) ? black : white;
+  const QColor text = ContrastRatio(themeText, base) >= kReadableContrast ? themeText : farthest;
+  const bool dark = farthest == white;
   const QColor label = WithContrast(QColor::fromRgbF((text.redF() + base.redF()) / 2, (text.greenF() + base.greenF()) / 2,
                                                      (text.blueF() + base.blueF()) / 2),
                                     base, text);
   const QColor found = WithContrast(dark ? QColor(0xFF, 0x70, 0x70) : QColor(0xC0, 0x00, 0x00), base, text);
+  const QColor farthestOnHighlight =
+      ContrastRatio(black, highlight_) >= ContrastRatio(white, highlight_) ? black : white;
   const QColor onHighlight =
-      WithContrast(highlightText_, highlight_, RelativeLuminance(highlight_) < 0.18 ? white : black);
+      ContrastRatio(highlightText_, highlight_) >= kReadableContrast ? highlightText_ : farthestOnHighlight;
   const QColor foundSelected =
-      WithContrast(RelativeLuminance(highlight_) < 0.18 ? QColor(0xFF, 0xFF, 0x80) : QColor(0x80, 0x00, 0x00),
+      WithContrast(farthestOnHighlight == white ? QColor(0xFF, 0xFF, 0x80) : QColor(0x80, 0x00, 0x00),
                    highlight_, onHighlight);
   const QColor labelSelected = WithContrast(label, highlight_, onHighlight);
   system_[kPlain][0] = {text, base};
