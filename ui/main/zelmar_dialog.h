@@ -78,6 +78,8 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   char searchOperator() const { return searchOperator_; }
   const QString& queryText() const { return queryText_; }
   uint16_t refreshFlags() const { return refreshFlags_; }
+  // The chapter index the text view holds, -1 before the first.
+  int shownChapter() const { return shownChapter_; }
   RecentTopics& recentTopics() { return recentTopics_; }
   const VerseHistory& backHistory() const { return backHistory_; }
   const VerseHistory& forwardHistory() const { return forwardHistory_; }

@@ -12,6 +12,7 @@
 #include "ui/dialogs/message.h"
 #include "ui/main/dialog_registry.h"
 #include "ui/main/program_settings.h"
+#include "ui/main/state_probe.h"
 #include "ui/main/zelmar_dialog.h"
 #include "ui/shell/captions.h"
 #include "ui/shell/fonts.h"
@@ -118,6 +119,7 @@ int RunZelmar(const QStringList& arguments) {
   const std::optional<bool> russian = ProgramSettings::Read(*settings).russianMenu;
   app.CreateMainWindow(russian.value_or(SystemLanguageIsRussian()));
   app.KeepSettingsIn(settings);
+  StateProbe::FromEnvironment(app.mainWindow(), app.mainDialog());
   return app.Run();
 }
 
