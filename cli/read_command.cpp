@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "cli/reference.h"
+#include "engine/text/reference.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace zelmar::cli {

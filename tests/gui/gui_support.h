@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,26 @@ inline void TypeText(QWidget* widget, const QString& text) {
       QCoreApplication::sendEvent(widget, &release);
     }
   }
+}
+
+// Types text as the keyboard does, through window: an open pop-up (the query
+// history's completion list) gets the keys first and hands them on, shortcuts are
+// tried, and the rest goes to the focus widget. Latin characters come as their
+// keys, any other character as the key of its capital carrying it.
+inline void TypeKeys(QWindow* window, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 128) {
+      QTest::keyClick(window, static_cast<char>(c.unicode()));
+    } else {
+      QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                          Qt::NoModifier);
+    }
+  }
+}
+
+// One key with its modifiers, through window as above.
+inline void PressKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(window, key, modifiers);
 }
 
 // The database the program runs on in these tests: the one the build's test
@@ -138,21 +159,30 @@ struct RunningProgram {
     return text;
   }
 
-  // Types query into the query field and presses Enter; the text of the message
-  // the search showed (answered with Enter), empty when none.
+  // The main window active, as when a person works in it.
+  QWindow* Window() const {
+    if (QApplication::activeWindow() != frame) {
+      frame->activateWindow();
+      QTest::qWaitForWindowActive(frame);
+    }
+    return frame->windowHandle();
+  }
+
+  // Types query into the query field and presses Enter, through the window as
+  // the keyboard does; the text of the message the search showed (answered with
+  // Enter), empty when none.
   QString Search(const QString& query) const {
+    QWindow* window = Window();
     QLineEdit* edit = dialog->queryEdit();
     edit->setFocus();
     edit->clear();
-    // Keys go where the keyboard sends them: to the focus widget.
-    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : edit;
-    TypeText(target, query);
+    TypeKeys(window, query);
     QString text;
     auto watch = OnNextModal([&text](QWidget* box) {
       if (auto* label = box->findChild<QLabel*>(QStringLiteral("1001"))) text = label->text();
       QTest::keyClick(box, Qt::Key_Return);
     });
-    QTest::keyClick(target, Qt::Key_Return);
+    PressKey(window, Qt::Key_Return);
     *watch = false;
     Idle();
     return text;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include "engine/search/query.h"
 #include "engine/search/search.h"
 #include "engine/text/chapter_prep.h"
+#include "engine/text/reference.h"
 #include "engine/text/verse_text.h"
 #include "engine/topics/topics_catalog.h"
 #include "ui/dialogs/about_dialog.h"
@@ -136,10 +138,21 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
   query_ = new QComboBox(textPane);
   query_->setObjectName(QString::number(kCtlQueryBox));
   query_->setEditable(true);
+  queryField_ = new QueryLineEdit(query_);
+  query_->setLineEdit(queryField_);
+  // The history is kept by the search itself: the box neither adds to it nor
+  // replaces what was typed by an entry that differs only in case.
   query_->setInsertPolicy(QComboBox::NoInsert);
-  query_->setDuplicatesEnabled(false);
+  query_->setDuplicatesEnabled(true);
   query_->setMaxCount(kQueryHistory + 1);
-  query_->lineEdit()->setMaxLength(kMaxQueryLength);
+  queryField_->setMaxLength(kMaxQueryLength);
+  // Earlier queries that begin with what is typed are offered in a pop-up, in the
+  // case typed (capitals search the exact form); only a chosen one is taken.
+  auto* completer = new QCompleter(query_->model(), query_);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseSensitive);
+  completer->setFilterMode(Qt::MatchStartsWith);
+  query_->setCompleter(completer);
   query_->setGeometry(du.Rect(139, 11, 215, 14));
 
   textFrame_ = GreyFrame(textPane, kCtlTextFrame);
@@ -159,10 +172,14 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
     SelectionChanged();
     Wake();
   });
-  // Keys reach the field through the box, which holds the focus for it.
-  typing_ = new LatinToCyrillicTyping(this);
-  query_->installEventFilter(typing_);
-  queryEdit()->installEventFilter(typing_);
+  // Enter in the field searches, also when the completion pop-up hands the key on.
+  connect(queryField_, &QLineEdit::returnPressed, this, [this] {
+    if (frame_ != nullptr) {
+      frame_->Execute(kCmdOk);
+    } else {
+      HandleCommand(kCmdOk);
+    }
+  });
   query_->installEventFilter(this);
   connect(dictionaryButton_, &QPushButton::clicked, this, [this] {
     if (frame_ != nullptr) frame_->Execute(kCmdDictionary);
@@ -174,13 +191,15 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
 
 ZelmarDialog::~ZelmarDialog() = default;
 
-QLineEdit* ZelmarDialog::queryEdit() const { return query_->lineEdit(); }
+QLineEdit* ZelmarDialog::queryEdit() const { return queryField_; }
 
 void ZelmarDialog::AttachFrame(ZelmarFrameWindow* frame) { frame_ = frame; }
 
 void ZelmarDialog::FrameReady() {
   searchOperator_ = '=';
   if (frame_ != nullptr) frame_->SetChecked(kCmdModeReplace, true);
+  // A reader starts by typing a query or a reference.
+  query_->setFocus(Qt::OtherFocusReason);
   Wake();
 }
 
@@ -284,7 +303,11 @@ bool ZelmarDialog::eventFilter(QObject* watched, QEvent* event) {
   // The query field's selection survives leaving and entering the field. The box
   // takes the focus for its field and hands the focus events on to it directly,
   // so they are watched on the box.
-  if (watched == query_) {
+  // The completion pop-up takes the focus for a moment and gives it back: the
+  // field keeps its caret then.
+  const bool popupFocus = (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) &&
+                          static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+  if (watched == query_ && !popupFocus) {
     if (event->type() == QEvent::FocusOut) {
       QLineEdit* edit = queryEdit();
       if (edit->hasSelectedText()) {
@@ -316,13 +339,15 @@ void ZelmarDialog::Search() {
     ShowMessage(QStringLiteral("Не заданы слова запроса."));
     return;
   }
-  // The last ten distinct queries, newest first.
-  const int existing = query_->findText(text, Qt::MatchFixedString);
-  if (existing >= 0) query_->removeItem(existing);
-  query_->insertItem(0, text);
-  while (query_->count() > kQueryHistory) query_->removeItem(kQueryHistory);
-  query_->setCurrentIndex(0);
-  query_->setEditText(text);
+  // A book with a chapter, and maybe a verse, is a place to go to.
+  TVerse place;
+  if (FirstVerseOfReference(text.toStdString(), &place)) {
+    RememberQuery(text);
+    const TVerse before = currentVerse_;
+    currentVerse_ = place;
+    RecordJump(before);
+    return;
+  }
 
   SearchError result;
   {
@@ -347,12 +372,24 @@ void ZelmarDialog::Search() {
     SelectionChanged();
     return;
   }
+  RememberQuery(text);
   SetCountText();
   list_->Replaced();
   list_->SelectFirst();
   SetRefresh(kFoundListChanged);
   SelectionChanged();
   list_->setFocus();
+}
+
+void ZelmarDialog::RememberQuery(const QString& text) {
+  // The last ten distinct queries, newest first. Case counts: capitals search the
+  // exact form, so "СВЕТ" and "свет" are two queries.
+  const int existing = query_->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (existing >= 0) query_->removeItem(existing);
+  query_->insertItem(0, text);
+  while (query_->count() > kQueryHistory) query_->removeItem(kQueryHistory);
+  query_->setCurrentIndex(0);
+  query_->setEditText(text);
 }
 
 void ZelmarDialog::SetMode(int command) {
@@ -542,6 +579,10 @@ void ZelmarDialog::NextChapter() {
 void ZelmarDialog::JumpToVerse() {
   const TVerse before = currentVerse_;
   if (MainDialogs().chooseVerse(*this, InterfaceCaptions[kCaptionJumpToVerse], currentVerse_) != 1) return;
+  RecordJump(before);
+}
+
+void ZelmarDialog::RecordJump(const TVerse& before) {
   SetRefresh(kVerseFromHistory);
   backHistory_.Push(before);
   forwardHistory_.Clear();
@@ -689,10 +730,7 @@ bool ZelmarDialog::CanClose() {
       return false;
     }
   }
-  if (typing_ != nullptr) {
-    query_->removeEventFilter(typing_);
-    queryEdit()->removeEventFilter(typing_);
-  }
+  queryField_->SetConverting(false);
   return true;
 }
 

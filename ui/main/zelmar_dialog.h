@@ -30,7 +30,7 @@ class QSplitter;
 namespace zelmar {
 
 class HilitedEdit;
-class LatinToCyrillicTyping;
+class QueryLineEdit;
 class ZelmarFrameWindow;
 
 // Bits of the deferred refresh.
@@ -139,7 +139,10 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Runs the query typed, or goes to the place a typed reference names.
   void Search();
+  // Puts a query (or a reference) first in the box's history.
+  void RememberQuery(const QString& text);
   void SetMode(int command);
   void InsertVerse();
   void DeleteVerse();
@@ -151,6 +154,8 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   void PreviousChapter();
   void NextChapter();
   void JumpToVerse();
+  // The current verse was set by a jump from before: back returns there.
+  void RecordJump(const TVerse& before);
   void Back();
   void Forward();
 
@@ -196,7 +201,7 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   QPushButton* dictionaryButton_ = nullptr;
   QComboBox* query_ = nullptr;
   HilitedEdit* text_ = nullptr;
-  LatinToCyrillicTyping* typing_ = nullptr;
+  QueryLineEdit* queryField_ = nullptr;
 };
 
 }  // namespace zelmar

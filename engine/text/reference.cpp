@@ -1,11 +1,11 @@
-#include "cli/reference.h"
+#include "engine/text/reference.h"
 
 #include <cctype>
 
 #include "engine/text/charset.h"
 #include "engine/text/utf8_codepages.h"
 
-namespace zelmar::cli {
+namespace zelmar {
 namespace {
 
 // Lower case in code page 1251, ё as е.
@@ -240,4 +240,22 @@ bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, s
   return true;
 }
 
-}  // namespace zelmar::cli
+bool FirstVerseOfReference(std::string_view text, TVerse* verse) {
+  Reference reference;
+  std::string error;
+  std::vector<TVerse> verses;
+  if (!ParseReference(text, &reference, &error) || !reference.hasChapter) return false;
+  if (!ResolveReference(reference, &verses, &error) || verses.empty()) return false;
+  *verse = verses.front();
+  return true;
+}
+
+std::string ReferenceText(const TVerse& verse) {
+  if (!verse.IsValid()) return {};
+  std::string text = verse.chapter.book.ShortName();
+  text += ' ' + std::to_string(verse.chapter.chapterNumber) + ':' + std::to_string(verse.numberInChapter);
+  if (verse.letter != 0) text += static_cast<char>(verse.letter);
+  return text;
+}
+
+}  // namespace zelmar

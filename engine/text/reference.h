@@ -3,13 +3,15 @@
 // "Сир 0", "2 Пар 36:23а", "1Ин 4 8", "Прем. Соломона 2". The book is a full or a short
 // name of the book table, in any case, with or without the blanks and dots; the
 // chapter and the verse are parted by ':' or a blank; a verse may carry its letter.
+// The command-line tool reads them, and the program's query box takes a reference
+// in place of a query.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/text/bible.h"
 
-namespace zelmar::cli {
+namespace zelmar {
 
 struct VerseLabel {
   int number = 0;
@@ -32,4 +34,14 @@ bool ParseReference(std::string_view text, Reference* out, std::string* error);
 // with a message when the book, chapter or verse is not there.
 bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, std::string* error);
 
-}  // namespace zelmar::cli
+// The first verse a reference names that has a chapter ("Ин 3:16", "Быт 1", "1 Кор
+// 13:4-7"): false when the text is no such reference or names no verse of the
+// loaded database. A book alone is no reference here: "Иов" is a word as well.
+bool FirstVerseOfReference(std::string_view text, TVerse* verse);
+
+// A verse as a reference, in code page 1251: book, chapter, colon, verse and its
+// letter ("Ин 3:16", "2 Пар 36:23а", "Сир 0:1" for the prologue of Sirach). The
+// parser above reads it back to the same verse.
+std::string ReferenceText(const TVerse& verse);
+
+}  // namespace zelmar

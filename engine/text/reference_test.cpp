@@ -1,4 +1,4 @@
-#include "cli/reference.h"
+#include "engine/text/reference.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/text/utf8_codepages.h"
 #include "tests/support/text_fixture.h"
 
-namespace zelmar::cli {
+namespace zelmar {
 namespace {
 
 TEST(Reference, Forms) {
@@ -98,6 +98,30 @@ TEST_F(ResolveTest, VersesOfTheDatabase) {
   EXPECT_EQ(Names("2 Пар 1:2-2б"), "2 Пар 1 2,2 Пар 1 2а,2 Пар 1 2б");
 }
 
+// Every verse prints as book, chapter, colon and verse, and reads back as itself;
+// a book alone names no place to go to.
+TEST_F(ResolveTest, PrintedReferencesReadBack) {
+  std::vector<std::string> printed;
+  for (int32_t v = 0; v < totalVerses; ++v) {
+    TVerse verse;
+    ASSERT_TRUE(verse.Set(v));
+    const std::string text = ReferenceText(verse);
+    printed.push_back(Cp1251ToUtf8(text));
+    TVerse back;
+    ASSERT_TRUE(FirstVerseOfReference(Cp1251ToUtf8(text), &back)) << printed.back();
+    EXPECT_EQ(back.verseNumber, v) << printed.back();
+  }
+  EXPECT_EQ(printed, (std::vector<std::string>{"2 Пар 1:1", "2 Пар 1:2", "2 Пар 1:2а", "2 Пар 1:2б", "Сир 0:1",
+                                               "Сир 0:2", "Сир 1:1", "Ин 1:1", "Ин 1:2", "Ин 1:3", "Ин 2:1",
+                                               "Ин 2:2"}));
+  TVerse verse;
+  EXPECT_TRUE(FirstVerseOfReference("ин 2", &verse));
+  EXPECT_EQ(Cp1251ToUtf8(ReferenceText(verse)), "Ин 2:1");
+  for (const char* notAPlace : {"Ин", "Ин 3", "Ин 1:9", "свет тьма", "Ин 1:1 свет", ""}) {
+    EXPECT_FALSE(FirstVerseOfReference(notAPlace, &verse)) << notAPlace;
+  }
+}
+
 TEST_F(ResolveTest, PlacesThatAreNotThere) {
   EXPECT_EQ(Names("Быт 1"), "error: the database has no book Бытие");
   EXPECT_EQ(Names("Ин 3"), "error: От Иоанна has no chapter 3 (chapters 1 to 2)");
@@ -111,4 +135,4 @@ TEST_F(ResolveTest, PlacesThatAreNotThere) {
 }
 
 }  // namespace
-}  // namespace zelmar::cli
+}  // namespace zelmar
