@@ -296,6 +296,8 @@ int Scenario::Run() {
   ReadState();
   const QRect window = RectOf(Window());
   const int widerList = RectOf(Place("list")).width();
+  // Where the handle stands: the list's own width depends on its scroll bar.
+  const QRect handle = RectOf(Place("splitter"));
   std::printf("  window %dx%d at %d,%d; list %d wide (was %d)\n", window.width(), window.height(), window.x(),
               window.y(), widerList, listWidth);
   Shot(QStringLiteral("before-quit"));
@@ -322,7 +324,7 @@ int Scenario::Run() {
               RectOf(Place("list")).width());
   Check(again.size() == window.size(), "the window has its size again");
   Check((again.topLeft() - window.topLeft()).manhattanLength() <= 4, "the window stands where it stood");
-  Check(RectOf(Place("list")).width() == widerList, "the splitter is where it was left");
+  Check(RectOf(Place("splitter")) == handle, "the splitter is where it was left");
   Shot(QStringLiteral("restarted"));
 
   Step("quit");

@@ -20,7 +20,7 @@ namespace zelmar {
 namespace {
 
 const QString kGeometry = QStringLiteral("window/geometry");
-const QString kSplitter = QStringLiteral("window/splitter");
+const QString kListPane = QStringLiteral("window/listPaneWidth");
 const QString kVerse = QStringLiteral("reading/verse");
 const QString kFont = QStringLiteral("reading/font");
 const QString kRussianMenu = QStringLiteral("menu/russian");
@@ -33,6 +33,8 @@ const QString kRecentTopics = QStringLiteral("session/recentTopics");
 constexpr int kMaxQueries = 10;
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
+constexpr int kMinimumPane = 40;
+constexpr int kMaximumPane = 8000;
 constexpr int kMaxQueryLength = 127;
 constexpr int kMaxTopicName = 255;
 
@@ -64,8 +66,9 @@ ProgramSettings ProgramSettings::Read(QSettings& settings) {
   if (settings.status() != QSettings::NoError) return read;
 
   if (settings.value(kGeometry).typeId() == QMetaType::QByteArray) read.windowGeometry = settings.value(kGeometry).toByteArray();
-  if (settings.value(kSplitter).typeId() == QMetaType::QByteArray) read.splitterState = settings.value(kSplitter).toByteArray();
   bool ok = false;
+  const int pane = settings.value(kListPane).toString().toInt(&ok);
+  if (ok && pane >= kMinimumPane && pane <= kMaximumPane) read.listPaneWidth = pane;
   const int verse = settings.value(kVerse).toString().toInt(&ok);
   if (ok && verse >= 0 && verse < totalVerses) read.verseNumber = verse;
   QFont font;
@@ -102,7 +105,7 @@ ProgramSettings ProgramSettings::Read(QSettings& settings) {
 void ProgramSettings::Write(QSettings& settings) const {
   settings.clear();
   settings.setValue(kGeometry, windowGeometry);
-  settings.setValue(kSplitter, splitterState);
+  if (listPaneWidth) settings.setValue(kListPane, *listPaneWidth);
   if (verseNumber) settings.setValue(kVerse, *verseNumber);
   if (font) settings.setValue(kFont, font->toString());
   if (russianMenu) settings.setValue(kRussianMenu, *russianMenu);
@@ -125,7 +128,7 @@ void ProgramSettings::Write(QSettings& settings) const {
 ProgramSettings ProgramSettings::Of(const ZelmarFrameWindow& frame, ZelmarDialog& dialog) {
   ProgramSettings state;
   state.windowGeometry = frame.saveGeometry();
-  state.splitterState = dialog.splitter()->saveState();
+  state.listPaneWidth = dialog.splitter()->sizes().value(0);
   if (dialog.currentVerse().IsValid()) state.verseNumber = dialog.currentVerse().verseNumber;
   if (UserFont != nullptr) state.font = *UserFont;
   state.russianMenu = frame.ShowsRussianMenu();
@@ -157,7 +160,7 @@ void ProgramSettings::ApplyTo(ZelmarFrameWindow& frame, ZelmarDialog& dialog) co
       frame.setGeometry(opened);
     }
   }
-  if (!splitterState.isEmpty()) dialog.splitter()->restoreState(splitterState);
+  if (listPaneWidth) dialog.SetListPaneWidth(*listPaneWidth);
   if (font) {
     SetUserFont(*font);
     dialog.textView()->SetViewFont(*UserFont);

@@ -1,6 +1,7 @@
 #pragma once
 // What the program keeps between runs, in the desktop's usual place for settings
-// (QSettings, INI form): the window's size and place, the splitter, the verse last
+// (QSettings, INI form): the window's size and place, the splitter (as the width of
+// the found list's pane, which stays put while the window is sized), the verse last
 // shown, the text font, the menu language and the two options of "Настройка".
 // The query history, the chosen books and the recent topics are kept only while
 // the option "Помнить историю и выбор книг" is on.
@@ -26,7 +27,7 @@ class ZelmarFrameWindow;
 
 struct ProgramSettings {
   QByteArray windowGeometry;
-  QByteArray splitterState;
+  std::optional<int> listPaneWidth;  // the splitter: the found list's pane, in pixels
   std::optional<int32_t> verseNumber;
   std::optional<QFont> font;
   std::optional<bool> russianMenu;

@@ -111,6 +111,7 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
   textPane_->setObjectName(QStringLiteral("textPane"));
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] { listPaneWidth_ = splitter_->sizes().value(0); });
   listPane_->installEventFilter(this);
   textPane_->installEventFilter(this);
   QWidget* const listPane = listPane_;
@@ -747,10 +748,13 @@ void ZelmarDialog::Layout() {
   const DialogUnits du(font());
   const int w700 = du.X(91);
   splitter_->setGeometry(0, 0, W, H);
-  // The list's pane starts as wide as its frame and margins; the text takes the rest.
-  if (!splitterPlaced_ && W > 0) {
-    splitter_->setSizes({w700 + 6, std::max(1, W - w700 - 12)});
-    splitterPlaced_ = true;
+  // The list's pane starts as wide as its frame and margins, and keeps the width
+  // the reader gives it; the text takes the rest.
+  if (listPaneWidth_ < 0) listPaneWidth_ = w700 + 6;
+  const int handle = splitter_->handleWidth();
+  if (W > handle + 2) {
+    const int list = std::min(listPaneWidth_, W - handle - 1);
+    splitter_->setSizes({list, W - handle - list});
   }
   LayOutPanes();
   update();
@@ -783,6 +787,11 @@ void ZelmarDialog::LayOutPanes() {
 }
 
 // --- options, settings and the chart -------------------------------------------------
+
+void ZelmarDialog::SetListPaneWidth(int width) {
+  listPaneWidth_ = std::max(1, width);
+  Layout();
+}
 
 bool ZelmarDialog::systemColours() const { return text_->systemColours(); }
 

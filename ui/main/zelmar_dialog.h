@@ -93,6 +93,9 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   ZelmarFrameWindow* frame() const { return frame_; }
   // The splitter between the found list's pane and the query and text pane.
   QSplitter* splitter() const { return splitter_; }
+  // Moves the splitter so that the found list's pane is width pixels wide; the text
+  // pane takes the rest, now and when the window is sized later.
+  void SetListPaneWidth(int width);
   // The picture of the found list, null until it was first opened.
   FoundChartWindow* foundChart() const { return chart_; }
 
@@ -187,7 +190,7 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   int shownChapter_ = -1;
 
   bool remembersSession_ = false;
-  bool splitterPlaced_ = false;
+  int listPaneWidth_ = -1;  // the splitter's place; -1 until the first layout
   QSplitter* splitter_ = nullptr;
   QWidget* listPane_ = nullptr;
   QWidget* textPane_ = nullptr;
