@@ -73,7 +73,20 @@ void FoundChart::SetFound(const FoundPerBook& figures) {
 QRect FoundChart::PlotArea() const {
   const int textHeight = fontMetrics().height();
   return QRect(QPoint(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 10, textHeight + 10),
-               QPoint(width() - 10, height() - 2 * textHeight - 14));
+               QPoint(width() - 10, height() - 2 * textHeight - 14 - LabelHeight()));
+}
+
+QFont FoundChart::LabelFont() const {
+  QFont small = font();
+  small.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.8));
+  return small;
+}
+
+int FoundChart::LabelHeight() const {
+  const QFontMetrics metrics(LabelFont());
+  int longest = 0;
+  for (int b = 0; b < kBookCount; ++b) longest = std::max(longest, metrics.horizontalAdvance(FromWindows(bookShortNames[b])));
+  return longest + 6;
 }
 
 int FoundChart::ColumnWidth() const { return std::max(2, PlotArea().width() / (kBookCount + kPartGap)); }
@@ -138,9 +151,25 @@ void FoundChart::paintEvent(QPaintEvent*) {
                      kPartColours[ChartPartOf(b)]);
   }
 
-  // Under the axis: the Old and the New Testament's spans, then the legend of the
+  // Under each bar with verses, the book's short name, upwards.
+  painter.save();
+  painter.setFont(LabelFont());
+  const int labelTop = plot.bottom() + 4;
+  for (int b = 0; b < kBookCount; ++b) {
+    if (figures_.count[static_cast<size_t>(b)] <= 0) continue;
+    const QRect column = BarRect(b);
+    painter.save();
+    painter.translate(column.center().x() + painter.fontMetrics().ascent() / 2 - 1, labelTop);
+    painter.rotate(90);
+    painter.setPen(kPartColours[ChartPartOf(b)]);
+    painter.drawText(QPoint(0, 0), FromWindows(bookShortNames[b]));
+    painter.restore();
+  }
+  painter.restore();
+
+  // Under the names: the Old and the New Testament's spans, then the legend of the
   // non-canonical colour.
-  const int line = plot.bottom() + 6;
+  const int line = plot.bottom() + 6 + LabelHeight();
   const int textHeight = fontMetrics().height();
   const QRect oldSpan(BarRect(0).left(), line, BarRect(49).right() - BarRect(0).left(), textHeight);
   const QRect newSpan(BarRect(50).left(), line, BarRect(kBookCount - 1).right() - BarRect(50).left(), textHeight);

@@ -42,8 +42,8 @@ class FoundChart : public QWidget {
   // The column under a point, or -1.
   int BookAt(const QPoint& point) const;
 
-  QSize sizeHint() const override { return {820, 300}; }
-  QSize minimumSizeHint() const override { return {400, 160}; }
+  QSize sizeHint() const override { return {900, 360}; }
+  QSize minimumSizeHint() const override { return {400, 220}; }
 
  signals:
   // A bar with found verses was clicked: the first of them.
@@ -56,6 +56,8 @@ class FoundChart : public QWidget {
 
  private:
   QRect PlotArea() const;
+  QFont LabelFont() const;
+  int LabelHeight() const;
   int ColumnLeft(int book) const;
   int ColumnWidth() const;
 
