@@ -222,6 +222,13 @@ class ReadingAidsTest : public QObject {
     int32_t left = 0;
     for (const int32_t n : chart->figures().count) left += n;
     QCOMPARE(left, 0);
+
+    // Its caption follows the menu's language.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Найденное по книгам"));
+    p.Execute(kCmdLanguageSwitch);
+    p.Execute(kCmdFoundChart);
+    QCOMPARE(p.dialog->foundChart(), window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Found verses by book"));
   }
 };
 

@@ -86,7 +86,9 @@ class Scenario {
   }
 
   // Polls the state until holds is true or ms have passed; a failure names what.
-  void WaitFor(const char* what, const std::function<bool(const QJsonObject&)>& holds, int ms = 8000) {
+  // Generous: a loaded machine or a sanitizer build is slow, and a step that holds
+  // returns at once.
+  void WaitFor(const char* what, const std::function<bool(const QJsonObject&)>& holds, int ms = 30000) {
     QDeadlineTimer deadline(ms);
     while (true) {
       if (ReadState() && holds(state_)) return;
@@ -138,6 +140,8 @@ class Scenario {
     const QPoint p = rect.center();
     Xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    // Away again, so that no tool tip opens over the next place to click.
+    Xdo({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")});
   }
   void Type(const QString& text) { Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}); }
   void Key(const QString& keys) { Xdo({QStringLiteral("key"), keys}); }
@@ -206,7 +210,7 @@ int Scenario::Run() {
 
   Step("start: Genesis 1:1 at the top");
   Start();
-  WaitFor("Быт 1 1 shown", [](const QJsonObject& s) { return Shows(s, QStringLiteral("Быт 1 1")); }, 15000);
+  WaitFor("Быт 1 1 shown", [](const QJsonObject& s) { return Shows(s, QStringLiteral("Быт 1 1")); }, 60000);
   Shot(QStringLiteral("start"));
 
   Step("search «свет тьма»");
@@ -310,11 +314,11 @@ int Scenario::Run() {
   });
   Click(RectOf(state_.value(QStringLiteral("modal")).toObject().value(QStringLiteral("buttons")).toObject()
                    .value(QStringLiteral("7")).toObject()));
-  Check(WaitForExit(10000) == 0, "the program ends with 0");
+  Check(WaitForExit(30000) == 0, "the program ends with 0");
 
   Step("start again: the topic, the window, the splitter and the verse are back");
   Start();
-  WaitFor("Ин 3 16 shown again", [](const QJsonObject& s) { return Shows(s, QStringLiteral("Ин 3 16")); }, 15000);
+  WaitFor("Ин 3 16 shown again", [](const QJsonObject& s) { return Shows(s, QStringLiteral("Ин 3 16")); }, 60000);
   QThread::msleep(300);
   ReadState();
   Check(HasTopic(topic), "the topic is in the catalogue");
@@ -329,7 +333,7 @@ int Scenario::Run() {
 
   Step("quit");
   Key(QStringLiteral("alt+F4"));
-  Check(WaitForExit(10000) == 0, "the program ends with 0");
+  Check(WaitForExit(30000) == 0, "the program ends with 0");
   std::printf("scenario passed\n");
   return 0;
 }

@@ -58,7 +58,7 @@ for _ in $(seq 50); do
 done
 
 status=0
-timeout 150 "$driver" "$zelmar" "$work/data" "$output" || status=$?
+timeout 420 "$driver" "$zelmar" "$work/data" "$output" || status=$?
 settings="$XDG_CONFIG_HOME/zelmar/zelmar.conf"
 if [ "$status" -eq 0 ] && [ ! -f "$settings" ]; then
   echo "scenario: no settings were written to $settings"; status=1

@@ -217,13 +217,18 @@ bool FoundChart::event(QEvent* event) {
 
 FoundChartWindow::FoundChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("foundChartWindow"));
-  setWindowTitle(IsRussianInterface() ? QStringLiteral("Найденное по книгам") : QStringLiteral("Found verses by book"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   chart_ = new FoundChart(this);
+  UpdateCaption();
   layout->addWidget(chart_);
   connect(chart_, &FoundChart::bookChosen, this, &FoundChartWindow::bookChosen);
   resize(chart_->sizeHint());
+}
+
+void FoundChartWindow::UpdateCaption() {
+  setWindowTitle(IsRussianInterface() ? QStringLiteral("Найденное по книгам") : QStringLiteral("Found verses by book"));
+  chart_->update();
 }
 
 void FoundChartWindow::SetFound(const BitVector& verses) { chart_->SetFound(FoundPerBook::Of(verses)); }

@@ -73,12 +73,14 @@ class FoundChartWindow : public QWidget {
   explicit FoundChartWindow(QWidget* parent);
   FoundChart* chart() const { return chart_; }
   void SetFound(const BitVector& verses);
+  // The caption in the menu's current language.
+  void UpdateCaption();
 
  signals:
   void bookChosen(int book, int32_t firstVerse);
 
  private:
-  FoundChart* chart_;
+  FoundChart* chart_ = nullptr;
 };
 
 }  // namespace zelmar

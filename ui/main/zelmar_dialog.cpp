@@ -855,6 +855,7 @@ void ZelmarDialog::ShowFoundChart() {
     });
   }
   chart_->SetFound(foundList_.Verses());
+  chart_->UpdateCaption();
   chart_->show();
   chart_->raise();
   chart_->activateWindow();
