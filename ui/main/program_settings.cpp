@@ -1,6 +1,5 @@
 #include "ui/main/program_settings.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -180,17 +179,6 @@ void ProgramSettings::ApplyTo(ZelmarFrameWindow& frame, ZelmarDialog& dialog) co
     }
   }
   if (verseNumber) dialog.ShowVerseNumber(*verseNumber);
-}
-
-QSettings* ReplaceDamaged(QSettings* settings) {
-  if (settings == nullptr || settings->status() == QSettings::NoError) return settings;
-  // QSettings will not write over a file it could not read: the damaged file,
-  // whose contents were passed over, gives way to a new one.
-  const QString name = settings->fileName();
-  const QSettings::Format format = settings->format();
-  delete settings;
-  QFile::remove(name);
-  return new QSettings(name, format);
 }
 
 QSettings* OpenUserSettings() {

@@ -47,11 +47,6 @@ struct ProgramSettings {
   void ApplyTo(ZelmarFrameWindow& frame, ZelmarDialog& dialog) const;
 };
 
-// settings itself when it reads well, else a fresh object over the same file,
-// which was removed (its contents were not used): the next write replaces it.
-// Takes and returns ownership.
-QSettings* ReplaceDamaged(QSettings* settings);
-
 // The settings of the program for this user: ~/.config/zelmar/zelmar.conf on Linux
 // (XDG_CONFIG_HOME is honoured).
 QSettings* OpenUserSettings();

@@ -91,9 +91,8 @@ void ZelmarApp::KeepSettingsIn(QSettings* settings) {
   if (frame_ == nullptr || dialog_ == nullptr || settings_ == nullptr) return;
   ProgramSettings::Read(*settings_).ApplyTo(*frame_, *dialog_);
   QObject::connect(frame_, &ZelmarFrameWindow::closing, frame_, [this] {
-    if (settings_ == nullptr) return;
-    settings_.reset(ReplaceDamaged(settings_.release()));
-    ProgramSettings::Of(*frame_, *dialog_).Write(*settings_);
+    // Written whole, also over a file whose contents could not be used.
+    if (settings_ != nullptr) ProgramSettings::Of(*frame_, *dialog_).Write(*settings_);
   });
 }
 
