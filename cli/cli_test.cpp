@@ -35,9 +35,9 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, ReadPrintsReferenceTabText) {
   CliRun run = Cli({"--data", dir_.path(), "read", "Ин", "1:1-2"});
   EXPECT_EQ(run.status, kExitOk) << run.err;
-  EXPECT_EQ(run.out, "Ин 1 1\tВ начале было Слово.\nИн 1 2\tОно было в начале у Бога.\n");
+  EXPECT_EQ(run.out, "Ин 1:1\tВ начале было Слово.\nИн 1:2\tОно было в начале у Бога.\n");
   run = Cli({"--data", dir_.path(), "read", "От Иоанна 2"});
-  EXPECT_EQ(run.out, "Ин 2 1\tНа третий день был брак.\n");
+  EXPECT_EQ(run.out, "Ин 2:1\tНа третий день был брак.\n");
 }
 
 TEST_F(CliTest, UnknownPlacesExitWithTwo) {

@@ -10,12 +10,12 @@ const char* const kReadUsage =
     "Usage: zelmar-cli [--data DIR] read REFERENCE\n"
     "\n"
     "Prints the verses of a chapter, a verse or a range of verses, one verse a line:\n"
-    "its short reference, a tab, its text.\n"
+    "its reference (\"Ин 3:16\"), a tab, its text. What it prints reads back.\n"
     "\n"
     "  zelmar-cli read Ин 3:16\n"
     "  zelmar-cli read \"От Иоанна 3:16-18\"\n"
     "  zelmar-cli read Быт 1\n"
-    "  zelmar-cli read Сир 0            (the prologue of Sirach)\n"
+    "  zelmar-cli read Сир 0            (the prologue of Sirach; Сир 0:1 its first verse)\n"
     "  zelmar-cli read 2 Пар 36:23а     (a lettered verse)\n"
     "\n"
     "The book is a full or a short name of the book list, in any case; ё is read as е.\n"
@@ -48,7 +48,7 @@ int RunRead(const std::vector<std::string>& args, CommandContext& context) {
     return kExitNotFound;
   }
   for (const TVerse& verse : verses) {
-    context.out << Cp1251ToUtf8(verse.ShortName()) << '\t' << Trimmed(Cp866ToUtf8(verse.Text())) << '\n';
+    context.out << Cp1251ToUtf8(ReferenceText(verse)) << '\t' << Trimmed(Cp866ToUtf8(verse.Text())) << '\n';
   }
   context.out.flush();
   return context.out ? kExitOk : kExitFailure;

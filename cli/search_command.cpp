@@ -19,7 +19,9 @@ const char* const kSearchUsage =
     "usage: zelmar-cli [--data DIR] search [options] QUERY...\n"
     "\n"
     "Finds the verses that match QUERY (the words of several arguments are joined by\n"
-    "blanks) and prints each as its short reference and text, the found words marked.\n"
+    "blanks) and prints each as its reference (\"Ин 3:16\") and text, the found words\n"
+    "marked in colour on a terminal, else in braces: {свет}. (The text itself uses\n"
+    "square brackets, for the words the translators added, and never braces.)\n"
     "\n"
     "Query language:\n"
     "  свет тьма        both words in one verse (the same as свет & тьма)\n"
@@ -177,7 +179,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
   } else {
     const bool useColour =
         colour == "always" || (colour == "auto" && ::isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr);
-    PrintVerses(verses, useColour ? Marking::kColour : Marking::kBrackets, out);
+    PrintVerses(verses, useColour ? Marking::kColour : Marking::kBraces, out);
     out << "\xD0\x9D\xD0\xB0\xD0\xB9\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xBE \xD1\x81\xD1\x82\xD0\xB8\xD1\x85\xD0\xBE\xD0\xB2: "
         << verses.size() << "\n";  // Найдено стихов: N
   }

@@ -55,22 +55,22 @@ class SearchCommandTest : public ::testing::Test {
 TEST_F(SearchCommandTest, PrintsFoundVersesWithMarkedWords) {
   EXPECT_EQ(Run({"свет"}), kExitFound);
   EXPECT_EQ(out_.str(),
-            "Быт 1 1 В начале был [свет].\n"
-            "Мф 1 1 Мир вам и [свет] \"ваш\".\n"
+            "Быт 1:1 В начале был {свет}.\n"
+            "Мф 1:1 Мир вам и {свет} \"ваш\".\n"
             "Найдено стихов: 2\n");
 
   EXPECT_EQ(Run({"--refs", "мир", "|", "тьма"}), kExitFound);
-  EXPECT_EQ(out_.str(), "Быт 1 2\nМф 1 1\nМф 1 2\n");
+  EXPECT_EQ(out_.str(), "Быт 1:2\nМф 1:1\nМф 1:2\n");
 
   EXPECT_EQ(Run({"--color", "always", "тьма"}), kExitFound);
-  EXPECT_EQ(out_.str(), "Быт 1 2 И \x1b[1;31mтьма\x1b[0m была над бездною.\nНайдено стихов: 1\n");
+  EXPECT_EQ(out_.str(), "Быт 1:2 И \x1b[1;31mтьма\x1b[0m была над бездною.\nНайдено стихов: 1\n");
 }
 
 TEST_F(SearchCommandTest, JsonNamesVersesAndMatchedPositions) {
   EXPECT_EQ(Run({"--json", "--books", "Новый завет", "мир", "свет"}), kExitFound);
   EXPECT_EQ(out_.str(),
             "{\"query\": \"мир свет\", \"books\": \"Новый завет\", \"count\": 1, \"verses\": [\n"
-            "  {\"reference\": \"Мф 1 1\", \"verse\": 3, \"text\": \"Мир вам и свет \\\"ваш\\\".\", \"matches\": ["
+            "  {\"reference\": \"Мф 1:1\", \"verse\": 3, \"text\": \"Мир вам и свет \\\"ваш\\\".\", \"matches\": ["
             "{\"word\": 1, \"position\": 193, \"form\": \"Мир\", \"start\": 0, \"end\": 3}, "
             "{\"word\": 4, \"position\": 196, \"form\": \"свет\", \"start\": 10, \"end\": 14}]}\n"
             "]}\n");
@@ -78,11 +78,11 @@ TEST_F(SearchCommandTest, JsonNamesVersesAndMatchedPositions) {
 
 TEST_F(SearchCommandTest, BookLimitsAndArguments) {
   EXPECT_EQ(Run({"--refs", "--books", "Мф, Быт", "мир"}), kExitFound);
-  EXPECT_EQ(out_.str(), "Мф 1 1\nМф 1 2\n");
+  EXPECT_EQ(out_.str(), "Мф 1:1\nМф 1:2\n");
   EXPECT_EQ(Run({"--refs", "--books", "Пятикнижие", "мир"}), kExitNothingFound);
   EXPECT_EQ(err_.str(), "Найденные стихи лежат вне заданных книг\n");
   EXPECT_EQ(Run({"--refs", "--books", "От Матфея", "свет"}), kExitFound);
-  EXPECT_EQ(out_.str(), "Мф 1 1\n");
+  EXPECT_EQ(out_.str(), "Мф 1:1\n");
 
   EXPECT_EQ(Run({"--books", "Нет такой", "мир"}), kExitBadInput);
   EXPECT_NE(err_.str().find("Нет такой"), std::string::npos);

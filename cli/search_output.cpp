@@ -6,6 +6,7 @@
 
 #include "engine/text/bible.h"
 #include "engine/text/chapter_prep.h"
+#include "engine/text/reference.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/text/verse_text.h"
 
@@ -34,7 +35,7 @@ std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& 
     }
     FoundVerse f;
     f.verseNumber = v;
-    f.reference = Cp1251ToUtf8(verse.ShortName());
+    f.reference = Cp1251ToUtf8(ReferenceText(verse));
     const TextRange range = VerseRange(verse);
     // The verse's stretch without its label and the blank after it, and without the
     // line end before the next verse.
@@ -68,15 +69,15 @@ std::vector<FoundVerse> CollectReferences(const BitVector& verses) {
     if (!verse.Set(v)) continue;
     FoundVerse f;
     f.verseNumber = v;
-    f.reference = Cp1251ToUtf8(verse.ShortName());
+    f.reference = Cp1251ToUtf8(ReferenceText(verse));
     out.push_back(std::move(f));
   }
   return out;
 }
 
 void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ostream& out) {
-  const char* on = marking == Marking::kColour ? kColourOn : "[";
-  const char* off = marking == Marking::kColour ? kColourOff : "]";
+  const char* on = marking == Marking::kColour ? kColourOn : "{";
+  const char* off = marking == Marking::kColour ? kColourOff : "}";
   for (const FoundVerse& f : found) {
     out << f.reference << ' ';
     // Offsets are in characters; walk the UTF-8 text character by character.

@@ -14,14 +14,15 @@
 namespace zelmar::cli {
 
 enum class Marking {
-  kBrackets,  // [word]
+  kBraces,    // {word}: the text itself has square brackets (words the
+              // translators added) but never braces
   kColour,    // ANSI bold colour on a terminal
 };
 
 // One found verse, ready to print.
 struct FoundVerse {
   int32_t verseNumber = -1;
-  std::string reference;  // short reference, UTF-8
+  std::string reference;  // "Ин 3:16", UTF-8
   std::string text;       // the verse's text without its label, UTF-8
   struct Match {
     int word = 0;            // number of the word in its verse

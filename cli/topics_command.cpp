@@ -122,7 +122,7 @@ int PrintTopicVerses(const Topic& topic, bool refs, std::ostream& out) {
   if (refs) {
     PrintReferences(verses, out);
   } else {
-    PrintVerses(verses, Marking::kBrackets, out);
+    PrintVerses(verses, Marking::kBraces, out);
   }
   return verses.empty() ? kExitNothingFound : kExitFound;
 }

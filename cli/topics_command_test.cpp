@@ -67,13 +67,13 @@ TEST_F(TopicsCommandTest, SaveListShowRunRenameDelete) {
   EXPECT_TRUE(std::filesystem::exists(dir_.File("DATA/DESCRIPT.ION")));
 
   EXPECT_EQ(Run({"show", "Свет", "--refs"}), kExitFound);
-  EXPECT_EQ(out_.str(), "Быт 1 1\nБыт 1 2\nМф 1 1\n");
+  EXPECT_EQ(out_.str(), "Быт 1:1\nБыт 1:2\nМф 1:1\n");
   EXPECT_EQ(Run({"show", "Свет"}), kExitFound);
-  EXPECT_EQ(out_.str(), "Быт 1 1 В начале был свет.\nБыт 1 2 И тьма была.\nМф 1 1 Мир вам и свет.\n")
+  EXPECT_EQ(out_.str(), "Быт 1:1 В начале был свет.\nБыт 1:2 И тьма была.\nМф 1:1 Мир вам и свет.\n")
       << "a stored topic has no highlighted words";
 
   EXPECT_EQ(Run({"run", "Свет", "--books", "Новый завет", "--refs"}), kExitFound);
-  EXPECT_EQ(out_.str(), "Мф 1 1\n");
+  EXPECT_EQ(out_.str(), "Мф 1:1\n");
   EXPECT_EQ(Run({"run", "Мир", "--books", "Пятикнижие"}), kExitNothingFound);
   EXPECT_EQ(err_.str(), "Найденные стихи лежат вне заданных книг\n");
 

@@ -101,6 +101,26 @@ class DictionaryTest : public QObject {
     }
   }
 
+  // The same with the mouse: a click on a row takes that row's word, also when
+  // another row was selected before.
+  void aMouseClickTakesTheClickedWord() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QLineEdit query;
+    DictionaryDlg dialog(nullptr, &query, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TypeText(dialog.edit(), QStringLiteral("мир"));
+    const int typed = dialog.list()->SelectedData();
+    for (const int row : {typed + 2, typed + 5, typed + 1}) {
+      const QModelIndex index = dialog.list()->model()->index(row, 0);
+      dialog.list()->scrollTo(index);
+      QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        dialog.list()->visualRect(index).center());
+      QCOMPARE(dialog.list()->SelectedData(), row);
+      QCOMPARE(dialog.edit()->text(), HeadWord(row));
+    }
+  }
+
   // OK inserts the head word in capitals and a space at the caret; a second use
   // goes after the first word. The capitals then search the exact form only.
   void okInsertsTheWordAtTheCaretAndItSearchesAsAnExactForm() {

@@ -164,6 +164,8 @@ struct RunningProgram {
     if (QApplication::activeWindow() != frame) {
       frame->activateWindow();
       QTest::qWaitForWindowActive(frame);
+      // The focus widget hears of the activation after the window does.
+      QTest::qWait(1);
     }
     return frame->windowHandle();
   }

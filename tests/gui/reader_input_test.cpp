@@ -43,7 +43,7 @@ int FoundCount(const QString& query) {
   return SearchWith(*request, verses, hits, '=').ok() ? verses.Count() : -1;
 }
 
-QString Reference(const TVerse& verse) { return FromWindows(ReferenceText(verse)); }
+QString Printed(const TVerse& verse) { return FromWindows(ReferenceText(verse)); }
 
 // The verse whose line is at the top of the text view.
 TVerse VerseAtTop(ZelmarDialog* dialog) {
@@ -58,7 +58,7 @@ TVerse VerseAtTop(ZelmarDialog* dialog) {
 QString Shown(const RunningProgram& p) {
   const TVerse top = VerseAtTop(p.dialog);
   return QStringLiteral("%1 | %2 %3:%4 | %5")
-      .arg(Reference(top), p.frame->bookBox()->currentText(), p.frame->chapterBox()->currentText(),
+      .arg(Printed(top), p.frame->bookBox()->currentText(), p.frame->chapterBox()->currentText(),
            p.frame->verseBox()->currentText(), p.frame->StatusField(3));
 }
 
@@ -68,7 +68,7 @@ QString Expected(const TVerse& verse) {
   const QString label = QString::number(verse.numberInChapter) +
                         (verse.letter != 0 ? FromWindows(std::string(1, char(verse.letter))) : QString());
   return QStringLiteral("%1 | %2 %3:%4 | %5")
-      .arg(Reference(verse), FromWindows(book.FullName()), QString::number(verse.chapter.chapterNumber), label,
+      .arg(Printed(verse), FromWindows(book.FullName()), QString::number(verse.chapter.chapterNumber), label,
            FromWindows(verse.chapter.ShortName()));
 }
 
@@ -84,6 +84,59 @@ int RowOf(const QAbstractItemView* list, const QString& text) {
     if (list->model()->index(row, 0).data().toString() == text) return row;
   }
   return -1;
+}
+
+// Pixels of a picture of the text view by what they can be: dark enough for black
+// text (grey labels, even anti-aliased on the light grey ground, never are), the
+// grey of labels, the red of found words.
+struct TextColours {
+  int black = 0;
+  int grey = 0;
+  int red = 0;
+};
+
+TextColours ColoursOfText(HilitedEdit* view) {
+  const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  TextColours c;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+      if (r < 0x50 && g < 0x50 && b < 0x50) ++c.black;
+      if (r == 0x7F && g == 0x7F && b == 0x7F) ++c.grey;
+      if (r > 0xD0 && g < 0x60 && b < 0x60) ++c.red;
+    }
+  }
+  return c;
+}
+
+// Chooses a place in the tool bar's book, chapter and verse boxes (indices from 0).
+void ChooseInBoxes(const RunningProgram& p, int book, int chapter, int verse) {
+  p.frame->bookBox()->setCurrentIndex(book);
+  p.dialog->ToolBarBoxChosen(kCmdBookBox);
+  p.Idle();
+  p.frame->chapterBox()->setCurrentIndex(chapter);
+  p.dialog->ToolBarBoxChosen(kCmdChapterBox);
+  p.Idle();
+  p.frame->verseBox()->setCurrentIndex(verse);
+  p.dialog->ToolBarBoxChosen(kCmdVerseBox);
+  p.Idle();
+}
+
+// The tool bar button of a command.
+QWidget* Button(const RunningProgram& p, int command) {
+  return p.frame->toolBar()->findChild<QWidget*>(QStringLiteral("button%1").arg(command));
+}
+
+// Opens a popup of the menu bar and clicks an item of it, with the mouse.
+void ClickMenuItem(const RunningProgram& p, int popup, int command) {
+  QMenuBar* bar = p.frame->menuBar();
+  QAction* popupAction = bar->actions().at(popup);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(popupAction).center());
+  QMenu* menu = popupAction->menu();
+  QTRY_VERIFY(menu->isVisible());
+  QAction* item = p.frame->commands().Action(command);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
 }
 
 }  // namespace
@@ -136,6 +189,154 @@ class ReaderInputTest : public QObject {
     QCOMPARE(p.dialog->foundList().Count(), FoundCount(QStringLiteral("Иов")));
     QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
     QCOMPARE(p.dialog->foundList().Count(), FoundCount(QStringLiteral("свет тьма")));
+  }
+
+  // A click on a row of the found list shows that row's verse, every time.
+  void clickingAFoundVerseShowsIt() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    p.frame->resize(1000, 700);
+    QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
+    VListBox* list = p.dialog->foundListBox();
+    QCOMPARE(Shown(p), Expected(p.dialog->foundList().VerseAt(0)));
+    for (const char* name : {"Быт 1 18", "Тов 14 10", "Ин 1 5", "Быт 1 4"}) {
+      const int row = RowOf(list, QString::fromUtf8(name));
+      QVERIFY2(row >= 0, name);
+      ClickRow(list, row);
+      p.Idle();
+      QCOMPARE(list->SelectedData(), row);
+      QCOMPARE(Shown(p), Expected(p.dialog->foundList().VerseAt(row)));
+    }
+  }
+
+  // After any step to another chapter the text is black, the verse numbers grey and
+  // the found words red, as in the first chapter shown.
+  void aNewChapterKeepsItsColours() {
+    QTemporaryDir data;
+    QVERIFY(LinkDatabase(data));
+    RunningProgram p(true, data.path());
+    QVERIFY(p.ok());
+    p.frame->resize(1000, 700);
+    p.Window();
+    HilitedEdit* view = p.dialog->textView();
+    auto check = [&](const char* step, bool found) {
+      p.Idle();
+      const TextColours c = ColoursOfText(view);
+      QVERIFY2(c.black > 1000, qPrintable(QStringLiteral("%1: %2 black").arg(step).arg(c.black)));
+      QVERIFY2(c.grey > 20, qPrintable(QStringLiteral("%1: %2 grey").arg(step).arg(c.grey)));
+      if (found) QVERIFY2(c.red > 20, qPrintable(QStringLiteral("%1: %2 red").arg(step).arg(c.red)));
+    };
+    check("the first chapter", false);
+    // Быт 2:16, then the next-chapter arrow.
+    ChooseInBoxes(p, 0, 1, 15);
+    check("the verse box", false);
+    QTest::mouseClick(Button(p, kCmdNextChapter), Qt::LeftButton);
+    p.Idle();
+    QCOMPARE(p.frame->StatusField(3), QStringLiteral("Быт 3"));
+    check("the next-chapter arrow", false);
+    ClickMenuItem(p, 4, kCmdNextChapter);  // Просмотр, Следующая глава
+    p.Idle();
+    QCOMPARE(p.frame->StatusField(3), QStringLiteral("Быт 4"));
+    check("the menu", false);
+
+    // Down in the found list across a chapter boundary.
+    QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
+    VListBox* list = p.dialog->foundListBox();
+    const int last = RowOf(list, QStringLiteral("Быт 1 18"));
+    QVERIFY(last >= 0);
+    ClickRow(list, last);
+    p.Idle();
+    PressKey(p.Window(), Qt::Key_Down);
+    QVERIFY(p.dialog->currentVerse().chapter.chapterIndex != 0);
+    check("Down in the found list", true);
+
+    // A topic run, then a chapter step.
+    TopicsCatalog* catalogue = Topics();
+    QVERIFY(catalogue != nullptr);
+    Topic topic(totalVerses);
+    topic.SetName(ToWindows(QStringLiteral("Тема")));
+    topic.Set(100);
+    topic.Set(2000);
+    QCOMPARE(catalogue->CreateTopic(topic), 0);
+    p.dialog->RunTopicSearch(0);
+    p.Idle();
+    check("a topic run", false);
+    QTest::mouseClick(Button(p, kCmdNextChapter), Qt::LeftButton);
+    p.Idle();
+    check("a topic run and the next-chapter arrow", false);
+  }
+
+  // Enter searches what was typed; the history offers its entries in the case
+  // typed and takes one only when it is chosen; a refused query is not kept.
+  void theHistoryOffersButNeverReplacesTheQuery() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    QLineEdit* edit = p.dialog->queryEdit();
+    QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
+    QCOMPARE(p.Search(QStringLiteral("СВЕТ")), QString());
+    QCOMPARE(edit->text(), QStringLiteral("СВЕТ"));
+    QCOMPARE(p.dialog->foundList().Count(), FoundCount(QStringLiteral("СВЕТ")));
+    QCOMPARE(p.Search(QStringLiteral("свет")), QString());
+    QCOMPARE(edit->text(), QStringLiteral("свет"));
+    QCOMPARE(p.dialog->foundList().Count(), FoundCount(QStringLiteral("свет")));
+    QVERIFY(FoundCount(QStringLiteral("свет")) != FoundCount(QStringLiteral("СВЕТ")));
+
+    // Offered in the case typed.
+    QCompleter* completer = edit->completer();
+    QVERIFY(completer != nullptr);
+    edit->clear();
+    edit->setFocus();
+    TypeKeys(p.Window(), QStringLiteral("св"));
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QStringList offered;
+    for (int i = 0; i < completer->completionCount(); ++i) {
+      completer->setCurrentRow(i);
+      offered << completer->currentCompletion();
+    }
+    QCOMPARE(offered, (QStringList{"свет", "свет тьма"}));
+    QCOMPARE(edit->text(), QStringLiteral("св"));
+    // Chosen with Down and Enter: that one is searched.
+    completer->popup()->setCurrentIndex(QModelIndex());
+    PressKey(p.Window(), Qt::Key_Down);
+    PressKey(p.Window(), Qt::Key_Down);
+    PressKey(p.Window(), Qt::Key_Return);
+    p.Idle();
+    QCOMPARE(edit->text(), QStringLiteral("свет тьма"));
+    QCOMPARE(p.dialog->foundList().Count(), FoundCount(QStringLiteral("свет тьма")));
+
+    // A refused query shows its message and stays out of the history.
+    QVERIFY(!p.Search(QStringLiteral("свет & & тьма")).isEmpty());
+    QCOMPARE(p.dialog->queryBox()->findText(QStringLiteral("свет & & тьма")), -1);
+    QCOMPARE(p.dialog->queryBox()->count(), 3);
+  }
+
+  // Page Down, Page Up and the arrows in the text view make the verse at the top
+  // current, as the scroll bar does.
+  void keyboardScrollingMovesTheCurrentVerse() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    p.frame->resize(1000, 700);
+    ChooseInBoxes(p, 21, 117, 0);  // Пс 118:1
+    HilitedEdit* view = p.dialog->textView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    p.Idle();
+    QVERIFY(view->hasFocus());
+    struct Step {
+      Qt::Key key;
+      int times;
+    };
+    const Step steps[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_Down, 60},
+                          {Qt::Key_Up, 80}};
+    int lastTop = VerseAtTop(p.dialog).verseNumber;
+    for (const Step& step : steps) {
+      for (int i = 0; i < step.times; ++i) PressKey(p.Window(), step.key);
+      p.Idle();
+      const TVerse top = VerseAtTop(p.dialog);
+      QVERIFY2(top.verseNumber != lastTop, qPrintable(Printed(top)));
+      QCOMPARE(p.dialog->currentVerse().verseNumber, top.verseNumber);
+      QCOMPARE(Shown(p), Expected(top));
+      lastTop = top.verseNumber;
+    }
   }
 };
 

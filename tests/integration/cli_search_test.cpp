@@ -29,10 +29,10 @@ TEST(CliSearchRealTextTest, FindsPrintsAndRefuses) {
   std::string out;
   std::string err;
   ASSERT_EQ(Cli({"search", "--refs", "в", "начале", "сотворил"}, &out, &err), 0) << err;
-  EXPECT_EQ(out.rfind("Быт 1 1\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("Быт 1:1\n", 0), 0u) << out;
 
   ASSERT_EQ(Cli({"search", "сотворил", "небо"}, &out, &err), 0) << err;
-  EXPECT_NE(out.find("Быт 1 1 В начале [сотворил] Бог [небо] и землю."), std::string::npos) << out;
+  EXPECT_NE(out.find("Быт 1:1 В начале {сотворил} Бог {небо} и землю."), std::string::npos) << out;
   EXPECT_NE(out.find("Найдено стихов: "), std::string::npos);
 
   // Limited to the Gospels, then to a book without the word.

@@ -14,6 +14,7 @@
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
 #include "engine/text/database.h"
+#include "engine/text/reference.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/text/verse_text.h"
 #include "tests/support/test_paths.h"
@@ -263,18 +264,57 @@ TEST_F(RealText, EveryVerseAndChapterReadsBackAsTheSource) {
             << longestChapter << " bytes\n";
 }
 
+// What the tool prints reads back: every verse's reference names that verse again,
+// through the engine and through `read`, the prologue of Sirach and the lettered
+// verses included. The found words' marks, braces, never occur in the text, which
+// has square brackets of its own.
+TEST_F(RealText, EveryPrintedReferenceReadsBack) {
+  const std::string data = testing::DatabaseDir();
+  int withBrackets = 0;
+  for (int32_t v = 0; v < totalVerses; ++v) {
+    TVerse verse;
+    ASSERT_TRUE(verse.Set(v));
+    const std::string printed = Cp1251ToUtf8(ReferenceText(verse));
+    TVerse back;
+    ASSERT_TRUE(FirstVerseOfReference(printed, &back)) << printed;
+    ASSERT_EQ(back.verseNumber, v) << printed;
+    const std::string text = verse.Text();
+    EXPECT_EQ(text.find_first_of("{}"), std::string::npos) << printed;
+    if (text.find('[') != std::string::npos) ++withBrackets;
+  }
+  EXPECT_GT(withBrackets, 0);
+  for (const char* printed : {"Сир 0:1", "Сир 0:2", "2 Пар 36:23а", "2 Пар 36:23п", "Ин 3:16", "Откр 22:21"}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunCli({"--data", data, "read", printed}, out, err), 0) << printed << ": " << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find('\t')), printed);
+  }
+  // The references `search` prints, read back one by one.
+  std::ostringstream found, err;
+  ASSERT_EQ(cli::RunCli({"--data", data, "search", "--refs", "--books", "Сир", "премудрость"}, found, err), 0)
+      << err.str();
+  std::istringstream lines(found.str());
+  int read = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::ostringstream out, readErr;
+    EXPECT_EQ(cli::RunCli({"--data", data, "read", line}, out, readErr), 0) << line;
+    EXPECT_EQ(out.str().substr(0, out.str().find('\t')), line);
+    ++read;
+  }
+  EXPECT_GT(read, 5);
+}
+
 TEST_F(RealText, CliReadsReferences) {
   const std::string data = testing::DatabaseDir();
   const struct { std::string ref; std::string start; int lines; } cases[] = {
-      {"Ин 3:16", "Ин 3 16\tИбо так возлюбил Бог мир, что отдал Сына Своего Единородного", 1},
-      {"От Иоанна 3:16-18", "Ин 3 16\t", 3},
-      {"Быт 1", "Быт 1 1\tВ начале сотворил Бог небо и землю.\n", 31},
-      {"Сир 0", "Сир 1\tМногое и великое дано нам через закон", 2},
-      {"2 Пар 36:23а", "2 Пар 36 23а\tГосподи Вседержителю, Боже отцов наших", 1},
-      {"2 Пар 36", "2 Пар 36 1\t", 23 + 15},
-      {"Пс 118", "Пс 118 1\t", 176},
-      {"Дан 3:24", "Дан 3 24\t[И ходили посреди пламени", 1},
-      {"Откр 22:21", "Откр 22 21\tБлагодать Господа нашего Иисуса Христа со всеми вами. Аминь.\n", 1},
+      {"Ин 3:16", "Ин 3:16\tИбо так возлюбил Бог мир, что отдал Сына Своего Единородного", 1},
+      {"От Иоанна 3:16-18", "Ин 3:16\t", 3},
+      {"Быт 1", "Быт 1:1\tВ начале сотворил Бог небо и землю.\n", 31},
+      {"Сир 0", "Сир 0:1\tМногое и великое дано нам через закон", 2},
+      {"2 Пар 36:23а", "2 Пар 36:23а\tГосподи Вседержителю, Боже отцов наших", 1},
+      {"2 Пар 36", "2 Пар 36:1\t", 23 + 15},
+      {"Пс 118", "Пс 118:1\t", 176},
+      {"Дан 3:24", "Дан 3:24\t[И ходили посреди пламени", 1},
+      {"Откр 22:21", "Откр 22:21\tБлагодать Господа нашего Иисуса Христа со всеми вами. Аминь.\n", 1},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;

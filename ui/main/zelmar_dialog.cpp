@@ -318,14 +318,15 @@ bool ZelmarDialog::eventFilter(QObject* watched, QEvent* event) {
         savedQuerySelection_.start = savedQuerySelection_.end = edit->cursorPosition();
       }
     } else if (event->type() == QEvent::FocusIn) {
-      const bool result = QWidget::eventFilter(watched, event);
+      // The box's own handling first (a Tab into the field selects all of it),
+      // then the kept selection, before any key can arrive.
+      query_->event(event);
       QLineEdit* edit = queryEdit();
       const int length = static_cast<int>(edit->text().size());
       const int start = std::clamp(savedQuerySelection_.start, 0, length);
       const int end = std::clamp(savedQuerySelection_.end, 0, length);
-      QMetaObject::invokeMethod(edit, [edit, start, end] { edit->setSelection(start, end - start); },
-                                Qt::QueuedConnection);
-      return result;
+      edit->setSelection(start, end - start);
+      return true;
     }
   }
   return QWidget::eventFilter(watched, event);

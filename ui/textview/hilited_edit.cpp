@@ -48,6 +48,11 @@ HilitedEdit::HilitedEdit(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->update(cursorRect().adjusted(-2, -2, 2, 2));
   });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HilitedEdit::topLineMoved);
+  // Keys scroll the text without a word from the scroll bar (the edit control sets
+  // it quietly); the scrolled view says so here.
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+    if (dy != 0) emit topLineMoved();
+  });
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &HilitedEdit::LetLastLineReachTop);
   connect(this, &QPlainTextEdit::selectionChanged, this, [this] { viewport()->update(); });
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -155,7 +160,12 @@ void HilitedEdit::SetChapterText(const QString& text, const std::vector<Highligh
 
   setUpdatesEnabled(false);
   setPlainText(shown);
+  // The new text takes the format of the character at the old caret, which is
+  // often a verse label: everything starts plain, and the highlights follow.
   QTextCursor cursor(document());
+  cursor.select(QTextCursor::Document);
+  cursor.setCharFormat(QTextCharFormat());
+  cursor.clearSelection();
   for (const Highlight& h : highlights) {
     if (h.kind == kPlain || h.start >= h.end) continue;
     QTextCharFormat format;
@@ -364,7 +374,9 @@ void HilitedEdit::focusOutEvent(QFocusEvent* event) {
 
 void HilitedEdit::keyPressEvent(QKeyEvent* event) {
   caretOn_ = true;
+  const int top = verticalScrollBar()->value();
   QPlainTextEdit::keyPressEvent(event);
+  if (verticalScrollBar()->value() != top) emit topLineMoved();
 }
 
 void HilitedEdit::changeEvent(QEvent* event) {

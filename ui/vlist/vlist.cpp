@@ -120,7 +120,10 @@ VListBox::VListBox(int id, VListOwner* owner, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFocusPolicy(Qt::StrongFocus);
-  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+  // The owner reads the selection when told that it moved, so tell it when the
+  // selection has changed: a mouse press moves the current row first and selects
+  // it afterwards, the keys do both at once.
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!selecting_) emit selectionMoved(id_);
   });
   connect(this, &QListView::doubleClicked, this, [this] { emit itemDoubleClicked(id_); });
