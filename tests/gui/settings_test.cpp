@@ -4,6 +4,8 @@
 // own file is never read or written.
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -131,6 +133,7 @@ class SettingsTest : public QObject {
       p.Execute(kCmdRememberSession);
       QVERIFY(p.frame->IsChecked(kCmdRememberSession));
       QCOMPARE(p.Search(QStringLiteral("тьма")), QString());
+      QCOMPARE(p.Search(QStringLiteral("свет")), QString());
       QCOMPARE(p.Search(QStringLiteral("СВЕТ")), QString());
       p.Execute(kCmdGospels);
       p.Idle();
@@ -152,7 +155,17 @@ class SettingsTest : public QObject {
     p.app->KeepSettingsIn(new QSettings(file, QSettings::IniFormat));
     p.Idle();
     QVERIFY(p.dialog->remembersSession());
-    QCOMPARE(p.dialog->QueryHistory(), (QStringList{QStringLiteral("СВЕТ"), QStringLiteral("тьма")}));
+    const QStringList history{QStringLiteral("СВЕТ"), QStringLiteral("свет"), QStringLiteral("тьма")};
+    QCOMPARE(p.dialog->QueryHistory(), history);
+    // The kept history is offered again, in the case typed.
+    QLineEdit* edit = p.dialog->queryEdit();
+    edit->setFocus();
+    edit->clear();
+    zelmar::testing::TypeText(edit, QStringLiteral("СВ"));
+    QCompleter* completer = p.dialog->queryBox()->completer();
+    QVERIFY(completer != nullptr);
+    QCOMPARE(completer->completionCount(), 1);
+    QCOMPARE(completer->currentCompletion(), QStringLiteral("СВЕТ"));
     QVERIFY(p.dialog->bookSet() == books);
     QCOMPARE(p.frame->StatusField(1), QStringLiteral("Евангелия"));
     QCOMPARE(p.frame->commands().Action(kCmdRecentTopic1)->text(), QStringLiteral("Надежда"));

@@ -817,7 +817,8 @@ void ZelmarDialog::SetQueryHistory(const QStringList& queries) {
   query_->clear();
   for (const QString& q : queries) {
     const QString text = q.left(kMaxQueryLength);
-    if (text.isEmpty() || query_->findText(text, Qt::MatchFixedString) >= 0) continue;
+    // Distinct as the search keeps them: case counts.
+    if (text.isEmpty() || query_->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0) continue;
     if (query_->count() >= kQueryHistory) break;
     query_->addItem(text);
   }
