@@ -338,6 +338,112 @@ class ReaderInputTest : public QObject {
       lastTop = top.verseNumber;
     }
   }
+
+  // The keyboard alone: the query box has the focus at start, the shortcuts shown
+  // in the menus reach the query box, the history, the chapters and the dialogs,
+  // and the Russian menu's letters work from a Latin layout.
+  void theKeyboardReachesEverything() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    QWindow* window = p.Window();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.dialog->queryBox()));
+    TypeKeys(window, QStringLiteral("свет"));
+    PressKey(window, Qt::Key_Return);
+    p.Idle();
+    QCOMPARE(p.dialog->foundList().Count(), FoundCount(QStringLiteral("свет")));
+    QVERIFY(p.dialog->foundListBox()->hasFocus());
+
+    const struct {
+      int command;
+      QKeySequence shown;
+    } shortcuts[] = {
+        {kCmdFocusQuery, QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {kCmdBack, QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {kCmdForward, QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {kCmdPreviousChapter, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        {kCmdNextChapter, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        {kCmdChosenBooks, QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {kCmdInsertVerse, QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {kCmdSaveFound, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {kCmdTopicCatalogue, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {kCmdCopy, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {kCmdJumpToVerse, QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {kCmdDictionary, QKeySequence(Qt::CTRL | Qt::Key_D)},
+    };
+    for (const auto& s : shortcuts) {
+      QAction* action = p.frame->commands().Action(s.command);
+      QVERIFY(action != nullptr);
+      QCOMPARE(action->shortcut(), s.shown);  // what the menu item shows
+      bool inMenu = false;
+      for (QAction* popup : p.frame->menuBar()->actions()) inMenu = inMenu || popup->menu()->actions().contains(action);
+      QVERIFY2(inMenu, qPrintable(s.shown.toString()));
+    }
+
+    // Ctrl+L and Ctrl+F to the query box, from the list and from the text.
+    PressKey(window, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.dialog->queryBox()));
+    p.dialog->textView()->setFocus();
+    PressKey(window, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.dialog->queryBox()));
+
+    // The chapters, and back and forward over a jump.
+    const QString start = p.frame->StatusField(3);
+    PressKey(window, Qt::Key_PageDown, Qt::ControlModifier);
+    p.Idle();
+    QCOMPARE(p.frame->StatusField(3), QStringLiteral("Быт 2"));
+    PressKey(window, Qt::Key_PageUp, Qt::ControlModifier);
+    p.Idle();
+    QCOMPARE(p.frame->StatusField(3), start);
+    p.Search(QStringLiteral("Ин 3:16"));
+    PressKey(window, Qt::Key_Left, Qt::AltModifier);
+    p.Idle();
+    QCOMPARE(p.frame->StatusField(3), start);
+    PressKey(window, Qt::Key_Right, Qt::AltModifier);
+    p.Idle();
+    QCOMPARE(Shown(p), QStringLiteral("Ин 3:16 | От Иоанна 3:16 | Ин 3"));
+
+    // One for each dialog.
+    const struct {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      const char* caption;
+    } dialogs[] = {
+        {Qt::Key_B, Qt::ControlModifier, "Книги"},
+        {Qt::Key_I, Qt::ControlModifier, "Добавить стих в найденное"},
+        {Qt::Key_S, Qt::ControlModifier, "Сохранение найденного"},
+        {Qt::Key_T, Qt::ControlModifier, "Тематический указатель"},
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, "Копирование"},
+        {Qt::Key_G, Qt::ControlModifier, "Перейти к стиху"},
+        {Qt::Key_D, Qt::ControlModifier, "Словарь"},
+    };
+    for (const auto& d : dialogs) {
+      QString caption;
+      auto watch = OnNextModal([&caption](QWidget* dialog) {
+        caption = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      });
+      PressKey(p.Window(), d.key, d.modifiers);
+      *watch = false;
+      p.Idle();
+      QCOMPARE(caption, QString::fromUtf8(d.caption));
+    }
+
+    // The Russian menu from a Latin layout: Alt+H is Alt+Р, "П&росмотр"; C is С,
+    // "&Следующая глава". Alt+A (Ф) opens "&Файл".
+    const QString before = p.frame->StatusField(3);
+    PressKey(p.Window(), Qt::Key_H, Qt::AltModifier);
+    QMenu* browse = p.frame->menuBar()->actions().at(4)->menu();
+    QTRY_VERIFY(browse->isVisible());
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), 'c');
+    p.Idle();
+    QVERIFY(!browse->isVisible());
+    QVERIFY(p.frame->StatusField(3) != before);
+    QCOMPARE(p.frame->StatusField(3), QStringLiteral("Ин 4"));
+    PressKey(p.Window(), Qt::Key_A, Qt::AltModifier);
+    QMenu* file = p.frame->menuBar()->actions().at(0)->menu();
+    QTRY_VERIFY(file->isVisible());
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+  }
 };
 
 QTEST_MAIN(ReaderInputTest)

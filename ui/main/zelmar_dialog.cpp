@@ -223,6 +223,10 @@ bool ZelmarDialog::HandleCommand(int command) {
   switch (command) {
     case kCmdOk:
     case kCmdSearch: Search(); return true;
+    case kCmdFocusQuery:
+      query_->setFocus(Qt::ShortcutFocusReason);
+      queryEdit()->selectAll();
+      return true;
     case kCmdCancel: return true;
     case kCmdCopy: dialogs.copy(*this); return true;
     case kCmdTopicCatalogue: dialogs.topics(*this); return true;

@@ -1,6 +1,7 @@
 #include "ui/shell/command_set.h"
 
 #include "ui/shell/hints.h"
+#include "ui/shell/shortcuts.h"
 
 namespace zelmar {
 
@@ -13,6 +14,7 @@ QAction* CommandSet::Add(int command) {
   action->setData(command);
   // An empty status tip still clears the hint field when the item is highlighted.
   action->setStatusTip(HintText(command));
+  action->setShortcuts(CommandShortcuts(command));
   connect(action, &QAction::triggered, this, [this, command] { Execute(command); });
   actions_.insert(command, action);
   return action;

@@ -37,6 +37,7 @@ enum Command : int {
   kCmdRecentTopic2 = 393,
   kCmdRecentTopic3 = 394,
 
+  kCmdFocusQuery = 400,  // to the query box (Ctrl+L, Ctrl+F)
   kCmdSearch = 401,
   kCmdModeReplace = 403,
   kCmdModeRefine = 404,

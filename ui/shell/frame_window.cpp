@@ -25,6 +25,7 @@
 #include "ui/shell/hints.h"
 #include "ui/shell/icons.h"
 #include "ui/shell/idle_loop.h"
+#include "ui/shell/latin_menu_keys.h"
 #include "ui/shell/menus.h"
 
 namespace zelmar {
@@ -70,6 +71,7 @@ ZelmarFrameWindow::ZelmarFrameWindow(FrameClient* client)
 
   BuildToolBar();
   BuildStatusBar();
+  new LatinMenuKeys(this);
   if (client_ != nullptr) {
     setCentralWidget(client_->ClientWidget());
     client_->AttachFrame(this);

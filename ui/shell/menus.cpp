@@ -41,6 +41,7 @@ const std::vector<MenuPopup>& MenuTemplate() {
         {kCmdTopicCatalogue, "&Тематический указатель...", "&Topics catalogue...", false}}},
       {"П&оиск", "&Search",
        {{kCmdSearch, "П&оиск !", "&Search !", false},
+        {kCmdFocusQuery, "Стро&ка запроса", "&Query box", false},
         {0, nullptr, nullptr, false},
         {kCmdModeReplace, "Поиск &заменой", "Re&place", false},
         {kCmdModeRefine, "Поиск &пересечением", "Re&fine", false},
