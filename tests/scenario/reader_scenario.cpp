@@ -322,6 +322,8 @@ int Scenario::Run() {
   QThread::msleep(300);
   ReadState();
   Check(HasTopic(topic), "the topic is in the catalogue");
+  Check(state_.value(QStringLiteral("topicVerses")).toObject().value(topic).toInt() == found,
+        "the topic holds the found list's verses");
   Check(state_.value(QStringLiteral("count")).toInt() == 0, "the found list starts empty");
   const QRect again = RectOf(Window());
   std::printf("  window %dx%d at %d,%d; list %d wide\n", again.width(), again.height(), again.x(), again.y(),

@@ -48,6 +48,8 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/ca
 export XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/runtime"
 export LANG=ru_RU.UTF-8 LANGUAGE=ru
 export ZELMAR_INSTANCE_KEY="scenario-$$"
+# In a sanitizer build: what the system's D-Bus library keeps is not the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$(readlink -f "$0")")/lsan.supp"
 unset QT_QPA_PLATFORM
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

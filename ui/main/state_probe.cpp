@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QToolBar>
 
+#include "engine/search/topic.h"
 #include "engine/text/chapter_prep.h"
 #include "engine/topics/topics_catalog.h"
 #include "ui/main/zelmar_dialog.h"
@@ -103,11 +104,19 @@ QByteArray StateProbe::State() const {
   }
   state[QStringLiteral("places")] = places;
 
+  // The catalogue's topics, each with the number of verses its file holds.
   QJsonArray topics;
+  QJsonObject topicVerses;
   if (const TopicsCatalog* catalogue = Topics()) {
-    for (int i = 0; i < catalogue->TopicCount(); ++i) topics.append(FromWindows(catalogue->TopicName(i)));
+    for (int i = 0; i < catalogue->TopicCount(); ++i) {
+      const QString name = FromWindows(catalogue->TopicName(i));
+      topics.append(name);
+      Topic topic(totalVerses);
+      topicVerses[name] = catalogue->LoadTopic(i, topic) >= 0 ? topic.Count() : -1;
+    }
   }
   state[QStringLiteral("topics")] = topics;
+  state[QStringLiteral("topicVerses")] = topicVerses;
 
   if (QWidget* modal = QApplication::activeModalWidget()) {
     QJsonObject dialog{{QStringLiteral("title"), modal->windowTitle()}};
