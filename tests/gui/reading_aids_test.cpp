@@ -79,6 +79,14 @@ class ReadingAidsTest : public QObject {
     QCOMPARE(Within(view, dialog).right(), dialog->width() - 13);
     // The list's count keeps to the right edge of its frame.
     QCOMPARE(Within(listFrame, dialog).right() - Within(dialog->countLabel(), dialog).right(), countGap);
+
+    // Dragged far to the right the text keeps room of its own.
+    const QPoint moved = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, moved);
+    QTest::mouseMove(handle, moved + QPoint(5000, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, moved + QPoint(5000, 0));
+    p.Idle();
+    QVERIFY2(view->width() >= du.X(100) - 30, qPrintable(QString::number(view->width())));
   }
 
   void theFirstWindowTakesAShareOfTheScreen() {
@@ -229,6 +237,9 @@ class ReadingAidsTest : public QObject {
     p.Execute(kCmdFoundChart);
     QCOMPARE(p.dialog->foundChart(), window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Found verses by book"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(p.dialog->foundChart() == nullptr);  // closed and gone
   }
 };
 

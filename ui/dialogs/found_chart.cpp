@@ -1,6 +1,7 @@
 #include "ui/dialogs/found_chart.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -224,6 +225,14 @@ FoundChartWindow::FoundChartWindow(QWidget* parent) : QWidget(parent, Qt::Window
   layout->addWidget(chart_);
   connect(chart_, &FoundChart::bookChosen, this, &FoundChartWindow::bookChosen);
   resize(chart_->sizeHint());
+}
+
+void FoundChartWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void FoundChartWindow::UpdateCaption() {

@@ -79,6 +79,10 @@ class FoundChartWindow : public QWidget {
  signals:
   void bookChosen(int book, int32_t firstVerse);
 
+ protected:
+  // Escape closes the window.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   FoundChart* chart_ = nullptr;
 };

@@ -109,6 +109,9 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
   listPane_->setObjectName(QStringLiteral("listPane"));
   textPane_ = new QWidget(splitter_);
   textPane_->setObjectName(QStringLiteral("textPane"));
+  // Neither pane can be pushed out of sight.
+  listPane_->setMinimumWidth(du.X(40));
+  textPane_->setMinimumWidth(du.X(100));
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   connect(splitter_, &QSplitter::splitterMoved, this, [this] { listPaneWidth_ = splitter_->sizes().value(0); });
