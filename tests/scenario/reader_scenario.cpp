@@ -86,6 +86,16 @@ class Scenario {
   }
 
   // Polls the state until holds is true or ms have passed; a failure names what.
+  // True when holds is seen within ms; no failure otherwise.
+  bool Sees(const std::function<bool(const QJsonObject&)>& holds, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+      if (ReadState() && holds(state_)) return true;
+      QThread::msleep(30);
+    }
+    return false;
+  }
+
   // Generous: a loaded machine or a sanitizer build is slow, and a step that holds
   // returns at once.
   void WaitFor(const char* what, const std::function<bool(const QJsonObject&)>& holds, int ms = 30000) {
@@ -143,7 +153,32 @@ class Scenario {
     // Away again, so that no tool tip opens over the next place to click.
     Xdo({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")});
   }
-  void Type(const QString& text) { Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}); }
+  // The text of the query field, or of the open dialog's edit field.
+  static QString FieldText(const QJsonObject& s, bool inDialog) {
+    return inDialog ? s.value(QStringLiteral("modal")).toObject().value(QStringLiteral("edit")).toString()
+                    : s.value(QStringLiteral("query")).toString();
+  }
+
+  // Types text into the field with the focus, one character at a time, each seen
+  // in the field before the next. A Cyrillic letter is typed through a key that
+  // xdotool maps for the moment; a loaded machine can read the key after the map
+  // changed back and lose it, so a character that did not arrive is typed again
+  // (a wrong one fails). The first character replaces what the field held selected.
+  void Type(const QString& text, bool inDialog = false) {
+    ReadState();
+    const QString before = FieldText(state_, inDialog);
+    for (int i = 0; i < text.size(); ++i) {
+      const QString want = text.left(i + 1);
+      const QString had = i == 0 ? before : text.left(i);
+      for (int attempt = 1;; ++attempt) {
+        Xdo({QStringLiteral("type"), QString(text[i])});
+        if (Sees([&](const QJsonObject& s) { return FieldText(s, inDialog) == want; }, 5000)) break;
+        if (FieldText(state_, inDialog) != had) Fail(qPrintable(QStringLiteral("typing «%1»").arg(text)), "a wrong character arrived");
+        if (attempt == 3) Fail(qPrintable(QStringLiteral("typing «%1»").arg(text)), "a character never arrived");
+        std::printf("  typed again: %s\n", qPrintable(QString(text[i])));
+      }
+    }
+  }
   void Key(const QString& keys) { Xdo({QStringLiteral("key"), keys}); }
 
   // --- the screen ---------------------------------------------------------------------
@@ -268,7 +303,7 @@ int Scenario::Run() {
   Check(found > 0, "the found list is still there");
   Click(RectOf(Place("button390")));
   WaitFor("the name is asked", [](const QJsonObject& s) { return s.contains(QStringLiteral("modal")); });
-  Type(topic);
+  Type(topic, true);
   WaitFor("the name typed", [&topic](const QJsonObject& s) {
     return s.value(QStringLiteral("modal")).toObject().value(QStringLiteral("edit")).toString() == topic;
   });
