@@ -240,14 +240,18 @@ bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, s
   return true;
 }
 
-bool FirstVerseOfReference(std::string_view text, TVerse* verse) {
+ReferencePlace FindReferencePlace(std::string_view text, TVerse* verse) {
   Reference reference;
   std::string error;
   std::vector<TVerse> verses;
-  if (!ParseReference(text, &reference, &error) || !reference.hasChapter) return false;
-  if (!ResolveReference(reference, &verses, &error) || verses.empty()) return false;
+  if (!ParseReference(text, &reference, &error) || !reference.hasChapter) return ReferencePlace::kNotAReference;
+  if (!ResolveReference(reference, &verses, &error) || verses.empty()) return ReferencePlace::kMissing;
   *verse = verses.front();
-  return true;
+  return ReferencePlace::kFound;
+}
+
+bool FirstVerseOfReference(std::string_view text, TVerse* verse) {
+  return FindReferencePlace(text, verse) == ReferencePlace::kFound;
 }
 
 std::string ReferenceText(const TVerse& verse) {

@@ -39,6 +39,11 @@ bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, s
 // loaded database. A book alone is no reference here: "Иов" is a word as well.
 bool FirstVerseOfReference(std::string_view text, TVerse* verse);
 
+// The same, telling a text that is no such reference from one that names a chapter
+// or verse the database does not have ("Ин 30:1").
+enum class ReferencePlace { kNotAReference, kFound, kMissing };
+ReferencePlace FindReferencePlace(std::string_view text, TVerse* verse);
+
 // A verse as a reference, in code page 1251: book, chapter, colon, verse and its
 // letter ("Ин 3:16", "2 Пар 36:23а", "Сир 0:1" for the prologue of Sirach). The
 // parser above reads it back to the same verse.

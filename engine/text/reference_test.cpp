@@ -117,8 +117,11 @@ TEST_F(ResolveTest, PrintedReferencesReadBack) {
   TVerse verse;
   EXPECT_TRUE(FirstVerseOfReference("ин 2", &verse));
   EXPECT_EQ(Cp1251ToUtf8(ReferenceText(verse)), "Ин 2:1");
-  for (const char* notAPlace : {"Ин", "Ин 3", "Ин 1:9", "свет тьма", "Ин 1:1 свет", ""}) {
-    EXPECT_FALSE(FirstVerseOfReference(notAPlace, &verse)) << notAPlace;
+  for (const char* notAPlace : {"Ин", "свет тьма", "Ин 1:1 свет", "Ин /3 свет", ""}) {
+    EXPECT_EQ(FindReferencePlace(notAPlace, &verse), ReferencePlace::kNotAReference) << notAPlace;
+  }
+  for (const char* missing : {"Ин 3", "Ин 1:9", "Быт 1"}) {
+    EXPECT_EQ(FindReferencePlace(missing, &verse), ReferencePlace::kMissing) << missing;
   }
 }
 

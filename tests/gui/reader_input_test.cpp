@@ -36,6 +36,10 @@ using zelmar::testing::TypeKeys;
 
 namespace {
 
+// The topic dialog's lists.
+constexpr int kCtlTopicListId = 500;
+constexpr int kCtlTopicVersesId = 501;
+
 int FoundCount(const QString& query) {
   BitVector verses(totalVerses);
   Hits hits;
@@ -184,6 +188,11 @@ class ReaderInputTest : public QObject {
       p.Execute(kCmdBack);
       QCOMPARE(p.dialog->currentVerse().verseNumber, before.verseNumber);
     }
+    // A place the text does not have says so, and nothing moves.
+    const int at = p.dialog->currentVerse().verseNumber;
+    QCOMPARE(p.Search(QStringLiteral("Ин 30:1")), QStringLiteral("В тексте нет такой главы или стиха: Ин 30:1"));
+    QCOMPARE(p.dialog->currentVerse().verseNumber, at);
+    QCOMPARE(p.dialog->queryBox()->findText(QStringLiteral("Ин 30:1")), -1);
     // Not references: a query as before.
     QCOMPARE(p.Search(QStringLiteral("Иов")), QString());
     QCOMPARE(p.dialog->foundList().Count(), FoundCount(QStringLiteral("Иов")));
@@ -443,6 +452,115 @@ class ReaderInputTest : public QObject {
     QMenu* file = p.frame->menuBar()->actions().at(0)->menu();
     QTRY_VERIFY(file->isVisible());
     QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+  }
+
+  // The about box shows its text whole, the last character of each line too.
+  void theAboutBoxShowsItsWholeText() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    QStringList cut;
+    QString text;
+    OnNextModal([&](QWidget* about) {
+      auto* label = about->findChild<QLabel*>(QStringLiteral("aboutText"));
+      text = label->text();
+      const QFontMetrics metrics(label->font());
+      const QRect room = label->contentsRect();
+      for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (metrics.horizontalAdvance(line) > room.width()) cut << line;
+      }
+      if (metrics.lineSpacing() * text.count(QLatin1Char('\n')) + metrics.height() > room.height()) cut << "height";
+      if (!about->rect().contains(label->geometry())) cut << "outside";
+      QTest::keyClick(about, Qt::Key_Return);
+    });
+    ClickMenuItem(p, 6, kCmdAbout);
+    p.Idle();
+    QVERIFY(text.contains(QLatin1Char(':')));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
+  }
+
+  // The hint of the book box shows while the mouse is over it and goes once a
+  // book has been chosen in its list.
+  void theBookBoxHintGoesWhenABookIsChosen() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    p.Window();
+    QComboBox* books = p.frame->bookBox();
+    const QPoint middle = books->rect().center();
+    QTest::mouseMove(books, middle);
+    QTRY_COMPARE(p.frame->StatusField(0), QStringLiteral("Выбор книги"));
+    // Pressed on the box, dragged down the list that opens, let go on Иисус Навин,
+    // well below the box.
+    QTest::mousePress(books, Qt::LeftButton, Qt::NoModifier, middle);
+    QAbstractItemView* view = books->view();
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndex joshua = view->model()->index(5, 0);
+    const QPoint onJoshua = view->visualRect(joshua).center();
+    QMouseEvent drag(QEvent::MouseMove, QPointF(onJoshua), view->viewport()->mapToGlobal(QPointF(onJoshua)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drag);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QCursor::setPos(view->viewport()->mapToGlobal(onJoshua));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, onJoshua);
+    p.Idle();
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(p.frame->StatusField(3), QStringLiteral("Нав 1"));
+    QCOMPARE(p.frame->StatusField(0), QString());
+  }
+
+  // Deleting a verse with the Delete key selects the row before it in the found
+  // list (the new first row when it was the first), and the same row, or the new
+  // last one, among a topic's verses.
+  void deletingAVerseSelectsItsNeighbour() {
+    QTemporaryDir data;
+    QVERIFY(LinkDatabase(data));
+    RunningProgram p(true, data.path());
+    QVERIFY(p.ok());
+    p.frame->resize(1000, 700);
+    QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
+    VListBox* list = p.dialog->foundListBox();
+    const int count = p.dialog->foundList().Count();
+    auto deleteRow = [&](QAbstractItemView* view, int row) {
+      ClickRow(view, row);
+      p.Idle();
+      auto watch = OnNextModal([](QWidget* box) { box->findChild<QPushButton*>(QStringLiteral("6"))->click(); });
+      PressKey(view->window()->windowHandle(), Qt::Key_Delete);
+      *watch = false;
+      p.Idle();
+    };
+    deleteRow(list, 3);
+    QCOMPARE(p.dialog->foundList().Count(), count - 1);
+    QCOMPARE(list->SelectedData(), 2);
+    QCOMPARE(Shown(p), Expected(p.dialog->foundList().VerseAt(2)));
+    deleteRow(list, 0);
+    QCOMPARE(list->SelectedData(), 0);
+    QCOMPARE(Shown(p), Expected(p.dialog->foundList().VerseAt(0)));
+
+    // A topic of the list's first five verses.
+    TopicsCatalog* catalogue = Topics();
+    QVERIFY(catalogue != nullptr);
+    Topic topic(totalVerses);
+    topic.SetName(ToWindows(QStringLiteral("Свет")));
+    for (int i = 0; i < 5; ++i) topic.Set(p.dialog->foundList().VerseAt(i).verseNumber);
+    QCOMPARE(catalogue->CreateTopic(topic), 0);
+    QList<int> selected;
+    OnNextModal([&](QWidget* dialog) {
+      auto* topics = dialog->findChild<VListBox*>(QString::number(kCtlTopicListId));
+      auto* verses = dialog->findChild<VListBox*>(QString::number(kCtlTopicVersesId));
+      const QPoint first = topics->visualRect(topics->model()->index(0, 0)).center();
+      QTest::mousePress(topics->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+      QTest::mouseRelease(topics->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+      QTest::mouseDClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+      QCOMPARE(verses->Count(), 5);
+      for (const int row : {1, 3}) {  // a middle row, then the last
+        deleteRow(verses, row);
+
+        selected << verses->SelectedData();
+      }
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    p.frame->Execute(kCmdTopicCatalogue);
+    p.Idle();
+    QCOMPARE(selected, (QList<int>{1, 2}));
   }
 };
 

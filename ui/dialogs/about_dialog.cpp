@@ -1,6 +1,8 @@
 #include "ui/dialogs/about_dialog.h"
 
 #include <QFrame>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 
@@ -41,7 +43,19 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   ok->setGeometry(du.Rect(52, 59, 50, 14));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-  setFixedSize(du.Size(155, 78));
+  // The template's room is for its own font: in another face the longest line
+  // may need more, and the box widens by that much rather than cut it off.
+  const QFontMetrics metrics(text->font());
+  int widest = 0;
+  for (const QString& line : text->text().split(QLatin1Char('\n'))) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  const int more = std::max(0, widest + 2 * text->margin() - text->contentsRect().width() + 1);
+  text->resize(text->width() + more, text->height());
+  frame->resize(frame->width() + more, frame->height());
+  icon->move(icon->x() + more, icon->y());
+  ok->move(ok->x() + more / 2, ok->y());
+  setFixedSize(du.X(155) + more, du.Y(78));
 }
 
 void RunAboutDialog(QWidget* parent) {

@@ -350,12 +350,19 @@ void ZelmarDialog::Search() {
   }
   // A book with a chapter, and maybe a verse, is a place to go to.
   TVerse place;
-  if (FirstVerseOfReference(text.toStdString(), &place)) {
-    RememberQuery(text);
-    const TVerse before = currentVerse_;
-    currentVerse_ = place;
-    RecordJump(before);
-    return;
+  switch (FindReferencePlace(text.toStdString(), &place)) {
+    case ReferencePlace::kFound: {
+      RememberQuery(text);
+      const TVerse before = currentVerse_;
+      currentVerse_ = place;
+      RecordJump(before);
+      return;
+    }
+    case ReferencePlace::kMissing:
+      ShowMessage(QStringLiteral("В тексте нет такой главы или стиха: %1").arg(text), QString(), kStyleOkCancel,
+                  kIconExclamation);
+      return;
+    case ReferencePlace::kNotAReference: break;
   }
 
   SearchError result;

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "engine/text/bible.h"
@@ -127,6 +128,11 @@ QComboBox* ZelmarFrameWindow::AddBox(int id, int width, int textLimit) {
   box->setMaxVisibleItems(std::max(1, kDroppedHeight / rowHeight));
   box->setProperty("textLimit", textLimit);
   connect(box, qOverload<int>(&QComboBox::activated), this, [this, id](int) {
+    // The list that was dropped down took the mouse, so the box may never hear
+    // it leave, and its closing may say the mouse entered the box again: the
+    // choice ends the hint, also after the list has gone.
+    statusBar()->clearMessage();
+    QTimer::singleShot(0, statusBar(), &QStatusBar::clearMessage);
     if (client_ != nullptr) client_->ToolBarBoxChosen(id);
     idle_->Wake();
   });
