@@ -3,6 +3,8 @@
 // of a found row, the unknown word selected in the query box, and the picture of
 // the found list by book, driven by mouse presses at its bars.
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include "tests/gui/gui_support.h"
 #include "ui/dialogs/found_chart.h"
 #include "ui/shell/codepage.h"
+#include "ui/shell/command_set.h"
 #include "ui/shell/commands.h"
 #include "ui/shell/dialog_units.h"
 #include "ui/textview/hilited_edit.h"
@@ -97,6 +100,36 @@ class ReadingAidsTest : public QObject {
              qPrintable(QStringLiteral("%1 of %2").arg(p.frame->width()).arg(desktop.width())));
     QVERIFY(p.frame->height() >= std::min(desktop.height(), std::max(480, desktop.height() * 4 / 5)));
     if (p.frame->width() <= desktop.width()) QVERIFY(desktop.contains(p.frame->geometry()));
+  }
+
+  // The new items stand in both menus: the options under Настройка, off at start,
+  // the chart under Поиск.
+  void theOptionsAndTheChartAreInBothMenus() {
+    RunningProgram p;
+    QVERIFY(p.ok());
+    const auto itemsOf = [&p](int popup) {
+      QStringList items;
+      for (QAction* action : p.frame->menuBar()->actions().at(popup)->menu()->actions()) {
+        if (!action->isSeparator()) items << action->text();
+      }
+      return items;
+    };
+    QAction* colours = p.frame->commands().Action(kCmdSystemColours);
+    QAction* remember = p.frame->commands().Action(kCmdRememberSession);
+    QVERIFY(colours->isCheckable() && !colours->isChecked());
+    QVERIFY(remember->isCheckable() && !remember->isChecked());
+    QCOMPARE(itemsOf(5), (QStringList{QStringLiteral("Выбор &шрифта..."), QStringLiteral("&Цвета системы"),
+                                      QStringLiteral("&Помнить историю и выбор книг"), QStringLiteral("Меню по-русски")}));
+    QVERIFY(itemsOf(3).endsWith(QStringLiteral("&Картина найденного...")));
+    p.Execute(kCmdSystemColours);
+    QVERIFY(colours->isChecked() && p.dialog->textView()->systemColours());
+    p.Execute(kCmdLanguageSwitch);
+    QCOMPARE(itemsOf(5), (QStringList{QStringLiteral("Choose &font..."), QStringLiteral("&System colours"),
+                                      QStringLiteral("&Remember history and chosen books"), QStringLiteral("Меню по-русски")}));
+    QVERIFY(itemsOf(3).endsWith(QStringLiteral("Found verses c&hart...")));
+    QVERIFY(colours->isChecked());
+    p.Execute(kCmdSystemColours);
+    QVERIFY(!colours->isChecked() && !p.dialog->textView()->systemColours());
   }
 
   void aFoundRowShowsItsVerseAsToolTip() {
