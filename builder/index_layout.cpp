@@ -176,6 +176,10 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
   }
   std::vector<std::string> unanalysedStems;
   for (const auto& [stem, forms] : byStem) {
+    for (const std::string& form : forms) {
+      const TextWordForm& facts = words.forms.at(form);
+      if (forms.size() > 1 && facts.capitalised > 0 && facts.lowerCase == 0) fig.formsSharingAStem.push_back(form);
+    }
     const auto key = static_cast<std::int32_t>(kUnanalysedKeyBase + unanalysedStems.size());
     unanalysedStems.push_back(stem);
     if (!lists.Add(key, PositionsOf(forms, words), error)) return false;

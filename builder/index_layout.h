@@ -48,6 +48,11 @@ struct IndexFigures {
   std::size_t mostRelated = 0;       // related keys of one key, at most
   std::size_t unanalysedStems = 0;
   std::size_t dictionaryLines = 0;
+  // Unanalysed forms written as names that share their stem with another form
+  // (Мерари, Меред, Мерес and меряли under мер): the look-up could not tell the
+  // names apart. (Forms in lower case, восшел and восшла, stay together: they are
+  // mostly one word.)
+  std::vector<std::string> formsSharingAStem;
 };
 
 // The files and the name each is written under, in the order of OpenDatabase.

@@ -83,6 +83,35 @@ TEST_F(IndexLayoutTest, UnanalysedFormsFindTheStemTheLookUpCuts) {
   ASSERT_EQ(figures_.unanalysedStems, 1u);
   EXPECT_EQ(UnanalysedStem(0), Dos("восш"));
   EXPECT_EQ(Find("восшла"), At({"восшел", "восшла"}));
+  EXPECT_TRUE(figures_.formsSharingAStem.empty());
+}
+
+// Names the look-up cuts to one unanalysed stem (the endings -ари, -ед, -яли are
+// in the tree) cannot be told apart until they get entries of their own.
+class SharedStemTest : public IndexLayoutTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(zelmar::testing::WriteFixtureDatabase(folder_.path(), {{0, 1, {"Вари и Мерари, и Меред, и меряли."}}}),
+              "");
+    std::string error;
+    ASSERT_TRUE(CollectTextWords(folder_.path(), &words_, &error)) << error;
+    lexemes_.Add("вари", {"вари", "вед", "вяли"});
+    lexemes_.Add("и", {"и"});
+  }
+};
+
+TEST_F(SharedStemTest, NamesSharingAnUnanalysedStemAreNamedAndThenFindOnlyThemselves) {
+  Build();
+  ASSERT_EQ(figures_.unanalysedStems, 1u);
+  EXPECT_EQ(UnanalysedStem(0), Dos("мер"));
+  EXPECT_EQ(Find("меред"), At({"мерари", "меред", "меряли"}));
+  EXPECT_EQ(figures_.formsSharingAStem, (std::vector<std::string>{Dos("мерари"), Dos("меред")}));
+  CloseDatabase();
+  Build({Dos("мерари"), Dos("меред")});
+  EXPECT_EQ(Find("меред"), At({"меред"}));
+  EXPECT_EQ(Find("мерари"), At({"мерари"}));
+  EXPECT_EQ(Find("меряли"), At({"меряли"}));
+  EXPECT_TRUE(figures_.formsSharingAStem.empty());
 }
 
 TEST_F(IndexLayoutTest, AGuessedLexemeFindsItsCasesAndNoOtherName) {

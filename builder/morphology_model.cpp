@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "builder/guessed_lexemes.h"
 #include "builder/stem_split.h"
@@ -58,10 +59,14 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   std::vector<std::vector<LexemeForm>> lexemeForms;
   std::vector<std::string> unanalysed;
   const auto known = [&](std::string_view part) { return !source.LexemesOf(part).empty(); };
+  FormReadings readings;
+  for (const std::string& form : forms) readings[form] = source.LexemesOf(form);
+  std::map<std::string, std::set<std::string>> detached;  // lexeme id -> text forms no longer its own
+  ApplyReadingRules(words, readings, &detached, &fig.rules);
   for (const std::string& form : forms) {
     const std::uint32_t count = words.forms.at(form).count;
     fig.runningWords += count;
-    std::vector<TextLexeme> found = source.LexemesOf(form);
+    std::vector<TextLexeme>& found = readings[form];
     if (ownEntries.count(form) != 0 || (found.empty() && PartsArePlaced(form, known))) {
       m.ownEntryForms.push_back(form);
       ++fig.ownEntryForms;
@@ -78,6 +83,16 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
       auto [it, added] = lexemeIndex.emplace(lexeme.id, static_cast<int>(m.lexemes.size()));
       if (added) {
         m.lexemes.push_back({lexeme.id, lexeme.forms.empty() ? form : lexeme.forms[0].text, {}, {}});
+        // The forms detached from the lexeme leave it, but for its normal form,
+        // whose ending stays so that the normal form typed still finds the lexeme.
+        if (const auto gone = detached.find(lexeme.id); gone != detached.end()) {
+          for (std::size_t f = lexeme.forms.size(); f-- > 1;) {
+            if (gone->second.count(lexeme.forms[f].text) != 0 && lexeme.forms[f].text != lexeme.forms[0].text) {
+              lexeme.forms.erase(lexeme.forms.begin() + static_cast<std::ptrdiff_t>(f));
+            }
+          }
+        }
+        std::erase_if(lexeme.forms, [](const LexemeForm& f) { return f.abbreviation; });
         lexemeForms.push_back(std::move(lexeme.forms));
       }
       m.lexemesOfForm[form].push_back(it->second);
@@ -122,17 +137,20 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
 
   // Stem entries: one per distinct (stem, endings), shared by the lexemes that
   // have it.
-  std::map<std::pair<std::string, std::vector<std::string>>, int> entryIndex;
+  // An entry holds the occurrences of its text forms but those detached from its
+  // lexeme.
+  std::map<std::tuple<std::string, std::vector<std::string>, std::set<std::string>>, int> entryIndex;
   std::vector<std::vector<std::string>> entryEndings;
-  auto addEntry = [&](const StemGroup& group) {
-    auto [it, added] = entryIndex.emplace(std::make_pair(group.stem, group.endings),
+  const std::set<std::string> noneDetached;
+  auto addEntry = [&](const StemGroup& group, const std::set<std::string>& gone) {
+    auto [it, added] = entryIndex.emplace(std::make_tuple(group.stem, group.endings, gone),
                                           static_cast<int>(m.entries.size()));
     if (added) {
       ModelEntry entry;
       entry.stem = group.stem;
       for (const std::string& ending : group.endings) {
         const std::string form = group.stem + ending;
-        if (words.forms.count(form) != 0) entry.textForms.push_back(form);
+        if (words.forms.count(form) != 0 && gone.count(form) == 0) entry.textForms.push_back(form);
       }
       m.entries.push_back(std::move(entry));
       entryEndings.push_back(group.endings);
@@ -178,18 +196,37 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
 
   for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
     ModelLexeme& lexeme = m.lexemes[l];
+    std::vector<StemGroup> groups;
     for (const StemGroup& group : lexemeGroups[l]) {
       StemGroup kept{group.stem, {}};
+      // A form whose ending has no number goes under a longer stem whose ending
+      // has one (взявш-ийся for the stem вз- of взяться), at worst the whole form
+      // with the empty ending; the lexeme's entries are joined, so it still finds
+      // the whole lexeme.
+      std::map<std::string, std::vector<std::string>> longer;
       for (const std::string& ending : group.endings) {
         if (endingSet.count(ending) != 0) {
           kept.endings.push_back(ending);
-        } else {
-          ++fig.formsLeftOut;
+          continue;
         }
+        ++fig.formsLeftOut;
+        const std::string form = group.stem + ending;
+        std::size_t cut = group.stem.size() + 1;
+        while (cut < form.size() && endingSet.count(form.substr(cut)) == 0) ++cut;
+        longer[form.substr(0, cut)].push_back(form.substr(cut));
       }
-      if (kept.endings.empty()) continue;
+      if (!kept.endings.empty()) groups.push_back(std::move(kept));
+      for (auto& [stem, endings] : longer) {
+        std::sort(endings.begin(), endings.end());
+        groups.push_back({stem, std::move(endings)});
+        ++fig.longerStems;
+      }
+    }
+    for (const StemGroup& group : groups) {
+      const StemGroup& kept = group;
+      const auto gone = detached.find(lexeme.id);
       for (const StemGroup& part : WithinParadigmLimit(kept)) {
-        const int e = addEntry(part);
+        const int e = addEntry(part, gone == detached.end() ? noneDetached : gone->second);
         ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
         if (std::find(entry.lexemes.begin(), entry.lexemes.end(), static_cast<int>(l)) == entry.lexemes.end()) {
           entry.lexemes.push_back(static_cast<int>(l));
@@ -203,10 +240,10 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     if (lexeme.entries.size() > 1) ++fig.splitLexemes;
   }
   for (const std::string& form : m.ownEntryForms) {
-    m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}))].own = true;
+    m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}, noneDetached))].own = true;
   }
   for (const GuessedLexeme& lexeme : guessed) {
-    const int e = addEntry(StemGroup{lexeme.stem, lexeme.endings});
+    const int e = addEntry(StemGroup{lexeme.stem, lexeme.endings}, noneDetached);
     ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
     entry.guessed = true;
     const std::string normalForm = GuessedNormalForm(lexeme);

@@ -8,7 +8,8 @@
 // at most 255 endings in a paradigm (a larger entry is cut into several entries of
 // the same stem), at most 65535 ending numbers in all paradigms together. When the
 // text's own forms need more endings than there are numbers, the build stops;
-// forms beyond the text take the room that is left, the commonest endings first.
+// forms beyond the text take the room that is left, the commonest endings first,
+// and a form whose ending found no room goes to an entry of a longer stem.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "builder/lexeme_source.h"
+#include "builder/reading_rules.h"
 #include "engine/search/paradigm_format.h"
 #include "builder/text_words.h"
 
@@ -48,9 +50,11 @@ struct MorphologyFigures {
   std::size_t guessedLexemes = 0;      // lexemes guessed for forms the dictionary lacks
   std::size_t splitLexemes = 0;        // lexemes with more than one stem entry
   std::size_t endingsLeftOut = 0;      // endings of forms beyond the text for which
-  std::size_t formsLeftOut = 0;        // the ending numbers had no room, and those forms
+  std::size_t formsLeftOut = 0;        // the ending numbers had no room, and those forms,
+  std::size_t longerStems = 0;         // which went to entries of longer stems
   std::size_t largestParadigm = 0;     // endings of the largest paradigm
   std::size_t paradigmElements = 0;    // ending numbers of all paradigms together
+  ReadingRuleFigures rules;            // readings the reading rules refused
 };
 
 struct MorphologyModel {
@@ -69,7 +73,8 @@ struct MorphologyModel {
   MorphologyFigures figures;
 };
 
-// Builds the model. A form the analysis would place wrongly gets a stem entry of
+// Builds the model. The readings of the text forms pass the reading rules
+// (reading_rules.h) first. A form the analysis would place wrongly gets a stem entry of
 // its own (the whole form as stem, the empty ending): a hyphenated form that the
 // dictionary lacks but whose parts it knows, and the forms given in ownEntries.
 // The other forms the dictionary lacks are grouped into guessed lexemes where

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "builder/test_words.h"
 
 namespace zelmar::builder {
@@ -147,12 +149,21 @@ TEST(MorphologyModelLimits, CutsLargeEntriesAndKeepsTheEndingsTheTextNeeds) {
   EXPECT_EQ(m.lexemes[0].textForms, (std::vector<std::string>{Dos("жааа")}));
 
   // 4200 endings and the empty one: the forms beyond the text give up the 105
-  // for which there is no room; the text's form keeps its ending.
+  // endings for which there is no room; the text's form keeps its ending. Those
+  // 105 forms go under longer stems with endings that have numbers, so that every
+  // form is still a form of one of the lexeme's entries.
   ASSERT_TRUE(BuildMorphologyModel(words, lexemeWith(4200), {}, &m, &error)) << error;
   EXPECT_EQ(m.endings.size(), kMaxEndings);
   EXPECT_EQ(m.figures.endingsLeftOut, 105u);
   EXPECT_EQ(m.figures.formsLeftOut, 105u);
+  EXPECT_GT(m.figures.longerStems, 0u);
   EXPECT_EQ(m.lexemes[0].textForms, (std::vector<std::string>{Dos("жааа")}));
+  std::set<std::string> placed;
+  for (int e : m.lexemes[0].entries) {
+    const ModelEntry& entry = m.entries[static_cast<size_t>(e)];
+    for (std::uint16_t n : m.paradigms[entry.paradigm]) placed.insert(entry.stem + m.endings[n]);
+  }
+  EXPECT_EQ(placed, std::set<std::string>(forms.begin(), forms.end()));
 
   // The endings of a guessed lexeme are the text's: they push one more of the
   // lexeme's other endings out.

@@ -61,12 +61,17 @@ bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& 
                FormList(check.capitalsWrong);
       return false;
     }
-    if (check.missed.empty()) break;
+    // Unanalysed names that share a stem would find each other: each gets an
+    // entry of its own too.
+    const std::vector<std::string>& sharing = report->index.formsSharingAStem;
+    if (check.missed.empty() && sharing.empty()) break;
     if (round == kMaxRounds) {
-      *error = "these forms do not find all their occurrences: " + FormList(check.missed);
+      *error = check.missed.empty() ? "these unanalysed names still share a stem: " + FormList(sharing)
+                                    : "these forms do not find all their occurrences: " + FormList(check.missed);
       return false;
     }
     ownEntries.insert(check.missed.begin(), check.missed.end());
+    ownEntries.insert(sharing.begin(), sharing.end());
   }
   report->ownEntryForms = model.ownEntryForms;
   for (const NamedFile& file : FilesInOrder(files)) report->files.push_back({file.name, file.bytes->size()});
@@ -98,12 +103,19 @@ std::string FormatMorphologyReport(const MorphologyStageReport& r) {
          " running words (" + Percent(m.unanalysedRunning, m.runningWords) + "); entries of their own " +
          std::to_string(m.ownEntryForms) + " forms" + (r.ownEntryForms.empty() ? "" : " (" + FormList(r.ownEntryForms, 8) + ")") +
          "\n";
+  const ReadingRuleFigures& rules = m.rules;
+  out += "readings: abbreviations dropped from " + std::to_string(rules.abbreviationForms) +
+         " forms; function-word forms detached from open-class words " + std::to_string(rules.homonymForms) +
+         "; names separated from common words: " + std::to_string(rules.nameForms) +
+         " forms written as names, " + std::to_string(rules.commonForms) + " forms written in lower case (" +
+         std::to_string(rules.readingsDropped) + " readings dropped in all)\n";
   out += "morphology: " + std::to_string(r.lexemes) + " lexemes, " + std::to_string(r.stemEntries) +
          " stem entries (" + std::to_string(m.splitLexemes) + " lexemes split), " + std::to_string(r.paradigms) +
          " paradigms (largest " + std::to_string(m.largestParadigm) + " endings, " +
          std::to_string(m.paradigmElements) + " ending numbers in all), " + std::to_string(r.endings) +
          " endings (" + std::to_string(m.endingsLeftOut) + " endings of " + std::to_string(m.formsLeftOut) +
-         " forms beyond the text left out)\n";
+         " forms beyond the text without a number: those forms in " + std::to_string(m.longerStems) +
+         " entries of longer stems)\n";
   const IndexFigures& x = r.index;
   out += "index: " + std::to_string(x.stemEntries) + " stem dictionary entries in " + std::to_string(x.stemBlocks) +
          " blocks (" + std::to_string(x.sharedHashes) + " hashes shared by stems, " + std::to_string(x.mergedEntries) +

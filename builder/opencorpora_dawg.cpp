@@ -105,4 +105,17 @@ std::vector<DawgAnalysis> OpencorporaDawg::Analyses(std::string_view word) const
   return AnalysesAt(static_cast<std::uint32_t>(index));
 }
 
+long OpencorporaDawg::Value(std::string_view key) const {
+  long index = kRoot;
+  for (char c : key) {
+    index = Follow(static_cast<unsigned char>(c), static_cast<std::uint32_t>(index));
+    if (index < 0) return -1;
+  }
+  const auto at = static_cast<std::uint32_t>(index);
+  if (!HasLeaf(at)) return -1;
+  const std::uint32_t leaf = at ^ Offset(units_[at]);
+  if (leaf >= units_.size()) return -1;
+  return static_cast<long>(units_[leaf] & ~kIsLeafBit);
+}
+
 }  // namespace zelmar::builder

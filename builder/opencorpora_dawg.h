@@ -16,6 +16,10 @@
 // A word's key is its lower-case letters, the separator byte 1, then one 4-byte
 // record per analysis: paradigm = ((b0 ^ 1) << 6) + (b1 >> 1), form index
 // = ((b2 ^ 1) << 6) + (b3 >> 1).
+//
+// The tag probabilities (p_t_given_w.intdawg) are the same automaton with a value
+// in each key's leaf: the key is the word, ':' and the tag, the value the
+// probability times 1,000,000.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +48,9 @@ class OpencorporaDawg {
 
   // The analyses of an exact key (code page 1251); empty when it is not stored.
   std::vector<DawgAnalysis> Analyses(std::string_view word) const;
+
+  // The value stored in the leaf of an exact key, or -1 when the key is not stored.
+  long Value(std::string_view key) const;
 
   std::size_t unit_count() const { return units_.size(); }
 

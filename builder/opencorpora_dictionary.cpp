@@ -71,6 +71,7 @@ std::string OpencorporaDictionary::Load(const std::string& folder) {
   if (!meta->is_array()) return meta_path + ": expected a list of [name, value] pairs";
   std::size_t expected_paradigms = 0, expected_endings = 0, expected_tags = 0;
   bool have_prefixes = false;
+  bool have_probabilities = false;
   for (const auto& pair : *meta) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) continue;
     const std::string name = pair[0].get<std::string>();
@@ -78,6 +79,7 @@ std::string OpencorporaDictionary::Load(const std::string& folder) {
     if (name == "paradigms_length" && value.is_number_unsigned()) expected_paradigms = value.get<std::size_t>();
     if (name == "suffixes_length" && value.is_number_unsigned()) expected_endings = value.get<std::size_t>();
     if (name == "gramtab_length" && value.is_number_unsigned()) expected_tags = value.get<std::size_t>();
+    if (name == "P(t|w)" && value.is_boolean()) have_probabilities = value.get<bool>();
     if (name == "compile_options" && value.is_object() && value.contains("paradigm_prefixes")) {
       error = ReadStringList(value["paradigm_prefixes"], meta_path, prefixes_);
       if (!error.empty()) return error;
@@ -141,7 +143,24 @@ std::string OpencorporaDictionary::Load(const std::string& folder) {
   }
   if (at != bytes->size()) return damaged;
 
-  return words_.Load(Join(folder, "words.dawg"));
+  error = words_.Load(Join(folder, "words.dawg"));
+  if (!error.empty()) return error;
+  haveTagProbabilities_ = have_probabilities;
+  if (have_probabilities) return tagProbabilities_.Load(Join(folder, "p_t_given_w.intdawg"));
+  return {};
+}
+
+double OpencorporaDictionary::TagProbability(std::string_view spelling, const std::string& tag) const {
+  if (!haveTagProbabilities_) return -1;
+  std::string key(spelling);
+  key += ':';
+  long index = OpencorporaDawg::kRoot;
+  for (char c : key) {
+    index = tagProbabilities_.Follow(static_cast<unsigned char>(c), static_cast<std::uint32_t>(index));
+    if (index < 0) return -1;
+  }
+  const long value = tagProbabilities_.Value(key + tag);
+  return value < 0 ? 0.0 : static_cast<double>(value) / 1e6;
 }
 
 std::vector<OpencorporaParse> OpencorporaDictionary::Parse(std::string_view word) const {

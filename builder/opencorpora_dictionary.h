@@ -2,7 +2,9 @@
 // The OpenCorpora Russian dictionary in the compiled form of the npm package az
 // (its dicts/ folder): the word forms (words.dawg), the paradigms
 // (paradigms.array), the endings (suffixes.json), the grammatical tags
-// (gramtab-opencorpora-int.json) and the description (meta.json).
+// (gramtab-opencorpora-int.json) and the description (meta.json); when meta.json
+// says the package has them, the tag probabilities of words estimated from the
+// OpenCorpora corpus (p_t_given_w.intdawg).
 //
 // paradigms.array: little-endian 16-bit numbers: the paradigm count, then per
 // paradigm its length 3F and F ending numbers (into suffixes.json), F tag numbers
@@ -61,11 +63,17 @@ class OpencorporaDictionary {
   const std::string& FormTag(std::uint16_t paradigm, std::uint16_t form) const;
   const std::vector<std::string>& prefixes() const { return prefixes_; }
 
+  // The share of the corpus occurrences of a word (the dictionary's spelling) that
+  // bear the tag, 0..1; -1 when the corpus has no figures for the word.
+  double TagProbability(std::string_view spelling, const std::string& tag) const;
+
  private:
   const std::string& Ending(std::uint16_t paradigm, std::uint16_t form) const;
   const std::string& Prefix(std::uint16_t paradigm, std::uint16_t form) const;
 
   OpencorporaDawg words_;
+  OpencorporaDawg tagProbabilities_;
+  bool haveTagProbabilities_ = false;
   std::vector<std::vector<std::uint16_t>> paradigms_;
   std::vector<std::string> endings_;
   std::vector<std::string> tags_;

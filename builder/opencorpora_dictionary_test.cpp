@@ -100,6 +100,22 @@ TEST(OpencorporaDictionary, KnowsPrefixedFormsAndTags) {
 }
 
 // A folder with the real files linked in, one of them replaced or left out.
+// The package's meta.json says it has tag probabilities, so their file is needed too.
+constexpr const char* kFiles[] = {"words.dawg",  "paradigms.array", "suffixes.json", "gramtab-opencorpora-int.json",
+                                  "meta.json", "p_t_given_w.intdawg"};
+
+TEST(OpencorporaDictionary, GivesTheCorpusShareOfATag) {
+  ZELMAR_REQUIRE_DICTIONARY();
+  const OpencorporaDictionary& d = Dictionary();
+  EXPECT_GT(d.TagProbability(W("было"), "VERB,impf,intr neut,sing,past,indc"), 0.9);
+  EXPECT_LT(d.TagProbability(W("было"), "PRCL"), 0.1);
+  EXPECT_LT(d.TagProbability(W("мою"), "VERB,impf,tran sing,1per,pres,indc"), 0.1);
+  EXPECT_GT(d.TagProbability(W("мою"), "ADJF,Apro femn,sing,accs"), 0.9);
+  // A tag the corpus never gave the word, and a word the corpus lacks.
+  EXPECT_EQ(d.TagProbability(W("было"), "NOUN,inan,masc sing,nomn"), 0.0);
+  EXPECT_EQ(d.TagProbability(W("абвгдежз"), "PRCL"), -1.0);
+}
+
 class BrokenDictionary : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,8 +123,7 @@ class BrokenDictionary : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("zelmar_dict_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    for (const char* name : {"words.dawg", "paradigms.array", "suffixes.json", "gramtab-opencorpora-int.json",
-                             "meta.json"}) {
+    for (const char* name : kFiles) {
       fs::create_symlink(fs::path(testing::MorphologyDir()) / name, folder_ / name);
     }
   }
@@ -128,8 +143,7 @@ class BrokenDictionary : public ::testing::Test {
 
 TEST_F(BrokenDictionary, NamesTheMissingOrDamagedFile) {
   EXPECT_EQ(LoadError(), "");
-  for (const char* name : {"words.dawg", "paradigms.array", "suffixes.json", "gramtab-opencorpora-int.json",
-                           "meta.json"}) {
+  for (const char* name : kFiles) {
     const fs::path link = folder_ / name;
     const fs::path target = fs::read_symlink(link);
     fs::remove(link);

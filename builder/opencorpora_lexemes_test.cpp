@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "builder/dictionary_spelling.h"
 #include "builder/test_words.h"
@@ -50,6 +51,54 @@ TEST(OpencorporaLexemes, GivesLexemesInTheTextsSpelling) {
   EXPECT_EQ(dictionary.prefixes()[static_cast<size_t>(prefixed->prefix)], zelmar::testing::Win("по"));
 
   EXPECT_TRUE(source.LexemesOf(Dos("абвгдеж")).empty());
+}
+
+// What the reading rules need to know of each reading.
+TEST(OpencorporaLexemes, TellsTheKindOfEachReading) {
+  ZELMAR_REQUIRE_DICTIONARY();
+  OpencorporaDictionary dictionary;
+  ASSERT_EQ(dictionary.Load(zelmar::testing::MorphologyDir()), "");
+  const OpencorporaLexemes source(dictionary);
+  auto reading = [&](const char* word, const char* normal) -> std::optional<TextLexeme> {
+    for (const TextLexeme& l : source.LexemesOf(Dos(word))) {
+      if (l.forms[0].text == Dos(normal)) return l;
+    }
+    return std::nullopt;
+  };
+  auto form = [](const TextLexeme& l, const char* text) {
+    return *std::find_if(l.forms.begin(), l.forms.end(), [&](const LexemeForm& f) { return f.text == Dos(text); });
+  };
+  using K = LexemeKind;
+  const struct {
+    const char* word;
+    const char* normal;
+    LexemeKind kind;
+    const char* partOfSpeech;
+  } cases[] = {
+      {"тем", "тот", K::kPronoun, "ADJF"}, {"тем", "тьма", K::kOpen, "NOUN"}, {"им", "они", K::kPronoun, "NPRO"},
+      {"три", "три", K::kNumeral, "NUMR"}, {"при", "при", K::kPreposition, "PREP"},
+      {"дабы", "дабы", K::kParticle, "CONJ"}, {"адам", "адам", K::kProper, "NOUN"},
+      {"благодаря", "благодарить", K::kOpen, "GRND"}, {"третий", "третий", K::kOpen, "ADJF"},
+  };
+  for (const auto& c : cases) {
+    const auto l = reading(c.word, c.normal);
+    ASSERT_TRUE(l.has_value()) << c.word << " " << c.normal;
+    EXPECT_EQ(l->kind, c.kind) << c.word << " " << c.normal;
+    EXPECT_EQ(l->partOfSpeech, c.partOfSpeech) << c.word << " " << c.normal;
+  }
+  // The corpus share of the readings.
+  EXPECT_GT(reading("было", "быть")->probability, 0.9);
+  EXPECT_LT(reading("мою", "мыть")->probability, 0.1);
+  // Abbreviations, forms of address, plurals.
+  EXPECT_TRUE(form(*reading("века", "век"), "в").abbreviation);
+  EXPECT_FALSE(form(*reading("века", "век"), "века").abbreviation);
+  EXPECT_TRUE(form(*reading("бога", "бог"), "боже").vocative);
+  EXPECT_TRUE(form(*reading("бога", "бог"), "боги").plural);
+  EXPECT_FALSE(form(*reading("бога", "бог"), "бога").plural);
+  // The ordinal is not a form of the cardinal.
+  const auto three = reading("три", "три");
+  EXPECT_TRUE(std::none_of(three->forms.begin(), three->forms.end(),
+                           [](const LexemeForm& f) { return f.text == Dos("третий"); }));
 }
 
 }  // namespace

@@ -17,16 +17,23 @@ using zelmar::testing::Dos;
 inline std::string Utf8(const std::string& dos) { return Cp866ToUtf8(dos); }
 
 // Lexemes as lists of UTF-8 forms ("по+" in front of a form marks prefix 1,
-// "наи+" prefix 2); the first form is the normal form.
+// "наи+" prefix 2, "abbr:" an abbreviation, "voc:" a form of address, "pl:" a plural); the first
+// form is the normal form. The kind, corpus share and part of speech hold for the
+// lexeme's readings of every word.
 class TableLexemes : public LexemeSource {
  public:
-  void Add(const std::string& id, const std::vector<std::string>& forms) {
-    TextLexeme lexeme{id, {}};
+  void Add(const std::string& id, const std::vector<std::string>& forms, LexemeKind kind = LexemeKind::kOpen,
+           double probability = -1, const std::string& partOfSpeech = {}) {
+    TextLexeme lexeme{id, {}, kind, partOfSpeech, probability};
     for (std::string f : forms) {
       int prefix = 0;
+      bool abbreviation = false, vocative = false, plural = false;
+      if (f.rfind("abbr:", 0) == 0) abbreviation = true, f.erase(0, 5);
+      if (f.rfind("voc:", 0) == 0) vocative = true, f.erase(0, 4);
+      if (f.rfind("pl:", 0) == 0) plural = true, f.erase(0, 3);
       if (f.rfind("по+", 0) == 0) prefix = 1, f.erase(0, std::string("по+").size());
       if (f.rfind("наи+", 0) == 0) prefix = 2, f.erase(0, std::string("наи+").size());
-      lexeme.forms.push_back({Dos(f), prefix});
+      lexeme.forms.push_back({Dos(f), prefix, abbreviation, vocative, plural});
     }
     lexemes_.push_back(lexeme);
   }

@@ -5,13 +5,29 @@
 #include "engine/text/verse_text.h"
 
 namespace zelmar::builder {
+namespace {
+
+bool IsCapital866(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
+
+// True when a sentence may begin between two words: the text between them holds
+// an end of sentence or the colon before direct speech.
+bool SentenceMayBegin(std::string_view between) {
+  return between.find_first_of(".!?:") != std::string_view::npos;
+}
+
+}  // namespace
 
 void AddChapterWords(std::string_view chapterText, std::int32_t firstVerse, TextWords& words) {
   ChapterScanner scanner(chapterText);
   ChapterToken token;
   int foldedVerse = -1;
+  std::size_t previousEnd = std::string_view::npos;  // where the last word ended
   while (scanner.Next(&token)) {
     if (token.kind != ChapterTokenKind::kWord || token.verse < 0) continue;
+    const bool sentenceStart =
+        previousEnd == std::string_view::npos ||
+        SentenceMayBegin(chapterText.substr(previousEnd, token.start - previousEnd));
+    previousEnd = token.start + token.length;
     ++words.runningWords;
     int number = token.word;
     if (number > kWordsPerVerse) {
@@ -25,6 +41,11 @@ void AddChapterWords(std::string_view chapterText, std::int32_t firstVerse, Text
     const auto position = static_cast<std::uint32_t>(firstVerse + token.verse) * 64 + number;
     TextWordForm& form = words.forms[std::string(scanner.lexer().word_view())];
     ++form.count;
+    if (!IsCapital866(static_cast<unsigned char>(chapterText[token.start]))) {
+      ++form.lowerCase;
+    } else if (!sentenceStart) {
+      ++form.capitalised;
+    }
     if (form.positions.empty() || form.positions.back() != position) form.positions.push_back(position);
   }
 }

@@ -19,6 +19,12 @@ inline constexpr int kWordsPerVerse = 63;
 struct TextWordForm {
   std::vector<std::uint32_t> positions;  // ascending, no repeats
   std::uint32_t count = 0;               // occurrences (folded words each count)
+  // How the text writes it: in lower case; with a capital where no sentence
+  // begins (after a letter, a comma, a semicolon, ...). A capital that may be a
+  // sentence's (at the start of a chapter, after '.', '!', '?' or ':') counts in
+  // neither.
+  std::uint32_t lowerCase = 0;
+  std::uint32_t capitalised = 0;
 };
 
 struct TextWords {

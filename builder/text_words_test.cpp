@@ -39,5 +39,22 @@ TEST(TextWords, FoldsWordsAfterThe63rdOntoNumber63) {
   EXPECT_EQ(words.foldedVerses, 1u);
 }
 
+TEST(TextWords, CountsCapitalsOnlyWhereNoSentenceBegins) {
+  TextWords words;
+  // Ной at the chapter's start, after '.', after ':' and after '?' may be a
+  // sentence's capital; after a word, a comma or a verse label it is not.
+  AddChapterWords(Dos("$1 #1 Ной сказал Ною: Ной, и Ной. #2 Ной ной, Ною? Ною \"Ноя\" (Ноя)"), 0, words);
+  struct Case {
+    const char* form;
+    std::uint32_t lower, capitalised, count;
+  } cases[] = {{"ной", 1, 1, 5}, {"ною", 0, 2, 3}, {"ноя", 0, 2, 2}, {"сказал", 1, 0, 1}};
+  for (const Case& c : cases) {
+    const TextWordForm& form = words.forms.at(Dos(c.form));
+    EXPECT_EQ(form.lowerCase, c.lower) << c.form;
+    EXPECT_EQ(form.capitalised, c.capitalised) << c.form;
+    EXPECT_EQ(form.count, c.count) << c.form;
+  }
+}
+
 }  // namespace
 }  // namespace zelmar::builder

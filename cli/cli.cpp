@@ -1,6 +1,10 @@
 #include "cli/cli.h"
 
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -107,8 +111,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return kExitFailure;
     }
   }
-  const int status = command->run(rest, context);
+  int status = kExitFailure;
+  try {
+    status = command->run(rest, context);
+  } catch (const std::bad_alloc&) {
+    err << "zelmar-cli " << name << ": out of memory (is the database in "
+        << (context.dataDirectory.empty() ? "." : context.dataDirectory) << " damaged?)\n";
+  } catch (const std::exception& e) {
+    err << "zelmar-cli " << name << ": " << e.what() << "\n";
+  }
   if (command->needsDatabase) CloseDatabase();
+  // Output that could not be written is a failure, whatever the command found.
+  out.flush();
+  if (!out) {
+    err << "zelmar-cli " << name << ": cannot write the output: " << std::strerror(errno) << "\n";
+    return kExitFailure;
+  }
   return status;
 }
 

@@ -87,6 +87,11 @@ TEST_F(IndexCommandTest, WordsListsTheDictionaryFromThePrefix) {
   EXPECT_EQ(out_.str(), "столу 1 *\n");
   ASSERT_EQ(Run({"words", "сто", "--count", "1"}), kExitOk);
   EXPECT_EQ(out_.str(), "стол 2 *\n");
+  // A count beyond the dictionary lists it to the end; the largest one does not wrap.
+  for (const char* huge : {"9223372036854775807", "2147483647"}) {
+    ASSERT_EQ(Run({"words", "--count", huge, "стол"}), kExitOk) << huge;
+    EXPECT_EQ(out_.str(), "стол 2 *\nстола 1 *\nстолом 1 *\nстолу 1 *\n") << huge;
+  }
   EXPECT_EQ(Run({"words", "--count", "x"}), kExitNotFound);
   EXPECT_EQ(Run({"words", "a", "b"}), kExitNotFound);
 }

@@ -12,6 +12,7 @@
 #include "engine/search/lexer.h"
 #include "engine/search/morphology.h"
 #include "engine/search/occurrence_file.h"
+#include "engine/search/word_entry_file.h"
 #include "engine/search/word_index.h"
 #include "engine/text/charset.h"
 #include "engine/text/database.h"
@@ -46,7 +47,9 @@ std::string Count(size_t n, const char* one, const char* many) { return std::to_
 
 bool Positions(const WordEntry& entry, std::vector<uint32_t>* positions) {
   std::string list;
-  return ReadOccurrenceList(entry, &list) && DecodeOccurrenceList(list, positions);
+  return ReadOccurrenceList(entry, &list) &&
+         IsSoundOccurrenceList(reinterpret_cast<const uint8_t*>(list.data()), list.size()) &&
+         DecodeOccurrenceList(list, positions);
 }
 
 }  // namespace
@@ -84,14 +87,14 @@ int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
   std::vector<std::vector<uint32_t>> entryPositions(found.size());
   for (size_t i = 0; i < found.size(); ++i) {
     if (!Positions(found[i], &entryPositions[i])) {
-      context.err << "zelmar-cli lookup: cannot read the list of entry " << found[i].key << " in word.d3\n";
+      context.err << "zelmar-cli lookup: word.d3: the list of entry " << found[i].key << " cannot be read\n";
       return kExitFailure;
     }
   }
   // The forms: each dictionary line's own lists, counted where they meet an entry's.
   std::string d1;
-  if (!ReadWholeFile(DatabasePath("word.d1"), &d1)) {
-    context.err << "zelmar-cli lookup: cannot read word.d1\n";
+  if (!ReadWholeFile(DatabasePath("word.d1"), kMaxWordEntryFileBytes, &d1)) {
+    context.err << "zelmar-cli lookup: word.d1: " << FileErrorText(errno) << "\n";
     return kExitFailure;
   }
   std::vector<WordEntry> records(d1.size() / kWordEntrySize);

@@ -6,6 +6,11 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return zelmar::cli::RunCli(args, std::cout, std::cerr);
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return zelmar::cli::RunCli(args, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << "zelmar-cli: " << e.what() << "\n";
+    return 1;
+  }
 }

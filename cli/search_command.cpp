@@ -71,6 +71,24 @@ bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error)
   return true;
 }
 
+std::string QueryArgumentTo1251(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t cp = 0;
+    if (!NextUtf8(utf8, &pos, &cp)) {
+      ++pos;  // a malformed byte is one refused character
+      out.push_back(kRefusedQueryCharacter1251);
+      continue;
+    }
+    if (cp == 0x0451) cp = 0x0435;  // ё -> е
+    if (cp == 0x0401) cp = 0x0415;  // Ё -> Е
+    const int byte = UnicodeToCp1251(cp);
+    out.push_back(byte > 0 ? static_cast<char>(byte) : kRefusedQueryCharacter1251);
+  }
+  return out;
+}
+
 bool ParseBookList(std::string_view utf8, BookSet* books, std::string* error) {
   std::string booksText;
   if (!ArgumentTo1251(utf8, &booksText, error)) return false;
@@ -100,6 +118,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
                      const RequestFactory& makeRequest) {
   std::string queryUtf8;
   std::string booksUtf8;
+  bool booksGiven = false;
   BookSet books = AllBooks();
   bool refs = false;
   bool json = false;
@@ -119,6 +138,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << "zelmar-cli search: " << a << " needs a value\n";
         return kExitBadInput;
       }
+      booksGiven = booksGiven || a == "--books";
       (a == "--books" ? booksUtf8 : colour) = args[++i];
     } else if (a == "--") {
       for (++i; i < args.size(); ++i) queryUtf8 += (queryUtf8.empty() ? "" : " ") + args[i];
@@ -137,16 +157,24 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "zelmar-cli search: --color takes auto, always or never\n";
     return kExitBadInput;
   }
+  // With --json a refusal is a JSON object on stdout as well as the text on stderr.
+  auto refuse = [&](const std::string& message, int position) {
+    if (json) {
+      out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)
+          << ", \"error\": " << JsonString(message);
+      if (position >= 0) out << ", \"position\": " << position;
+      out << "}\n";
+    }
+    return kExitBadInput;
+  };
   std::string error;
-  if (!booksUtf8.empty() && !ParseBookList(booksUtf8, &books, &error)) {
+  if (booksGiven && !ParseBookList(booksUtf8, &books, &error)) {
     err << "zelmar-cli search: " << error << "\n";
-    return kExitBadInput;
+    return refuse(error, -1);
   }
-  std::string query1251;
-  if (!ArgumentTo1251(queryUtf8, &query1251, &error)) {
-    err << "zelmar-cli search: " << error << "\n";
-    return kExitBadInput;
-  }
+  // Characters the code page lacks reach the engine as a byte it refuses, so that
+  // the query is refused with the caret under them as for any other such character.
+  const std::string query1251 = QueryArgumentTo1251(queryUtf8);
 
   BuildBookLimit(books);
   BitVector found(totalVerses);
@@ -157,10 +185,15 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
   request.reset();
   if (!result.ok()) {
     const std::string message = Cp1251ToUtf8(*result.message);
+    if (code == kQueryReadError) {
+      // A list word.d1 locates cannot be read: the database is damaged, not the query.
+      err << "zelmar-cli search: word.d3: " << message << "\n";
+      return kExitFailure;
+    }
     if (code != 0) {
       // A refused query, or a failure of the index: the input or the database is at fault.
       PrintQueryError(queryUtf8, message, result.position, err);
-      return kExitBadInput;
+      return refuse(message, result.position);
     }
     if (json) {
       out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)
@@ -171,11 +204,13 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitNothingFound;
   }
 
-  const std::vector<FoundVerse> verses = refs && !json ? CollectReferences(found) : CollectFoundVerses(found, hits);
+  if (refs && !json) {
+    PrintReferences(found, out);
+    return kExitFound;
+  }
+  const std::vector<FoundVerse> verses = CollectFoundVerses(found, hits);
   if (json) {
     PrintJson(verses, queryUtf8, booksUtf8, out);
-  } else if (refs) {
-    PrintReferences(verses, out);
   } else {
     const bool useColour =
         colour == "always" || (colour == "auto" && ::isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr);

@@ -26,6 +26,12 @@ std::unique_ptr<tRequest> EngineRequest(const std::string& text1251);
 // False (with the reason) when it holds a character that code page lacks.
 bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error);
 
+// A query argument in code page 1251, one byte per character: ё/Ё as е/Е, and a
+// character the code page lacks (or a malformed byte) as kRefusedQueryCharacter1251,
+// a byte no character has, which the engine refuses like any non-Russian letter.
+inline constexpr char kRefusedQueryCharacter1251 = '\x98';
+std::string QueryArgumentTo1251(std::string_view utf8);
+
 // --books: a group of the book menu ("Новый завет", "Евангелия", "Канонические",
 // ...) or a comma-separated list of short or full book names. False with a message
 // for an unknown name or an empty list.

@@ -50,26 +50,12 @@ std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& 
       if (h.kind != kHighlightFound || h.start < start || h.end > end) continue;
       FoundVerse::Match m;
       m.position = h.position;
-      m.word = static_cast<int>(h.position & 63);
+      m.word = static_cast<int>(h.word);
       m.form = Cp866ToUtf8(std::string_view(prepared).substr(h.start, h.end - h.start));
       m.start = static_cast<uint32_t>(h.start - start);
       m.end = static_cast<uint32_t>(h.end - start);
       f.matches.push_back(std::move(m));
     }
-    out.push_back(std::move(f));
-  }
-  return out;
-}
-
-std::vector<FoundVerse> CollectReferences(const BitVector& verses) {
-  std::vector<FoundVerse> out;
-  out.reserve(static_cast<size_t>(verses.Count()));
-  for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
-    TVerse verse;
-    if (!verse.Set(v)) continue;
-    FoundVerse f;
-    f.verseNumber = v;
-    f.reference = Cp1251ToUtf8(ReferenceText(verse));
     out.push_back(std::move(f));
   }
   return out;
@@ -106,8 +92,18 @@ void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ost
   }
 }
 
-void PrintReferences(const std::vector<FoundVerse>& found, std::ostream& out) {
-  for (const FoundVerse& f : found) out << f.reference << '\n';
+int32_t PrintReferences(const BitVector& verses, std::ostream& out) {
+  int32_t printed = 0;
+  std::string line;
+  for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
+    TVerse verse;
+    if (!verse.Set(v)) continue;
+    line = Cp1251ToUtf8(ReferenceText(verse));
+    line += '\n';
+    out << line;
+    ++printed;
+  }
+  return printed;
 }
 
 std::string JsonString(std::string_view utf8) {

@@ -39,13 +39,11 @@ struct FoundVerse {
 // numbers them.
 std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits);
 
-// The references of the found verses only: no chapter is prepared.
-std::vector<FoundVerse> CollectReferences(const BitVector& verses);
-
 // "ref text" per verse with the matches marked.
 void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ostream& out);
-// One reference per line.
-void PrintReferences(const std::vector<FoundVerse>& found, std::ostream& out);
+// One reference per line, written as the set is walked (no chapter is prepared and
+// nothing is kept: a set may hold every verse); returns how many.
+int32_t PrintReferences(const BitVector& verses, std::ostream& out);
 // {"query": ..., "books": ..., "count": N, "verses": [{"reference", "verse", "text",
 //  "matches": [{"word", "position", "form", "start", "end"}]}]}
 void PrintJson(const std::vector<FoundVerse>& found, std::string_view queryUtf8,

@@ -117,13 +117,9 @@ bool SetBooks(const Options& o, std::ostream& err) {
 }
 
 int PrintTopicVerses(const Topic& topic, bool refs, std::ostream& out) {
-  const std::vector<FoundVerse> verses =
-      refs ? CollectReferences(topic.Verses()) : CollectFoundVerses(topic.Verses(), topic.Occurrences());
-  if (refs) {
-    PrintReferences(verses, out);
-  } else {
-    PrintVerses(verses, Marking::kBraces, out);
-  }
+  if (refs) return PrintReferences(topic.Verses(), out) == 0 ? kExitNothingFound : kExitFound;
+  const std::vector<FoundVerse> verses = CollectFoundVerses(topic.Verses(), topic.Occurrences());
+  PrintVerses(verses, Marking::kBraces, out);
   return verses.empty() ? kExitNothingFound : kExitFound;
 }
 
@@ -154,12 +150,8 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   }
   std::string queryUtf8;
   for (size_t i = 1; i < o.words.size(); ++i) queryUtf8 += (i > 1 ? " " : "") + o.words[i];
-  std::string query1251;
-  std::string error;
-  if (!ArgumentTo1251(queryUtf8, &query1251, &error)) {
-    err << "zelmar-cli topics: " << error << "\n";
-    return kExitBadInput;
-  }
+  // As for search: a character the code page lacks is refused by the query's parser.
+  const std::string query1251 = QueryArgumentTo1251(queryUtf8);
   if (!SetBooks(o, err)) return kExitBadInput;
 
   Topic topic(totalVerses);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/search/m_request.h"
 #include "engine/text/charset.h"
 #include "engine/text/database.h"
 #include "tests/support/fake_request.h"
@@ -34,10 +35,8 @@ class TopicsCommandTest : public ::testing::Test {
     out_.str("");
     err_.str("");
     return RunTopicsCommand(args, out_, err_, [this](const std::string& text1251) {
-      std::string dos = text1251;
-      WindowsToDosText(dos.c_str(), dos.data());
       auto r = std::make_unique<FakeRequest>("", kWords, kLists);
-      r->text = dos;
+      r->text = QueryTextToDos(text1251);  // as the engine's request reads it
       return r;
     });
   }
@@ -99,6 +98,12 @@ TEST_F(TopicsCommandTest, BadInputChangesNothing) {
   // A refused query and an empty result leave the topic as it was.
   EXPECT_EQ(Run({"save", "Свет", "свет", ")"}), kExitBadInput);
   EXPECT_NE(err_.str().find('^'), std::string::npos);
+  // A character that is no Russian letter is refused under its column, as by search.
+  for (const char* query : {"свет 中", "свет є"}) {
+    EXPECT_EQ(Run({"save", "Свет", query}), kExitBadInput) << query;
+    EXPECT_EQ(err_.str().rfind("В запросе допустимы только русские буквы", 0), 0u) << err_.str();
+    EXPECT_NE(err_.str().find("\n       ^"), std::string::npos) << err_.str();
+  }
   EXPECT_EQ(Run({"save", "Свет", "мир", "--mode", "/"}), kExitFound);
   EXPECT_EQ(Run({"save", "Свет", "тьма", "--mode", "&"}), kExitNothingFound);
   EXPECT_EQ(Run({"list"}), kExitFound);

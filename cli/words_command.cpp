@@ -52,14 +52,15 @@ int RunWords(const std::vector<std::string>& args, CommandContext& context) {
   if (lines == 0) return kExitOk;
   const int first = DictionaryFind(prefix);
   if (first < 0) {
-    context.err << "zelmar-cli words: cannot read word.d2\n";
+    context.err << "zelmar-cli words: word.d2: cannot be read\n";
     return kExitFailure;
   }
-  const long last = count == 0 ? lines : std::min<long>(lines, first + count);
+  // Compared as a remainder: first + count could overflow for a huge count.
+  const long last = count == 0 || count >= lines - first ? lines : first + count;
   for (int n = first; n < last; ++n) {
     const std::optional<std::string> line = DictionaryLine(n);
     if (!line) {
-      context.err << "zelmar-cli words: cannot read line " << n << " of word.d2\n";
+      context.err << "zelmar-cli words: word.d2: line " << n << " cannot be read\n";
       return kExitFailure;
     }
     context.out << Cp1251ToUtf8(*line) << (DictionaryLineHasEntries(n) ? " *" : "") << '\n';

@@ -4,9 +4,10 @@
 // where the installation put it.
 #include <QApplication>
 
+#include "ui/shell/guarded_application.h"
 #include "ui/shell/zelmar_app.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  zelmar::GuardedApplication application(argc, argv);
   return zelmar::RunZelmar(QApplication::arguments());
 }

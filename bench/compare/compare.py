@@ -269,7 +269,7 @@ def percentile(values, p):
 
 
 def searcher_run(cmd, queries, out, name, repeats, env=None):
-    """Runs a searcher over its query file; {id: (count, [microseconds])} and peak KiB."""
+    """Runs a searcher over its query file; {id: (count, [microseconds], first run)} and peak KiB."""
     qfile = os.path.join(out, name + ".queries")
     with open(qfile, "w", encoding="utf-8") as f:
         for qid, text in queries:
@@ -277,8 +277,8 @@ def searcher_run(cmd, queries, out, name, repeats, env=None):
     _, rss, stdout = timed(cmd + [qfile, str(repeats)], env=env)
     results = {}
     for line in stdout.decode("utf-8").splitlines():
-        qid, count, times = line.split("\t")
-        results[qid] = (int(count), [float(t) for t in times.split(",") if t])
+        qid, count, first, times = line.split("\t")
+        results[qid] = (int(count), [float(t) for t in times.split(",") if t], float(first))
     return results, rss
 
 
@@ -296,6 +296,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--repeats", type=int, default=20)
     ap.add_argument("--cold-runs", type=int, default=10)
+    ap.add_argument("--readme", help="a file whose block between the comparison markers is replaced by the tables")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     log = open(os.path.join(args.out, "build.log"), "w")
@@ -364,18 +365,23 @@ def main():
 
     # Whole-process time of one search from a fresh start (page cache warm), and
     # the peak memory of that process: the programs a user runs.
-    cold_query = "свет тьма"
-    cold = {}
-    for name, cmd, env in (
+    # The runs of the three alternate, so that a change in the machine's load
+    # falls on all of them alike.
+    cold_queries = ["свет тьма", "сын /+1 человеческий", "и", "мелхиседек"]
+    cold = {}  # query -> name -> (median seconds, median peak KiB)
+    for cold_query in cold_queries:
+        commands = (
             ("Zelmar", [cli, "--data", args.data, "search", "--refs", cold_query], None),
-            ("Xapian", [os.path.join(tools, "xapian-compare"), "once", xapian_db, to_xapian(parse(cold_query))], None),
-            ("SWORD", ["diatheke", "-b", MODULE, "-s", "lucene", "-k", to_lucene(parse(cold_query))], sword_env)):
-        times, peaks = [], []
+            ("Xapian", [os.path.join(tools, "xapian-compare"), "once", xapian_db, to_xapian(parse(cold_query))],
+             None),
+            ("SWORD", ["diatheke", "-b", MODULE, "-s", "lucene", "-k", to_lucene(parse(cold_query))], sword_env))
+        samples = {name: ([], []) for name, _, _ in commands}
         for _ in range(args.cold_runs):
-            t, rss, _ = timed(cmd, env=env)
-            times.append(t)
-            peaks.append(rss)
-        cold[name] = (statistics.median(times), statistics.median(peaks))
+            for name, cmd, env in commands:
+                t, rss, _ = timed(cmd, env=env)
+                samples[name][0].append(t)
+                samples[name][1].append(rss)
+        cold[cold_query] = {name: (statistics.median(t), statistics.median(m)) for name, (t, m) in samples.items()}
 
     sizes = {
         "Zelmar": dir_size(args.data, skip=("DATA",)),
@@ -389,18 +395,21 @@ def main():
         if r[1] not in classes:
             classes.append(r[1])
     lines = []
-    lines.append("| class | queries | Zelmar median / p99 | Xapian median / p99 | Zelmar ÷ Xapian (median) "
-                 "| SWORD median / p99 | Zelmar ÷ SWORD (median) |")
-    lines.append("|---|---|---|---|---|---|---|")
+    lines.append("| class | queries | Zelmar median / p99 | Xapian median / p99 | Zelmar ÷ Xapian median / p99 "
+                 "| first run: Zelmar / Xapian (median) | SWORD median / p99 | Zelmar ÷ SWORD (median) |")
+    lines.append("|---|---|---|---|---|---|---|---|")
     notes = []
     detail = []
     for cls in classes:
         mine = [r for r in rows if r[1] == cls]
         cells = {"Zelmar": [], "Xapian": [], "SWORD": []}
+        firsts = {"Zelmar": [], "Xapian": []}
         for r in mine:
             cells["Zelmar"] += zelmar[r[0]][1]
+            firsts["Zelmar"].append(zelmar[r[0]][2])
             if r[0] in xapian:
                 cells["Xapian"] += xapian[r[0]][1]
+                firsts["Xapian"].append(xapian[r[0]][2])
             if r[0] in sword:
                 cells["SWORD"] += sword[r[0]][1]
             detail.append("| %s | `%s` | %s | %s | %s |" % (
@@ -411,42 +420,80 @@ def main():
         def cell(name):
             v = cells[name]
             if not v:
-                return "—", None
-            return "%s / %s" % (fmt_us(statistics.median(v)), fmt_us(percentile(v, 99))), statistics.median(v)
+                return "—", None, None
+            return ("%s / %s" % (fmt_us(statistics.median(v)), fmt_us(percentile(v, 99))), statistics.median(v),
+                    percentile(v, 99))
 
-        z, zm = cell("Zelmar")
-        x, xm = cell("Xapian")
-        s, sm = cell("SWORD")
-        nx = sum(1 for r in mine if r[0] in xapian)
+        # Against Xapian only the queries it can express, so that both sides
+        # measure the same work.
+        expressed = [r for r in mine if r[0] in xapian]
+        zx = [t for r in expressed for t in zelmar[r[0]][1]]
+        z, zm, _ = cell("Zelmar")
+        x, xm, xp = cell("Xapian")
+        s, sm, _ = cell("SWORD")
+        nx = len(expressed)
         ns = sum(1 for r in mine if r[0] in sword)
-        lines.append("| %s | %d | %s | %s%s | %s | %s%s | %s |" % (
-            cls, len(mine), z, x, "" if nx == len(mine) else " (%d of %d)" % (nx, len(mine)),
-            "%.2f" % (zm / xm) if xm else "—", s, "" if ns == len(mine) else " (%d of %d)" % (ns, len(mine)),
-            "%.2f" % (zm / sm) if sm else "—"))
+        ratio = "—"
+        if xm and zx:
+            ratio = "%.2f / %.2f" % (statistics.median(zx) / xm, percentile(zx, 99) / xp)
+        first = "%s / %s" % (fmt_us(statistics.median(firsts["Zelmar"])),
+                             fmt_us(statistics.median(firsts["Xapian"])) if firsts["Xapian"] else "—")
+        lines.append("| %s | %d | %s | %s%s | %s | %s | %s%s | %s |" % (
+            cls, len(mine), z, x, "" if nx == len(mine) else " (%d of %d)" % (nx, len(mine)), ratio, first,
+            s, "" if ns == len(mine) else " (%d of %d)" % (ns, len(mine)), "%.2f" % (zm / sm) if sm else "—"))
     lines.append("")
     lines.append("| whole program | Zelmar | Xapian | SWORD | Zelmar ÷ Xapian | Zelmar ÷ SWORD |")
     lines.append("|---|---|---|---|---|---|")
-    lines.append("| one search from a fresh start (`%s`), median of %d | %s | %s | %s | %.2f | %.2f |" % (
-        cold_query, args.cold_runs, fmt_us(cold["Zelmar"][0] * 1e6), fmt_us(cold["Xapian"][0] * 1e6),
-        fmt_us(cold["SWORD"][0] * 1e6), cold["Zelmar"][0] / cold["Xapian"][0], cold["Zelmar"][0] / cold["SWORD"][0]))
-    lines.append("| peak memory of that process (median) | %.1f MiB | %.1f MiB | %.1f MiB | %.2f | %.2f |" % (
-        cold["Zelmar"][1] / 1024, cold["Xapian"][1] / 1024, cold["SWORD"][1] / 1024,
-        cold["Zelmar"][1] / cold["Xapian"][1], cold["Zelmar"][1] / cold["SWORD"][1]))
+    for cold_query in cold_queries:
+        c = cold[cold_query]
+        lines.append("| one search from a fresh start (`%s`), median of %d | %s | %s | %s | %.2f | %.2f |" % (
+            cold_query, args.cold_runs, fmt_us(c["Zelmar"][0] * 1e6), fmt_us(c["Xapian"][0] * 1e6),
+            fmt_us(c["SWORD"][0] * 1e6), c["Zelmar"][0] / c["Xapian"][0], c["Zelmar"][0] / c["SWORD"][0]))
+        lines.append("| peak memory of that process (median) | %.1f MiB | %.1f MiB | %.1f MiB | %.2f | %.2f |" % (
+            c["Zelmar"][1] / 1024, c["Xapian"][1] / 1024, c["SWORD"][1] / 1024,
+            c["Zelmar"][1] / c["Xapian"][1], c["Zelmar"][1] / c["SWORD"][1]))
     lines.append("| peak memory over the whole query set | %.1f MiB | %.1f MiB | %.1f MiB | %.2f | %.2f |" % (
         zelmar_rss / 1024, xapian_rss / 1024, sword_rss / 1024, zelmar_rss / xapian_rss, zelmar_rss / sword_rss))
     lines.append("| index on disk (text included) | %.1f MiB | %.1f MiB | %.1f MiB | %.2f | %.2f |" % (
         sizes["Zelmar"] / 2**20, sizes["Xapian"] / 2**20, sizes["SWORD"] / 2**20,
         sizes["Zelmar"] / sizes["Xapian"], sizes["Zelmar"] / sizes["SWORD"]))
-    header = ("Measured %s on %s (%d cores), %d verses; %d runs per query after one warm-up, in-process; "
-              "Xapian index built in %.1f s, SWORD module (%d entries) and its search index in %.1f s." % (
-                  time.strftime("%Y-%m-%d"), machine(), os.cpu_count(), len(verses), args.repeats, xapian_build,
-                  sword_entries, sword_build))
+    header = ("Measured %s on %s (%d cores, load average %s at the end), %d verses; %d runs per query after "
+              "a first run (reported apart), in-process; Xapian index built in %.1f s, SWORD module (%d entries) "
+              "and its search index in %.1f s." % (
+                  time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), machine(), os.cpu_count(), load_average(),
+                  len(verses), args.repeats, xapian_build, sword_entries, sword_build))
     text = "\n".join([header, ""] + lines + ["", "Verses found per query:", "",
                                               "| class | query | Zelmar | Xapian | SWORD |", "|---|---|---|---|---|"]
                      + detail) + "\n"
     with open(os.path.join(args.out, "results.md"), "w") as f:
         f.write(text)
     print(text)
+    if args.readme:
+        replace_block(args.readme, "\n".join([header, ""] + lines))
+
+
+BEGIN = "<!-- comparison: written by bench/compare/run.sh --readme -->"
+END = "<!-- end of comparison -->"
+
+
+def replace_block(path, block):
+    """Puts block between the markers of path (which must hold both)."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    start, end = text.find(BEGIN), text.find(END)
+    if start < 0 or end < start:
+        raise SystemExit("%s: no comparison markers" % path)
+    text = text[:start + len(BEGIN)] + "\n" + block + "\n" + text[end:]
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
+def load_average():
+    try:
+        return "%.1f" % os.getloadavg()[0]
+    except OSError:
+        return "unknown"
 
 
 def machine():

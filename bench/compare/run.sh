@@ -3,14 +3,22 @@
 # index (Russian Snowball stemmer) and a SWORD module with its search index from
 # the verses of the same database, runs the query set bench/queries.txt on all
 # three in one run and writes the table to build/compare/results.md.
-#   bench/compare/run.sh [REPEATS]        (default 20 runs per query)
+#   bench/compare/run.sh [REPEATS] [--readme]   (default 20 runs per query)
+# --readme also writes the tables into README.md between its comparison markers.
 # Installs the peers' Debian packages when they are missing (it is a benchmark,
 # run by hand; CI does not run it). Environment: ZELMAR_BUILD_DIR (default
 # build), ZELMAR_DATA (default: the build's test database, else build/data).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${ZELMAR_BUILD_DIR:-$root/build}
-repeats=${1:-20}
+repeats=20
+readme=()
+for arg in "$@"; do
+  case $arg in
+    --readme) readme=(--readme "$root/README.md") ;;
+    *) repeats=$arg ;;
+  esac
+done
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -43,4 +51,4 @@ if [ -z "$data" ]; then
 fi
 
 python3 "$root/bench/compare/compare.py" --build "$build" --data "$data" --queries "$root/bench/queries.txt" \
-  --out "$build/compare" --repeats "$repeats"
+  --out "$build/compare" --repeats "$repeats" "${readme[@]}"

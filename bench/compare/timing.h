@@ -1,7 +1,10 @@
 #pragma once
 // The protocol shared by the comparison's searchers: a file of queries, one a line
 // as ID<TAB>QUERY (already in the searcher's own syntax), each run `repeats`
-// times; one output line per query: ID<TAB>COUNT<TAB>t1,t2,... (microseconds).
+// times after a first run; one output line per query:
+// ID<TAB>COUNT<TAB>FIRST<TAB>t1,t2,... (microseconds). FIRST is the first run of
+// the query in the process, reported apart so that what stays cached from one run
+// to the next cannot flatter the repeated figures unseen.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -33,7 +36,10 @@ inline std::vector<QueryLine> ReadQueries(const char* path) {
 inline void TimeQueries(const std::vector<QueryLine>& queries, int repeats,
                         const std::function<long(const std::string&)>& run) {
   for (const QueryLine& q : queries) {
-    long count = run(q.text);  // a first run that is not counted
+    const auto firstStart = std::chrono::steady_clock::now();
+    long count = run(q.text);
+    const double first =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - firstStart).count();
     std::string times;
     for (int i = 0; i < repeats; ++i) {
       const auto start = std::chrono::steady_clock::now();
@@ -42,7 +48,7 @@ inline void TimeQueries(const std::vector<QueryLine>& queries, int repeats,
       if (!times.empty()) times += ',';
       times += std::to_string(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::printf("%s\t%ld\t%s\n", q.id.c_str(), count, times.c_str());
+    std::printf("%s\t%ld\t%.3f\t%s\n", q.id.c_str(), count, first, times.c_str());
     std::fflush(stdout);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -9,6 +10,10 @@
 #include <set>
 
 #include "engine/search/file_bytes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zelmar {
 namespace {
@@ -76,6 +81,25 @@ int SearchLines(std::string_view word, int count, LineAt line, Outcome* last, bo
   return at;
 }
 
+// The first c in data[from, to), or to. Lines are short, so a call of memchr per
+// line costs more than the search: sixteen bytes are looked at a time instead,
+// which needs kHeadWordPadding readable bytes past to.
+size_t FindByte(const char* data, size_t from, size_t to, char c) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (size_t at = from; at < to; at += 16) {
+    unsigned m = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), wanted)));
+    if (to - at < 16) m &= (1u << (to - at)) - 1;
+    if (m != 0) return at + static_cast<size_t>(std::countr_zero(m));
+  }
+  return to;
+#else
+  const auto* p = static_cast<const char*>(std::memchr(data + from, c, to - from));
+  return p == nullptr ? to : static_cast<size_t>(p - data);
+#endif
+}
+
 }  // namespace
 
 char LowerCase1251(char c) {
@@ -86,6 +110,46 @@ char LowerCase1251(char c) {
 char UpperCase1251(char c) {
   const auto u = static_cast<uint8_t>(c);
   return u >= 0xE0 ? static_cast<char>(u - 32) : c;
+}
+
+int CompareHeadWords(std::string_view a, std::string_view b) {
+  // One walk up to the first byte where the lines differ or a head word ends:
+  // consecutive lines share most of their beginning.
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i < n && a[i] == b[i] && !IsHeadWordEnd(a[i])) ++i;
+  const bool aEnds = i == a.size() || IsHeadWordEnd(a[i]);
+  const bool bEnds = i == b.size() || IsHeadWordEnd(b[i]);
+  if (aEnds || bEnds) return aEnds == bEnds ? 0 : aEnds ? -1 : 1;
+  return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
+}
+
+int CompareHeadWordsPadded(std::string_view a, std::string_view b) {
+#if defined(__SSE2__)
+  // Sixteen bytes of each at once: where they differ, where a head word ends and
+  // where a line ends, as bit masks; the lowest bit of any decides.
+  const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data()));
+  const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data()));
+  const auto ends = [](__m128i v) {
+    const __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('#'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(e));
+  };
+  const unsigned pastA = a.size() < 16 ? ~0u << a.size() : 0u;
+  const unsigned pastB = b.size() < 16 ? ~0u << b.size() : 0u;
+  const unsigned endA = (ends(va) | pastA) & 0xFFFFu;
+  const unsigned endB = (ends(vb) | pastB) & 0xFFFFu;
+  const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb))) & 0xFFFFu;
+  const unsigned any = differ | endA | endB;
+  if (any == 0) return CompareHeadWords(a, b);  // sixteen equal head-word bytes: rare
+  const int at = std::countr_zero(any);
+  const bool aEnds = (endA >> at & 1u) != 0;
+  const bool bEnds = (endB >> at & 1u) != 0;
+  if (aEnds || bEnds) return aEnds == bEnds ? 0 : aEnds ? -1 : 1;
+  return static_cast<uint8_t>(a[static_cast<size_t>(at)]) < static_cast<uint8_t>(b[static_cast<size_t>(at)]) ? -1 : 1;
+#else
+  return CompareHeadWords(a, b);
+#endif
 }
 
 std::string_view DictionaryHeadWordOf(std::string_view line) {
@@ -130,46 +194,81 @@ bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, st
 
 bool DictionaryFile::Open(const char* path) {
   Close();
-  std::FILE* file = std::fopen(path, "rb");
+  int64_t length = 0;
+  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes, &length);
   if (file == nullptr) return false;
-  // The whole file is read in one go and scanned for its line ends; only the
-  // index keeps anything of it.
-  std::string bytes;
-  const long length = FileLength(file);
-  bool ok = length >= 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(length));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    ok = std::ferror(file) == 0;
-  }
+  // The file is read in pieces and scanned for its line ends; only the index keeps
+  // anything of it. A line, LF included, fits kMaxLineBytes, so a piece holds every
+  // line whole once the unfinished end of the one before is carried over.
+  constexpr size_t kMaxLineBytes = kMaxDictionaryLine + 2;
+  constexpr size_t kPiece = size_t{1} << 16;
+  // Reads fill kPiece bytes; the padding lets the order check load sixteen bytes
+  // from any line start (see CompareHeadWordsPadded).
+  std::vector<char> buffer(kPiece + kHeadWordPadding);
   std::vector<IndexEntry> index;
+  std::string carried;             // the line before a piece's first, once moved out
+  std::string_view previous;       // the line before the current one
+  long pieceOffset = 0;            // file offset of buffer[0]
+  size_t held = 0;                 // bytes in the buffer
   int count = 0;
-  if (ok) {
-    const char* data = bytes.data();
-    const size_t size = bytes.size();
-    std::string_view previousHead;
-    size_t start = 0;  // of the current line
-    while (ok && start < size) {
-      const auto* lf = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
-      // A last line without its LF is a file cut short.
-      const size_t end = lf == nullptr ? size : static_cast<size_t>(lf - data);
-      const size_t withCr = end - start;
-      if (lf == nullptr || withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[end - 1] != '\r') {
+  int keyed = 0;
+  bool ok = true;
+  bool badContents = false;
+  for (bool atEnd = false; ok && !atEnd;) {
+    const size_t got = std::fread(buffer.data() + held, 1, kPiece - held, file);
+    if (got < kPiece - held) {
+      if (std::ferror(file) != 0) {
         ok = false;
+        break;
+      }
+      atEnd = true;
+    }
+    held += got;
+    const char* data = buffer.data();
+    size_t start = 0;  // of the current line
+    while (start < held) {
+      const size_t end = FindByte(data, start, held, '\n');
+      if (end == held) break;
+      const size_t withCr = end - start;
+      if (withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[end - 1] != '\r') {
+        badContents = true;
         break;
       }
       const std::string_view line(data + start, withCr - 1);
-      const std::string_view head = DictionaryHeadWordOf(line);
-      if (count > 0 && head < previousHead) {
-        ok = false;
+      if (count > 0 && CompareHeadWordsPadded(line, previous) < 0) {
+        badContents = true;
         break;
       }
-      previousHead = head;
-      if (count % kDictionaryBlockLines == 0) index.push_back(IndexEntry{std::string(line), static_cast<long>(start)});
+      previous = line;
+      // The head word holds no '#', so the first '#' of the line ends it.
+      const size_t hash = FindByte(data, start, end - 1, '#');
+      if (hash + 1 < end - 1 && data[hash + 1] >= '0' && data[hash + 1] <= '9') ++keyed;
+      if (count % kDictionaryBlockLines == 0) {
+        index.push_back(IndexEntry{std::string(line), pieceOffset + static_cast<long>(start)});
+      }
       ++count;
       start = end + 1;
     }
-    if (!ok) errno = 0;  // the contents, not the system, failed
+    const size_t rest = held - start;
+    // A last line without its LF is a file cut short; a rest longer than any line
+    // is a line too long.
+    if (badContents || (atEnd && rest != 0) || rest >= kMaxLineBytes) {
+      badContents = true;
+      break;
+    }
+    if (previous.data() >= data && previous.data() < data + held) {
+      carried.assign(previous);
+      const size_t size = carried.size();
+      carried.resize(size + kHeadWordPadding);  // readable past its end, as in the buffer
+      previous = std::string_view(carried.data(), size);
+    }
+    std::memmove(buffer.data(), data + start, rest);
+    pieceOffset += static_cast<long>(start);
+    held = rest;
+  }
+  if (badContents) {
+    ok = false;
+    errno = 0;  // the contents, not the system, failed
   }
   if (!ok) {
     const int reason = errno;
@@ -178,8 +277,9 @@ bool DictionaryFile::Open(const char* path) {
     return false;
   }
   file_ = file;
-  length_ = static_cast<long>(bytes.size());
+  length_ = pieceOffset;
   lineCount_ = count;
+  keyedLines_ = keyed;
   index_ = std::move(index);
   cachedBlock_ = -1;
   return true;
@@ -190,6 +290,7 @@ void DictionaryFile::Close() {
   file_ = nullptr;
   length_ = 0;
   lineCount_ = 0;
+  keyedLines_ = 0;
   index_.clear();
   cachedBlock_ = -1;
   cache_.clear();

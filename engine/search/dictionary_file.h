@@ -8,9 +8,10 @@
 //   keys           after the '#': entry keys in decimal, separated by blanks
 // e.g. "земля 12#1000345": the form земля, its note "12", its exact-form key.
 //
-// Once open, the reader does not hold the file whole: it keeps the first line and
-// file offset of every 100th line (lines 0, 100, 200, ...; the index grows with
-// the file) and caches one block of 100 consecutive lines.
+// The file is read in pieces when it is opened, and the reader does not hold it
+// whole: it keeps the first line and file offset of every 100th line (lines 0,
+// 100, 200, ...; the index grows with the file) and caches one block of 100
+// consecutive lines.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -22,6 +23,8 @@ namespace zelmar {
 
 inline constexpr size_t kMaxDictionaryLine = 125;  // characters before the CR LF
 inline constexpr int kDictionaryBlockLines = 100;
+// Line numbers are int: far fewer lines than this many bytes hold.
+inline constexpr uint64_t kMaxDictionaryFileBytes = uint64_t{kMaxDictionaryLine + 2} << 24;
 
 // One line for the writer, code page 1251.
 struct DictionaryEntry {
@@ -57,6 +60,8 @@ class DictionaryFile {
   bool is_open() const { return file_ != nullptr; }
 
   int line_count() const { return lineCount_; }
+  // Lines whose part after the '#' begins with a key.
+  int keyed_line_count() const { return keyedLines_; }
   // The line as stored, without CR LF; none for a line outside 0 .. count-1 or an
   // unreadable block. The text stays valid until the next call on this object.
   const std::string* StoredLine(int n);
@@ -83,6 +88,7 @@ class DictionaryFile {
   std::FILE* file_ = nullptr;
   long length_ = 0;
   int lineCount_ = 0;
+  int keyedLines_ = 0;
   std::vector<IndexEntry> index_;
   int cachedBlock_ = -1;
   std::vector<std::string> cache_;  // the lines of the cached block
@@ -90,5 +96,13 @@ class DictionaryFile {
 
 // The head word of a stored line: up to the first '_', space, tab or '#'.
 std::string_view DictionaryHeadWordOf(std::string_view line);
+// The byte order of the head words of two stored lines (< 0, 0, > 0), as comparing
+// DictionaryHeadWordOf of each would give.
+int CompareHeadWords(std::string_view a, std::string_view b);
+// The same for lines with kHeadWordPadding readable bytes from their starts (the
+// bytes past a line's end are not looked at): the open of the file compares every
+// pair of neighbouring lines this way, sixteen bytes at once.
+inline constexpr size_t kHeadWordPadding = 16;
+int CompareHeadWordsPadded(std::string_view a, std::string_view b);
 
 }  // namespace zelmar

@@ -125,6 +125,80 @@ TEST_F(DictionaryFileTest, TheLineIndexGrowsPastTwoHundredBlocks) {
   EXPECT_EQ(file_.Line(24999), heads.back() + " 24999");
 }
 
+TEST(DictionaryHeadWordOrder, OneWalkOrdersLinesAsTheirCutHeadWords) {
+  // Lines from a small alphabet of head-word bytes and every byte that ends one.
+  const std::string alphabet = std::string("ab-_ \t#") + "\xE0\xFF";
+  std::mt19937 random(15);
+  // Mostly head-word bytes, so that long shared beginnings (past 8 and 16 bytes)
+  // come up.
+  auto randomLine = [&] {
+    std::string line;
+    const size_t length = random() % 24;
+    for (size_t i = 0; i < length; ++i) {
+      line += random() % 4 == 0 ? alphabet[random() % alphabet.size()] : "a\xE0"[random() % 2];
+    }
+    return line;
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (int trial = 0; trial < 200000; ++trial) {
+    const std::string a = randomLine();
+    const std::string b = trial % 3 != 0 ? a.substr(0, random() % (a.size() + 1)) + randomLine() : randomLine();
+    const int expected = sign(DictionaryHeadWordOf(a).compare(DictionaryHeadWordOf(b)));
+    ASSERT_EQ(sign(CompareHeadWords(a, b)), expected) << "\"" << a << "\" \"" << b << "\"";
+    // Padded with bytes that would end a head word or differ, were they looked at.
+    const std::string pa = a + std::string(kHeadWordPadding, '#'), pb = b + std::string(kHeadWordPadding, 'a');
+    ASSERT_EQ(sign(CompareHeadWordsPadded(std::string_view(pa.data(), a.size()), std::string_view(pb.data(), b.size()))),
+              expected)
+        << "padded \"" << a << "\" \"" << b << "\"";
+  }
+}
+
+TEST_F(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
+  // About 16 bytes a line: the file spans several pieces of the read, and the
+  // damaged line is moved across the first piece boundary (byte 65,536).
+  std::vector<std::string> lines;
+  for (int i = 0; i < 12000; ++i) {
+    char head[16];
+    std::snprintf(head, sizeof head, "\xE0%06d", i);
+    lines.push_back(std::string(head) + " n#" + std::to_string(i));
+  }
+  auto bytesOf = [](const std::vector<std::string>& ls) {
+    std::string bytes;
+    for (const std::string& l : ls) bytes += l + "\r\n";
+    return bytes;
+  };
+  OpenBytes(bytesOf(lines));
+  ASSERT_EQ(file_.line_count(), 12000);
+  for (int n = 0; n < 12000; n += 37) ASSERT_EQ(*file_.StoredLine(n), lines[static_cast<size_t>(n)]) << n;
+  ASSERT_EQ(*file_.StoredLine(11999), lines.back());
+
+  size_t boundary = 0;  // the line that holds byte 65,536
+  for (size_t offset = 0; offset + lines[boundary].size() + 2 <= 65536; ++boundary) {
+    offset += lines[boundary].size() + 2;
+  }
+  std::string error;
+  const std::string path = dir_.File("damaged");
+  for (size_t at = boundary - 12; at < boundary + 12; ++at) {
+    std::vector<std::string> swapped = lines;
+    std::swap(swapped[at], swapped[at + 1]);
+    ASSERT_TRUE(WriteFileAtomically(path, bytesOf(swapped), &error));
+    EXPECT_FALSE(file_.Open(path.c_str())) << "descending at line " << at;
+    std::vector<std::string> longer = lines;
+    longer[at] += std::string(kMaxDictionaryLine + 1 - longer[at].size(), 'x');
+    ASSERT_TRUE(WriteFileAtomically(path, bytesOf(longer), &error));
+    EXPECT_FALSE(file_.Open(path.c_str())) << "too long at line " << at;
+    longer[at].pop_back();  // 125 characters: the longest line allowed
+    ASSERT_TRUE(WriteFileAtomically(path, bytesOf(longer), &error));
+    EXPECT_TRUE(file_.Open(path.c_str())) << "125 characters at line " << at;
+  }
+  const std::string whole = bytesOf(lines);
+  for (size_t cut : {size_t{65535}, size_t{65536}, size_t{65537}, whole.size() - 1}) {
+    ASSERT_TRUE(WriteFileAtomically(path, whole.substr(0, cut), &error));
+    // A cut that happens to fall just after an LF leaves a shorter sound file.
+    EXPECT_EQ(file_.Open(path.c_str()), whole[cut - 1] == '\n') << "cut at " << cut;
+  }
+}
+
 TEST_F(DictionaryFileTest, BadFilesAreRefused) {
   std::string bytes;
   std::string error;

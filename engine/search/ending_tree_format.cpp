@@ -34,6 +34,40 @@ void WriteNode(uint8_t ch, const TrieNode& node, std::vector<FlexNode>* out, boo
   }
 }
 
+// True when the records are one tree in preorder as the writer lays it out: the
+// root (record 0, the end of the word) without siblings; a node with children
+// followed by its first child; each node's next sibling the record right after
+// its subtree, with a greater character; a last child without one. A changed
+// record breaks this, which would otherwise lose endings without a word.
+bool IsPreorderTree(const std::vector<FlexNode>& nodes) {
+  if (nodes.empty() || nodes[0].ch != 0 || nodes[0].nextSibling != kNoSibling) return false;
+  std::vector<size_t> open;  // nodes whose subtree is not closed yet, innermost last
+  for (size_t i = 1; i < nodes.size(); ++i) {
+    const size_t previous = i - 1;
+    if (nodes[previous].hasChildren != 0) {
+      open.push_back(previous);  // i is its first child
+      continue;
+    }
+    // The subtree of previous ends at i, and so do those of the ancestors whose
+    // last child it closes; the first node on the way up with a next sibling
+    // must have it here.
+    size_t x = previous;
+    while (nodes[x].nextSibling == kNoSibling) {
+      if (open.empty()) return false;  // a record after the root's subtree
+      x = open.back();
+      open.pop_back();
+    }
+    if (nodes[x].nextSibling != i || nodes[i].ch <= nodes[x].ch) return false;
+  }
+  // The last record closes every subtree that is still open.
+  for (size_t x = nodes.size() - 1;;) {
+    if (nodes[x].nextSibling != kNoSibling) return false;
+    if (open.empty()) return x == 0;
+    x = open.back();
+    open.pop_back();
+  }
+}
+
 }  // namespace
 
 bool EncodeEndingTree(const std::vector<NumberedEnding>& endings, std::string* bytes, std::string* error) {
@@ -89,7 +123,7 @@ bool DecodeEndingTree(std::string_view bytes, std::vector<FlexNode>* nodes) {
     n.nextSibling = static_cast<uint16_t>(p[4] | p[5] << 8);
     if (n.nextSibling != kNoSibling && (n.nextSibling <= i || n.nextSibling >= count)) return false;
   }
-  if (out.back().hasChildren != 0) return false;
+  if (out.back().hasChildren != 0 || !IsPreorderTree(out)) return false;
   *nodes = std::move(out);
   return true;
 }

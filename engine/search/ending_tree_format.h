@@ -22,6 +22,8 @@ namespace zelmar {
 inline constexpr size_t kFlexNodeSize = 6;
 inline constexpr uint16_t kNoSibling = 0xFFFF;
 inline constexpr int kMaxEndingId = 32767;
+// Sibling indices are 16-bit: the tree has fewer than 0xFFFF records.
+inline constexpr uint64_t kMaxEndingTreeBytes = uint64_t{kFlexNodeSize} * kNoSibling;
 
 struct FlexNode {
   uint8_t ch = 0;
@@ -42,8 +44,10 @@ struct NumberedEnding {
 bool EncodeEndingTree(const std::vector<NumberedEnding>& endings, std::string* bytes, std::string* error);
 
 // Reads the records. False when the length is no multiple of 6, the file is
-// empty, or the records do not form a tree (a sibling index past the end or
-// not after its node, a last record with children); so a file cut short fails.
+// empty, or the records do not form one tree in the writer's preorder (record 0
+// the root with ch 0 and no sibling, each next sibling right after its node's
+// subtree with a greater ch, a last record with neither children nor a sibling);
+// so a file cut short fails.
 bool DecodeEndingTree(std::string_view bytes, std::vector<FlexNode>* nodes);
 
 // An ending candidate of a word: its first stemLength characters are the stem,

@@ -60,9 +60,34 @@ TEST(EndingTreeFormat, RecordsArePreorderWithSiblingsAscending) {
   EXPECT_EQ(bytes, expected);
 }
 
-TEST(EndingTreeFormat, RootOtherThanEndOfWordYieldsNothing) {
+// A changed record loses endings without a word (a root other than the end of the
+// word finds nothing at all): the reader takes only the writer's tree.
+TEST(EndingTreeFormat, RecordsThatAreNotTheWritersTreeAreRejected) {
+  const std::string sound = Encode({{"", 0}, {Cp866("ами"), 1}, {Cp866("ом"), 2}, {Cp866("ах"), 3}, {Cp866("у"), 4}});
   std::vector<FlexNode> nodes;
-  ASSERT_TRUE(DecodeEndingTree(std::string("a\x00\x01\x00\xFF\xFF", 6), &nodes));
+  ASSERT_TRUE(DecodeEndingTree(sound, &nodes));
+  size_t withSibling = 0;
+  while (withSibling < nodes.size() && nodes[withSibling].nextSibling == kNoSibling) ++withSibling;
+  ASSERT_LT(withSibling, nodes.size());
+  const size_t sibling = nodes[withSibling].nextSibling;
+  auto changed = [&](size_t record, size_t field, uint8_t value) {
+    std::string bytes = sound;
+    bytes[record * kFlexNodeSize + field] = static_cast<char>(value);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } rejected[] = {
+      {"a root other than the end of the word", changed(0, 0, 'a')},
+      {"a root with a sibling", changed(0, 4, 1)},
+      {"a sibling inside its node's subtree", changed(withSibling, 4, static_cast<uint8_t>(withSibling + 1))},
+      {"siblings out of order", changed(sibling, 0, nodes[withSibling].ch)},
+      {"a last record with children", changed(nodes.size() - 1, 1, 1)},
+  };
+  for (const auto& r : rejected) EXPECT_FALSE(DecodeEndingTree(r.bytes, &nodes)) << r.what;
+  // Such records, taken anyway, find nothing.
+  nodes = {FlexNode{'a', 0, 1, kNoSibling}};
   EXPECT_TRUE(Candidates(nodes, "ba").empty());
 }
 

@@ -21,24 +21,26 @@ bool ReadRestOfFile(std::FILE* file, std::string* bytes) {
   }
 }
 
-bool ReadWholeFile(const char* path, std::string* bytes) {
-  std::FILE* file = std::fopen(path, "rb");
+bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes) {
+  bytes->clear();
+  int64_t length = 0;
+  std::FILE* file = OpenDatabaseFile(path, maxBytes, &length);
   if (file == nullptr) return false;
-  const bool ok = ReadRestOfFile(file, bytes);
+  bytes->reserve(static_cast<size_t>(length));
+  const bool ok = ReadRestOfFile(file, bytes) && bytes->size() <= maxBytes;
   const int error = errno;
   std::fclose(file);
   errno = error;
   return ok;
 }
 
-bool ReadRecordFile(const char* path, size_t recordSize, std::vector<uint8_t>* bytes) {
+bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, std::vector<uint8_t>* bytes) {
   bytes->clear();
-  std::FILE* file = std::fopen(path, "rb");
+  int64_t length = 0;
+  std::FILE* file = OpenDatabaseFile(path, maxBytes, &length);
   if (file == nullptr) return false;
-  const long length = FileLength(file);
-  bool ok = length >= 0;
-  if (ok && (length % static_cast<long>(recordSize) != 0 ||
-             length / static_cast<long>(recordSize) > INT32_MAX)) {
+  bool ok = true;
+  if (length % static_cast<int64_t>(recordSize) != 0 || length / static_cast<int64_t>(recordSize) > INT32_MAX) {
     ok = false;
     errno = 0;
   }

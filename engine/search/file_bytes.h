@@ -11,19 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text/database_file.h"
+
 namespace zelmar {
 
 // Reads the rest of an open file from its current position. False (errno as the
 // system left it) when a read fails.
 bool ReadRestOfFile(std::FILE* file, std::string* bytes);
 
-// Reads a whole file. False when it cannot be opened or read (errno kept).
-bool ReadWholeFile(const char* path, std::string* bytes);
+// Reads a whole database file of at most maxBytes. False when it cannot be opened
+// or read (errno kept).
+bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes);
 
-// Reads a whole file of records of recordSize bytes. False when it cannot be
-// opened or read (errno kept), or with errno 0 when its length is no multiple of
-// recordSize or it holds more than INT32_MAX records.
-bool ReadRecordFile(const char* path, size_t recordSize, std::vector<uint8_t>* bytes);
+// Reads a whole database file of records of recordSize bytes, at most maxBytes.
+// False when it cannot be opened or read (errno kept), or with errno 0 when its
+// length is no multiple of recordSize or it holds more than INT32_MAX records.
+bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, std::vector<uint8_t>* bytes);
 
 // Length of an open file in bytes, or -1 (errno kept). The position is left at 0.
 long FileLength(std::FILE* file);

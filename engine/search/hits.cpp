@@ -1,5 +1,8 @@
 #include "engine/search/hits.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -85,6 +88,15 @@ bool HugeCharVector::ReadFrom(std::FILE* file, int32_t offset, int32_t count) {
   return true;
 }
 
+bool HugeCharVector::ReadRange(std::FILE* file, int64_t fileLength, int32_t offset, int32_t count) {
+  if (file == nullptr || offset < 0 || count <= 0 || int64_t{offset} + count > fileLength) return false;
+  if (!Ensure(static_cast<uint32_t>(count) + 1)) return false;
+  if (std::fseek(file, offset, SEEK_SET) != 0) return false;
+  if (std::fread(data_, 1, static_cast<size_t>(count), file) != static_cast<size_t>(count)) return false;
+  length_ = static_cast<uint32_t>(count);
+  return true;
+}
+
 bool HugeCharVector::Assign(const HugeCharVector& other) {
   if (this == &other) return true;
   if (!Ensure(other.length_)) return false;
@@ -94,7 +106,7 @@ bool HugeCharVector::Assign(const HugeCharVector& other) {
 }
 
 Hits::Hits(const Hits& other)
-    : HugeCharVector(other), failed_(other.failed_), last_(other.last_) {
+    : HugeCharVector(other), failed_(other.failed_), last_(other.last_), longVerseWords_(other.longVerseWords_) {
   if (Length() != other.Length()) failed_ = true;  // the copy could not be made whole
 }
 
@@ -102,6 +114,7 @@ Hits& Hits::operator=(const Hits& other) {
   if (this != &other && Assign(other)) {
     failed_ = other.failed_;
     last_ = other.last_;
+    longVerseWords_ = other.longVerseWords_;
   } else if (this != &other) {
     failed_ = true;  // the copy could not be made: the list is not whole
   }
@@ -126,6 +139,34 @@ void Hits::Clear() {
   SetLength(0);
   failed_ = false;
   last_ = 0;
+  longVerseWords_.clear();
+}
+
+void Hits::SetLongVerseWords(std::vector<uint64_t> verseAndWord) { longVerseWords_ = std::move(verseAndWord); }
+
+bool Hits::HasLongVerseWords(uint32_t verse) const {
+  const auto it = std::lower_bound(longVerseWords_.begin(), longVerseWords_.end(), LongVerseWord(verse, 0));
+  return it != longVerseWords_.end() && (*it >> 32) == verse;
+}
+
+bool Hits::IsLongVerseWord(uint32_t verse, uint32_t word) const {
+  return std::binary_search(longVerseWords_.begin(), longVerseWords_.end(), LongVerseWord(verse, word));
+}
+
+}  // namespace zelmar
+
+namespace zelmar {
+
+void PositionReader::AdvanceLong() {
+  uint32_t diff = 0;
+  const int size = ReadPackedNumber(p_, static_cast<size_t>(end_ - p_), &diff);
+  if (size == 0) {  // the end, or a number cut short
+    valid_ = false;
+    p_ = end_;
+    return;
+  }
+  position_ += diff;
+  p_ += size;
 }
 
 }  // namespace zelmar

@@ -11,6 +11,7 @@
 // packed_number.h. A list holding only 300 is the two bytes 0x81 0x2C.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/search/packed_number.h"
 
@@ -39,6 +40,9 @@ class HugeCharVector {
   // Reads count bytes at offset of file into the buffer (count <= 0: the whole
   // file); false when the seek or the read falls short. Length is count after it.
   bool ReadFrom(std::FILE* file, int32_t offset, int32_t count);
+  // ReadFrom for a file whose length is known: count bytes (count > 0) at offset,
+  // refused when they pass fileLength; no seek to the end to measure it again.
+  bool ReadRange(std::FILE* file, int64_t fileLength, int32_t offset, int32_t count);
   // Copies other's bytes and length; false when the room cannot be made.
   bool Assign(const HugeCharVector& other);
 
@@ -85,14 +89,27 @@ class Hits : public HugeCharVector {
     }
     return AppendSlow(p);
   }
-  // Empties the list: length 0, not failed, last 0.
+  // Empties the list: length 0, not failed, last 0, no long-verse words.
   void Clear();
+
+  // In a verse of more than 63 words the words after the 62nd all have the position
+  // verse * 64 + 63. A list the search has checked against such a verse's own words
+  // names the matched ones among them by their true numbers here (kept with the
+  // list when it is copied). A verse with any word named here is a checked verse.
+  void SetLongVerseWords(std::vector<uint64_t> verseAndWord);  // ascending LongVerseWord keys
+  bool HasLongVerseWords(uint32_t verse) const;
+  bool IsLongVerseWord(uint32_t verse, uint32_t word) const;
+  const std::vector<uint64_t>& LongVerseWords() const { return longVerseWords_; }
+  static uint64_t LongVerseWord(uint32_t verse, uint32_t word) {
+    return static_cast<uint64_t>(verse) << 32 | word;
+  }
 
  private:
   bool AppendSlow(uint32_t p);
 
   bool failed_ = false;
   uint32_t last_ = 0;
+  std::vector<uint64_t> longVerseWords_;
 };
 
 // Appends p to list; see Hits::Append.
@@ -168,6 +185,55 @@ class HitsCursor {
   uint32_t diff_ = 0;
   uint32_t size_ = 0;    // bytes of the current difference; 0 past the end
   bool hasNext_ = false;
+};
+
+// Reads the positions of a list front to back, for merges that pass over long
+// runs of positions (skipping to a verse) or take a verse's positions at once.
+// Gives the positions HitsCursor gives: a number cut short at the end of a
+// damaged list ends the list there.
+class PositionReader {
+ public:
+  explicit PositionReader(const Hits& list) : p_(list.Data()), end_(list.Data() + list.Length()) {
+    Advance();
+  }
+
+  bool Valid() const { return valid_; }
+  uint32_t Position() const { return position_; }
+  uint32_t Verse() const { return position_ >> 6; }
+
+  // Moves to the next position; Valid() is false past the end.
+  void Advance() {
+    // One byte is the form of every difference within a verse, two of nearly
+    // every other: both are decoded here, the rest out of line.
+    if (end_ - p_ >= 2) {
+      const uint8_t b = *p_;
+      if (b < 0x80) {
+        position_ += b;
+        ++p_;
+        return;
+      }
+      if (b < 0xC0) {
+        position_ += (b & 0x3Fu) << 8 | p_[1];
+        p_ += 2;
+        return;
+      }
+    }
+    AdvanceLong();
+  }
+  // Moves to the first position of a verse not before verse (staying when the
+  // current one is already there).
+  void SkipToVerse(uint32_t verse) {
+    const uint64_t first = uint64_t{verse} << 6;
+    while (valid_ && position_ < first) Advance();
+  }
+
+ private:
+  void AdvanceLong();
+
+  const uint8_t* p_;
+  const uint8_t* end_;
+  uint32_t position_ = 0;
+  bool valid_ = true;
 };
 
 }  // namespace zelmar

@@ -1,5 +1,7 @@
 #include "engine/search/list_merge.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,68 +19,174 @@ inline void AppendOnce(Hits& out, uint32_t p) {
   if (out.Empty() || p > out.Last()) out.Append(p);
 }
 
-void Near(int64_t lo, int64_t hi, const Hits& a, const Hits& b, Hits& out) {
-  // An empty range has no pairs (and would swap back and forth below for ever).
-  if (lo > hi) return;
-  HitsCursor ac(a), bc(b);
-  if (!ac.Valid() || !bc.Valid()) return;
-  // A range wholly before x is the same pairs seen from the other list.
-  if (hi < 0) return Near(-hi, -lo, b, a, out);
-
-  uint32_t x = ac.Position(), y = bc.Position();
-  // Partners taken from b but not yet written (queue[head..]): at most two
-  // verses' worth.
-  std::vector<uint32_t> queue;
-  size_t head = 0;
-  bool haveQ = false;
-  uint32_t q = 0;  // the newest position queued
-
-  auto below = [&] { return VerseOf(y) < VerseOf(x) || Distance(x, y) < lo; };
-  auto above = [&] { return VerseOf(y) > VerseOf(x) || Distance(x, y) > hi; };
-
-  for (;;) {
-    // A partner queued for an earlier x lies in x's range still: q - x <= hi
-    // held for that smaller x.
-    const bool matchedByQ = haveQ && VerseOf(q) == VerseOf(x) && Distance(x, q) >= lo;
-    if (!matchedByQ) {
-      for (;;) {
-        while (below() && bc.HasNext()) {
-          bc.Next();
-          y = bc.Position();
-        }
-        while (above() && ac.HasNext()) {
-          ac.Next();
-          x = ac.Position();
-        }
-        const bool isBelow = below();
-        if (!isBelow && !above()) break;  // y is a partner of x
-        if (bc.HasNext() && (ac.HasNext() || isBelow)) continue;
-        goto drain;
-      }
+// The positions of several lists as one ascending list, each once: the union of
+// the operands of a chain a | b | c read without writing it out.
+class UnionReader {
+ public:
+  explicit UnionReader(const std::vector<const Hits*>& lists) {
+    readers_.reserve(lists.size());
+    for (const Hits* list : lists) {
+      readers_.emplace_back(*list);
+      if (!readers_.back().Valid()) readers_.pop_back();
     }
-    // Queue every partner of x from y on.
-    while (VerseOf(y) <= VerseOf(x) && Distance(x, y) <= hi) {
-      if (!haveQ || y != q) {
-        queue.push_back(y);
-        q = y;
-        haveQ = true;
-      }
-      if (!bc.HasNext()) break;
-      bc.Next();
-      y = bc.Position();
-    }
-    while (head < queue.size() && queue[head] < x) AppendOnce(out, queue[head++]);
-    if (head == queue.size()) {
-      queue.clear();
-      head = 0;
-    }
-    AppendOnce(out, x);
-    if (!ac.HasNext()) break;
-    ac.Next();
-    x = ac.Position();
+    Settle();
   }
-drain:
-  for (; head < queue.size(); ++head) AppendOnce(out, queue[head]);
+  bool Valid() const { return !readers_.empty(); }
+  uint32_t Position() const { return position_; }
+  uint32_t Verse() const { return position_ >> 6; }
+  void Advance() {
+    bool ended = false;
+    for (PositionReader& r : readers_) {
+      if (r.Position() == position_) {
+        r.Advance();
+        ended |= !r.Valid();
+      }
+    }
+    if (ended) DropEnded();
+    TakeLowest();
+  }
+  void SkipToVerse(uint32_t verse) {
+    for (PositionReader& r : readers_) r.SkipToVerse(verse);
+    Settle();
+  }
+
+ private:
+  void DropEnded() {
+    readers_.erase(std::remove_if(readers_.begin(), readers_.end(), [](const PositionReader& r) { return !r.Valid(); }),
+                   readers_.end());
+  }
+  void TakeLowest() {
+    if (readers_.empty()) return;
+    position_ = readers_[0].Position();
+    for (size_t i = 1; i < readers_.size(); ++i) position_ = std::min(position_, readers_[i].Position());
+  }
+  void Settle() {
+    DropEnded();
+    TakeLowest();
+  }
+
+  std::vector<PositionReader> readers_;
+  uint32_t position_ = 0;
+};
+
+// Two positions of one verse are at most 63 apart: a range from -63 or below to
+// 63 or above pairs every position of a verse with every other.
+constexpr int64_t kWholeVerse = 63;
+
+// The positions of one list in the verse where its reader stands, taken off the
+// reader in order.
+template <typename Reader>
+void TakeVerse(Reader& r, std::vector<uint32_t>& into) {
+  into.clear();
+  const uint32_t verse = r.Verse();
+  while (r.Valid() && r.Verse() == verse) {
+    into.push_back(r.Position());
+    r.Advance();
+  }
+}
+
+// Appends the positions of a and b whose flag is set, in ascending order, each once.
+void AppendMarked(const std::vector<uint32_t>& a, const std::vector<uint8_t>& aMarked,
+                  const std::vector<uint32_t>& b, const std::vector<uint8_t>& bMarked, Hits& out) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && !aMarked[i]) ++i;
+    while (j < b.size() && !bMarked[j]) ++j;
+    if (i == a.size() && j == b.size()) return;
+    if (j == b.size() || (i < a.size() && a[i] <= b[j])) {
+      AppendOnce(out, a[i++]);
+    } else {
+      AppendOnce(out, b[j++]);
+    }
+  }
+}
+
+// Marks the positions of a and b (one verse each, ascending) that have a partner
+// in the other. The partners of a[i] are a run of b whose ends only move forward
+// as i grows, so each list is walked once.
+void MarkPartners(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                  std::vector<uint8_t>& aMarked, std::vector<uint8_t>& bMarked) {
+  aMarked.assign(a.size(), 0);
+  bMarked.assign(b.size(), 0);
+  size_t first = 0, past = 0, marked = 0;  // b[first..past) lie in a[i]'s range; b[..marked) are marked
+  for (size_t i = 0; i < a.size(); ++i) {
+    while (first < b.size() && Distance(a[i], b[first]) < lo) ++first;
+    if (past < first) past = first;
+    while (past < b.size() && Distance(a[i], b[past]) <= hi) ++past;
+    if (first == past) continue;
+    aMarked[i] = 1;
+    for (size_t j = std::max(first, marked); j < past; ++j) bMarked[j] = 1;
+    marked = std::max(marked, past);
+  }
+}
+
+// Near by verses: the readers skip to the verses both lists have, and only there
+// are partners looked for. The result is the definition's: every position of a
+// with a partner in b and every position of b that is a partner, ascending, once.
+template <typename Reader>
+void NearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& out) {
+  if (lo > hi) return;  // an empty range has no pairs
+  const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
+  std::vector<uint32_t> av, bv;
+  std::vector<uint8_t> aMarked, bMarked;
+  while (ar.Valid() && br.Valid()) {
+    if (ar.Verse() < br.Verse()) {
+      ar.SkipToVerse(br.Verse());
+      continue;
+    }
+    if (br.Verse() < ar.Verse()) {
+      br.SkipToVerse(ar.Verse());
+      continue;
+    }
+    if (wholeVerse) {
+      // Every position of the verse in either list is in the result.
+      const uint32_t verse = ar.Verse();
+      while (ar.Valid() && ar.Verse() == verse && br.Valid() && br.Verse() == verse) {
+        if (ar.Position() <= br.Position()) {
+          AppendOnce(out, ar.Position());
+          ar.Advance();
+        } else {
+          AppendOnce(out, br.Position());
+          br.Advance();
+        }
+      }
+      for (; ar.Valid() && ar.Verse() == verse; ar.Advance()) AppendOnce(out, ar.Position());
+      for (; br.Valid() && br.Verse() == verse; br.Advance()) AppendOnce(out, br.Position());
+      continue;
+    }
+    TakeVerse(ar, av);
+    TakeVerse(br, bv);
+    MarkPartners(lo, hi, av, bv, aMarked, bMarked);
+    AppendMarked(av, aMarked, bv, bMarked, out);
+  }
+}
+
+// Not near by verses: the positions of a in a verse where b has none are all
+// kept; only in the verses both lists have are partners looked for.
+template <typename Reader>
+void NotNearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& out) {
+  const bool noPairs = lo > hi;  // an empty range has no partners
+  const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
+  std::vector<uint32_t> av, bv;
+  std::vector<uint8_t> aMarked, bMarked;
+  while (ar.Valid()) {
+    const uint32_t verse = ar.Verse();
+    if (br.Valid() && br.Verse() < verse) br.SkipToVerse(verse);
+    if (noPairs || !br.Valid() || br.Verse() != verse) {
+      for (; ar.Valid() && ar.Verse() == verse; ar.Advance()) AppendOnce(out, ar.Position());
+      continue;
+    }
+    if (wholeVerse) {  // every position of the verse has a partner
+      while (ar.Valid() && ar.Verse() == verse) ar.Advance();
+      continue;
+    }
+    TakeVerse(ar, av);
+    TakeVerse(br, bv);
+    MarkPartners(lo, hi, av, bv, aMarked, bMarked);
+    for (size_t i = 0; i < av.size(); ++i) {
+      if (!aMarked[i]) AppendOnce(out, av[i]);
+    }
+  }
 }
 
 // Makes room for n bytes of output at once rather than growing step by step; when
@@ -105,58 +213,79 @@ void MergeUnion(const Hits& left, const Hits& right, Hits& out) {
   // Every position's difference in the union is at most its difference in its own
   // list, so the union takes at most the bytes of both.
   Reserve(out, uint64_t{out.Length()} + left.Length() + right.Length());
-  HitsCursor a(left), b(right);
+  PositionReader a(left), b(right);
   while (a.Valid() && b.Valid()) {
     const uint32_t x = a.Position(), y = b.Position();
     if (x < y) {
       AppendOnce(out, x);
-      a.Next();
+      a.Advance();
     } else if (y < x) {
       AppendOnce(out, y);
-      b.Next();
+      b.Advance();
     } else {
       AppendOnce(out, x);
-      a.Next();
-      b.Next();
+      a.Advance();
+      b.Advance();
     }
   }
-  for (; a.Valid(); a.Next()) AppendOnce(out, a.Position());
-  for (; b.Valid(); b.Next()) AppendOnce(out, b.Position());
+  for (; a.Valid(); a.Advance()) AppendOnce(out, a.Position());
+  for (; b.Valid(); b.Advance()) AppendOnce(out, b.Position());
+}
+
+void MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
+  if (lists.size() == 2) return MergeUnion(*lists[0], *lists[1], out);
+  uint64_t bytes = out.Length();
+  std::vector<PositionReader> readers;
+  readers.reserve(lists.size());
+  for (const Hits* list : lists) {
+    bytes += list->Length();
+    readers.emplace_back(*list);
+    if (!readers.back().Valid()) readers.pop_back();
+  }
+  Reserve(out, bytes);  // as for two lists: at most the bytes of all
+  while (!readers.empty()) {
+    uint32_t lowest = readers[0].Position();
+    for (size_t i = 1; i < readers.size(); ++i) lowest = std::min(lowest, readers[i].Position());
+    AppendOnce(out, lowest);
+    for (size_t i = 0; i < readers.size();) {
+      PositionReader& r = readers[i];
+      if (r.Position() == lowest) r.Advance();
+      if (r.Valid()) {
+        ++i;
+      } else {
+        r = readers.back();
+        readers.pop_back();
+      }
+    }
+  }
 }
 
 void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
-  Near(lo, hi, left, right, out);
+  PositionReader a(left), b(right);
+  NearInCommonVerses(lo, hi, a, b, out);
 }
 
-void MergeNotNear(int32_t lo32, int32_t hi32, const Hits& left, const Hits& right, Hits& out) {
-  const int64_t lo = lo32, hi = hi32;
+void MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
   Reserve(out, uint64_t{out.Length()} + left.Length());  // a part of left
-  HitsCursor b(right);
-  bool haveY = false, haveQ = false;
-  uint32_t y = 0, q = 0;  // the current position of right; its last partner found
-  for (HitsCursor a(left); a.Valid(); a.Next()) {
-    const uint32_t x = a.Position();
-    bool partner = haveQ && VerseOf(q) == VerseOf(x) && Distance(x, q) >= lo;
-    if (!partner) {
-      while (haveY ? (VerseOf(y) < VerseOf(x) || Distance(x, y) < lo) && b.HasNext()
-                   : b.Valid()) {
-        if (haveY) b.Next();
-        y = b.Position();
-        haveY = true;
-      }
-      if (haveY && VerseOf(y) >= VerseOf(x) && Distance(x, y) >= lo) {
-        while (VerseOf(y) <= VerseOf(x) && Distance(x, y) <= hi) {
-          partner = true;
-          q = y;
-          haveQ = true;
-          if (!b.HasNext()) break;
-          b.Next();
-          y = b.Position();
-        }
-      }
-    }
-    if (!partner) AppendOnce(out, x);
-  }
+  PositionReader a(left), b(right);
+  NotNearInCommonVerses(lo, hi, a, b, out);
+}
+
+void MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+                       const std::vector<const Hits*>& right, Hits& out) {
+  if (left.size() == 1 && right.size() == 1) return MergeNear(lo, hi, *left[0], *right[0], out);
+  UnionReader a(left), b(right);
+  NearInCommonVerses(lo, hi, a, b, out);
+}
+
+void MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+                          const std::vector<const Hits*>& right, Hits& out) {
+  if (left.size() == 1 && right.size() == 1) return MergeNotNear(lo, hi, *left[0], *right[0], out);
+  uint64_t bytes = out.Length();
+  for (const Hits* list : left) bytes += list->Length();
+  Reserve(out, bytes);
+  UnionReader a(left), b(right);
+  NotNearInCommonVerses(lo, hi, a, b, out);
 }
 
 ListResult UnionLists(int32_t, int32_t, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
@@ -178,6 +307,45 @@ ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
   return Finish(std::move(merged));
 }
 
+
+namespace {
+
+// The operands of one side, equal lists once (as for a union).
+std::vector<const Hits*> Operands(const std::vector<std::unique_ptr<Hits>>& lists) {
+  std::vector<const Hits*> operands;
+  for (const std::unique_ptr<Hits>& list : lists) {
+    const Hits& l = OrEmpty(list);
+    const auto same = [&l](const Hits* o) {
+      return o->Length() == l.Length() && (l.Length() == 0 || std::memcmp(o->Data(), l.Data(), l.Length()) == 0);
+    };
+    if (std::none_of(operands.begin(), operands.end(), same)) operands.push_back(&l);
+  }
+  if (operands.empty()) operands.push_back(&OrEmpty(nullptr));
+  return operands;
+}
+
+}  // namespace
+
+ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists) {
+  Hits merged;
+  MergeUnionOfMany(Operands(lists), merged);
+  return Finish(std::move(merged));
+}
+
+ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                        std::vector<std::unique_ptr<Hits>> right) {
+  Hits merged;
+  MergeNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
+  return Finish(std::move(merged));
+}
+
+ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                           std::vector<std::unique_ptr<Hits>> right) {
+  Hits merged;
+  MergeNotNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
+  return Finish(std::move(merged));
+}
+
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {
   ListResult r;
   r.list = std::make_unique<Hits>();
@@ -190,12 +358,27 @@ ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {
   return r;
 }
 
+ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntry& entry) {
+  ListResult r;
+  // Room for the list as it is (it grows in the usual steps): most lists are far
+  // shorter than a step, which would be cleared for nothing at every read.
+  const uint32_t room = entry.listLength > 0 && static_cast<uint32_t>(entry.listLength) < Hits::kListCapacity
+                            ? static_cast<uint32_t>(entry.listLength) + 1
+                            : Hits::kListCapacity;
+  r.list = std::make_unique<Hits>(room, Hits::kListStep);
+  if (!r.list->ReadRange(wordLists, fileLength, entry.listOffset, entry.listLength)) {
+    r.list->Clear();
+    r.error = kListErrorRead;
+  }
+  return r;
+}
+
 void ToVerseSet(const Hits& list, BitVector& set) {
   set.Clear();
   const auto bits = static_cast<uint32_t>(set.BitCount());
   uint32_t previous = UINT32_MAX;  // words of one verse come together: set it once
-  for (HitsCursor c(list); c.Valid(); c.Next()) {
-    const uint32_t v = VerseOf(c.Position());
+  for (PositionReader c(list); c.Valid(); c.Advance()) {
+    const uint32_t v = c.Verse();
     if (v == previous) continue;
     previous = v;
     if (v < bits) set.Set(static_cast<int32_t>(v));  // Set keeps the count

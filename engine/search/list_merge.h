@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "engine/search/bit_vector.h"
 #include "engine/search/hits.h"
@@ -34,11 +35,19 @@ struct ListResult {
 // The merges proper, into an empty out; the operands are only read.
 // Union: every position of either list once (lo, hi are ignored).
 void MergeUnion(const Hits& left, const Hits& right, Hits& out);
+// Union of any number of lists, every position once, in one pass over them all.
+void MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out);
 // Near: every position of left with a partner in right, and every position of
 // right that is the partner of a position of left; ascending, each once.
 void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
 // Not near: every position of left that has no partner in right.
 void MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
+// Near and not near of the unions of each side's lists, the unions read as they
+// are merged rather than written out first.
+void MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+                       const std::vector<const Hits*>& right, Hits& out);
+void MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+                          const std::vector<const Hits*>& right, Hits& out);
 
 // The combining operations of query evaluation: each builds a new list (capacity
 // and step 8192), frees both operands (a null operand is an empty list) and
@@ -47,11 +56,20 @@ ListResult UnionLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::u
 ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right);
 ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                         std::unique_ptr<Hits> right);
+// The union of a whole chain a | (b | (c | ...)) at once; frees the operands.
+ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists);
+// NearLists and NotNearLists of the unions of each side's lists; free them all.
+ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                        std::vector<std::unique_ptr<Hits>> right);
+ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                           std::vector<std::unique_ptr<Hits>> right);
 
 // Reads the list of an index entry from the open word.d3: listLength bytes at
 // listOffset. kListErrorRead when the entry's bounds are not sound or the seek or
 // the read falls short.
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry);
+// The same from a word.d3 whose length is known (the open index keeps it).
+ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntry& entry);
 
 // Clears set and sets the verse of every position of list (verses beyond the set
 // are left out).

@@ -119,12 +119,14 @@ TEST(ListMerge, WorkedExamples) {
 Positions RandomList(std::mt19937& rng, uint32_t firstVerse, uint32_t verses, int maxSize) {
   std::uniform_int_distribution<int> size(0, maxSize);
   std::uniform_int_distribution<uint32_t> verse(firstVerse, firstVerse + verses - 1);
-  std::uniform_int_distribution<int> kind(0, 5);
+  std::uniform_int_distribution<int> kind(0, 11);
   std::uniform_int_distribution<uint32_t> word(1, 63);
   std::set<uint32_t> out;
   for (int n = size(rng); n > 0; --n) {
+    // Word 0 never comes from the text, but it makes the widest distance in a
+    // verse (63) possible.
     const int k = kind(rng);
-    out.insert(At(verse(rng), k == 0 ? 1 : k == 1 ? 63 : word(rng)));
+    out.insert(At(verse(rng), k < 2 ? 1 : k < 4 ? 63 : k == 4 ? 0 : word(rng)));
   }
   return Positions(out.begin(), out.end());
 }
@@ -142,7 +144,13 @@ TEST(ListMerge, AgreesWithTheDefinitionsOnRandomListsAndRanges) {
     const Positions b = RandomList(rng, base, verses, 24);
     int lo = bound(rng), hi = bound(rng);
     switch (shape(rng)) {
-      case 0: lo = -128, hi = 128; break;                 // the default range
+      case 0:  // the default range, or one about the widest distance in a verse
+        if (round % 2 == 0) {
+          lo = -128, hi = 128;
+        } else {
+          lo = -62 - round % 3, hi = 62 + round / 2 % 3;
+        }
+        break;
       case 1: if (lo > hi) std::swap(lo, hi); break;      // any ordered range
       case 2: lo = std::abs(lo), hi = lo + std::abs(hi) % 5; break;  // after only
       case 3: hi = -std::abs(hi), lo = hi - std::abs(lo) % 5; break;  // before only
@@ -153,6 +161,99 @@ TEST(ListMerge, AgreesWithTheDefinitionsOnRandomListsAndRanges) {
     ASSERT_EQ(Near(lo, hi, a, b), BruteNear(lo, hi, a, b));
     ASSERT_EQ(NotNear(lo, hi, a, b), BruteNotNear(lo, hi, a, b));
     ASSERT_EQ(Union(a, b), BruteUnion(a, b));
+  }
+}
+
+TEST(ListMerge, AUnionOfManyListsIsTheUnionOfAll) {
+  std::mt19937 rng(15);
+  for (int round = 0; round < 3000; ++round) {
+    const int k = round % 7;  // 0 to 6 lists
+    std::vector<std::unique_ptr<Hits>> lists;
+    std::set<uint32_t> expected;
+    Positions previous;
+    for (int i = 0; i < k; ++i) {
+      if (i == 3 && round % 11 == 0) {  // a missing operand is an empty list
+        lists.push_back(nullptr);
+        continue;
+      }
+      // Now and then a list repeats the one before it, as a word's entries do.
+      const Positions p = i > 0 && round % 5 == 0 ? previous : RandomList(rng, round % 3 == 0 ? 65534 : 0, 6, 30);
+      expected.insert(p.begin(), p.end());
+      lists.push_back(List(p));
+      previous = p;
+    }
+    ListResult r = UnionOfManyLists(std::move(lists));
+    ASSERT_EQ(r.error, 0);
+    ASSERT_EQ(Read(*r.list), Positions(expected.begin(), expected.end())) << "round " << round;
+  }
+}
+
+TEST(ListMerge, NearAndNotNearOfUnionsAreThoseOfTheUnionsWrittenOut) {
+  std::mt19937 rng(1263);
+  std::uniform_int_distribution<int> bound(-70, 70);
+  for (int round = 0; round < 3000; ++round) {
+    // One to three lists a side, over few verses so that they meet often.
+    auto side = [&](std::set<uint32_t>* all) {
+      std::vector<std::unique_ptr<Hits>> lists;
+      for (int i = 0, n = 1 + round % 3; i < n; ++i) {
+        const Positions p = RandomList(rng, round % 2 == 0 ? 0 : 65534, 3, 12);
+        all->insert(p.begin(), p.end());
+        lists.push_back(List(p));
+      }
+      return lists;
+    };
+    std::set<uint32_t> a, b;
+    std::vector<std::unique_ptr<Hits>> left = side(&a), right = side(&b);
+    std::vector<std::unique_ptr<Hits>> left2, right2;
+    for (const auto& l : left) left2.push_back(std::make_unique<Hits>(*l));
+    for (const auto& r : right) right2.push_back(std::make_unique<Hits>(*r));
+    int lo = bound(rng), hi = bound(rng);
+    if (round % 3 == 0) lo = -128, hi = 128;
+    if (round % 3 == 1 && lo > hi) std::swap(lo, hi);
+    const Positions ua(a.begin(), a.end()), ub(b.begin(), b.end());
+    SCOPED_TRACE(::testing::Message() << "round " << round << " range " << lo << ".." << hi);
+    ListResult near = NearOfUnions(lo, hi, std::move(left), std::move(right));
+    ASSERT_EQ(near.error, 0);
+    ASSERT_EQ(Read(*near.list), BruteNear(lo, hi, ua, ub));
+    ListResult notNear = NotNearOfUnions(lo, hi, std::move(left2), std::move(right2));
+    ASSERT_EQ(notNear.error, 0);
+    ASSERT_EQ(Read(*notNear.list), BruteNotNear(lo, hi, ua, ub));
+  }
+}
+
+// A list of any bytes, as a damaged word.d3 could hold.
+struct RawList : Hits {
+  explicit RawList(const std::vector<uint8_t>& bytes) : Hits(static_cast<uint32_t>(bytes.size()) + 1, 0) {
+    std::copy(bytes.begin(), bytes.end(), Data());
+    SetLength(static_cast<uint32_t>(bytes.size()));
+  }
+};
+
+TEST(PositionReader, ReadsWhatTheCursorReadsEvenInDamagedLists) {
+  // Random bytes of every form of packed number, cut anywhere: the reader and the
+  // cursor give the same positions, and skipping to a verse stops where the
+  // cursor's positions first reach it.
+  std::mt19937 rng(63);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<uint8_t> bytes;
+    for (int i = round % 40; i > 0; --i) {
+      const int b = byte(rng);
+      bytes.push_back(static_cast<uint8_t>(round % 4 == 0 ? b : b % 0xC0));  // mostly one and two bytes
+    }
+    const RawList list(bytes);
+    Positions byCursor;
+    for (HitsCursor c(list); c.Valid(); c.Next()) byCursor.push_back(c.Position());
+    Positions byReader;
+    for (PositionReader r(list); r.Valid(); r.Advance()) byReader.push_back(r.Position());
+    ASSERT_EQ(byReader, byCursor) << "round " << round;
+    if (byCursor.empty()) continue;
+    const uint32_t verse = byCursor[byCursor.size() / 2] >> 6;
+    PositionReader r(list);
+    r.SkipToVerse(verse);
+    const auto first = std::find_if(byCursor.begin(), byCursor.end(), [&](uint32_t p) { return (p >> 6) >= verse; });
+    ASSERT_TRUE(r.Valid());
+    EXPECT_EQ(r.Position(), *first) << "round " << round;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/search/morphology.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/search/stem_dictionary_format.h"
 #include "engine/search/stem_hash.h"
 #include "engine/search/word_index.h"
+#include "engine/text/database_file.h"
 
 namespace zelmar {
 namespace {
@@ -15,24 +17,19 @@ namespace {
 std::vector<FlexNode> endingTree;
 ParadigmTable paradigms;
 StemBlockIndex stemBlockIndex;
-std::FILE* stemDictionary = nullptr;
-long stemDictionaryLength = 0;
+// mcillroy.yx, held whole once open (tens of kilobytes): a look-up reads a block
+// per candidate stem, which would otherwise be a seek and a read each.
+bool stemDictionaryOpen = false;
+std::string stemDictionaryBytes;
+int32_t stemEntryCount = 0;  // entries of all blocks: the stem keys are 0 .. count-1
 
-// The one block buffer, remembered so that the hashes of one word that fall into
-// the same block read it once.
-uint8_t blockBuffer[kStemBlockSize];
-long cachedBlock = -1;
+// The block of the look-up.
+const uint8_t* blockBuffer = nullptr;
 
 bool ReadBlock(size_t block) {
-  if (stemDictionary == nullptr) return false;
-  const long b = static_cast<long>(block);
-  if (b == cachedBlock) return true;
-  cachedBlock = -1;
-  if (std::fseek(stemDictionary, b * static_cast<long>(kStemBlockSize), SEEK_SET) != 0 ||
-      std::fread(blockBuffer, 1, kStemBlockSize, stemDictionary) != kStemBlockSize) {
-    return false;
-  }
-  cachedBlock = b;
+  blockBuffer = nullptr;
+  if (!stemDictionaryOpen || block >= stemDictionaryBytes.size() / kStemBlockSize) return false;
+  blockBuffer = reinterpret_cast<const uint8_t*>(stemDictionaryBytes.data()) + block * kStemBlockSize;
   return true;
 }
 
@@ -111,7 +108,11 @@ bool LoadParadigmRefs(std::FILE* file) {
 bool LoadParadigmEndings(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  return paradigms.LoadElements(bytes) || Rejected();
+  if (paradigms.LoadElements(bytes)) return true;
+  // Paradigms that pass the end or endings out of order: paradigm.yx1 is the one
+  // at fault when its layout is not its writer's.
+  if (!paradigms.RefsInWriterOrder()) BlameDatabaseFile("paradigm.yx1");
+  return Rejected();
 }
 
 bool LoadStemBlockIndex(std::FILE* file) {
@@ -120,33 +121,85 @@ bool LoadStemBlockIndex(std::FILE* file) {
   return stemBlockIndex.Load(bytes) || Rejected();
 }
 
+namespace {
+
+// mcillroy.yx is the last of the morphology files: it is read through once and
+// checked against the three before it. When they disagree, the file the fault
+// lies in is named: the blocks read alone tell whether mcillroy.yx is whole; if
+// it is, an index that does not describe it is the damaged one; paradigm.yx
+// must hold no element that no paradigm of paradigm.yx1 uses.
+bool MatchesItsPartners(std::string_view bytes) {
+  std::vector<StemBlockSummary> blocks;
+  if (!SummariseStemBlocks(bytes, &blocks)) return false;
+  switch (stemBlockIndex.FitOf(blocks)) {
+    case StemBlockIndex::Fit::kFits:
+      break;
+    case StemBlockIndex::Fit::kOtherBlockCount:
+      // Fewer blocks: mcillroy.yx was cut at a block boundary; more: its index lost some.
+      if (blocks.size() > stemBlockIndex.block_count()) BlameDatabaseFile("mcillroy.yx0");
+      return false;
+    case StemBlockIndex::Fit::kOtherBases:
+      // The blocks' own entry counts hold (their keys fill their key areas): the
+      // bases of the index are wrong.
+      BlameDatabaseFile("mcillroy.yx0");
+      return false;
+    case StemBlockIndex::Fit::kKeysPastSeparator:
+      // A key or a separator changed; the keys, 60 times as many, are taken to be it.
+      return false;
+  }
+  if (!paradigms.AllElementsUsed()) {
+    // Elements after the last paradigm's: paradigm.yx1 lost paradigms when the
+    // stem dictionary names paradigms past its end or its layout is not its
+    // writer's, else paradigm.yx has bytes after its last paradigm. (A paradigm number past the end alone is allowed:
+    // it matches no ending.)
+    int maxParadigm = -1;
+    for (const StemBlockSummary& b : blocks) maxParadigm = std::max(maxParadigm, b.maxParadigm);
+    const bool refsLost = maxParadigm >= static_cast<int>(paradigms.paradigm_count());
+    BlameDatabaseFile(refsLost || !paradigms.RefsInWriterOrder() ? "paradigm.yx1" : "paradigm.yx");
+    return false;
+  }
+  stemEntryCount = 0;
+  for (const StemBlockSummary& b : blocks) stemEntryCount += static_cast<int32_t>(b.entries);
+  return true;
+}
+
+}  // namespace
+
 bool OpenStemDictionary(const char* path) {
-  if (stemDictionary != nullptr) std::fclose(stemDictionary);
-  stemDictionary = nullptr;
-  cachedBlock = -1;
-  std::FILE* file = std::fopen(path, "rb");
+  stemDictionaryOpen = false;
+  stemDictionaryBytes.clear();
+  blockBuffer = nullptr;
+  std::int64_t length = 0;
+  std::FILE* file = OpenDatabaseFile(path, kMaxStemDictionaryBytes, &length);
   if (file == nullptr) return false;
-  const long length = FileLength(file);
-  // Every block the index names must be there whole.
-  if (length < 0 || length != static_cast<long>(stemBlockIndex.block_count() * kStemBlockSize)) {
-    const int reason = length < 0 ? errno : 0;
-    std::fclose(file);
+  std::string bytes;
+  bool ok = ReadRestOfFile(file, &bytes);
+  int reason = errno;
+  if (ok && (static_cast<std::int64_t>(bytes.size()) != length || !MatchesItsPartners(bytes))) {
+    ok = false;
+    reason = 0;
+  }
+  std::fclose(file);
+  if (!ok) {
     errno = reason;
     return false;
   }
-  stemDictionary = file;
-  stemDictionaryLength = length;
+  stemDictionaryBytes = std::move(bytes);
+  stemDictionaryOpen = true;
   return true;
 }
+
+int32_t StemEntryCount() { return stemDictionaryOpen ? stemEntryCount : 0; }
 
 void UnloadMorphology() {
   endingTree.clear();
   paradigms.Clear();
   stemBlockIndex.Clear();
-  if (stemDictionary != nullptr) std::fclose(stemDictionary);
-  stemDictionary = nullptr;
-  stemDictionaryLength = 0;
-  cachedBlock = -1;
+  stemDictionaryOpen = false;
+  stemDictionaryBytes.clear();
+  stemDictionaryBytes.shrink_to_fit();
+  blockBuffer = nullptr;
+  stemEntryCount = 0;
 }
 
 void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) {

@@ -25,6 +25,9 @@ bool LoadParadigmEndings(std::FILE* file);     // paradigm.yx
 bool LoadStemBlockIndex(std::FILE* file);      // mcillroy.yx0
 bool OpenStemDictionary(const char* path);     // mcillroy.yx (kept open)
 void UnloadMorphology();                       // frees the tables, closes mcillroy.yx
+// The number of stem-dictionary entries: the stem keys are 0 .. count-1. 0 when
+// mcillroy.yx is not open.
+int32_t StemEntryCount();
 
 // Looks a word up. word is as the lexer delivers it: code page 866, lower case,
 // length characters (at most 49 in a query); capitals is the number of capitals

@@ -186,7 +186,8 @@ TEST_F(MorphologyTest, AHashEqualToABlockSeparatorIsFound) {
     if (std::find(separators.begin(), separators.end(), h) != separators.end()) break;
   }
   ASSERT_LT(fill, 500);
-  for (int k = fill; k > 0; --k) f_.RawStem(h - static_cast<uint32_t>(k) * 900, 4095);
+  // Each with a list, as the writer gives every stem entry that no related key reaches.
+  for (int k = fill; k > 0; --k) f_.RawStem(h - static_cast<uint32_t>(k) * 900, 4095, {65});
   Open();
   EXPECT_EQ(Keys("столом"), std::vector<int32_t>{f_.StemKey("стол", masculine_)});
   // The hash just below the separator lives in block 0 and is not стол's.

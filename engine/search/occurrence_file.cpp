@@ -26,6 +26,36 @@ bool DecodeOccurrenceList(std::string_view list, std::vector<uint32_t>* position
   return true;
 }
 
+bool IsSoundOccurrenceList(const uint8_t* list, size_t length) {
+  if (length == 0) return false;
+  uint64_t position = 0;
+  size_t at = 0;
+  // Every list a search reads is checked: the one- and two-byte differences that
+  // nearly all positions take are read here without a branch on which, and the
+  // faults are gathered and looked at once at the end (the positions only grow,
+  // by less than 2^14 a step, so the last one tells whether any passed 32 bits).
+  uint32_t faults = 0;
+  while (length - at >= 2 && list[at] < 0xC0) {
+    const uint32_t b = list[at];
+    const uint32_t two = b >> 7;
+    const uint32_t mask = 0u - two;
+    const uint32_t delta = (b & ~mask) | (((b & 0x3Fu) << 8 | list[at + 1]) & mask);
+    at += 1 + two;
+    position += delta;
+    faults |= static_cast<uint32_t>(delta == 0) | static_cast<uint32_t>(position % 64 == 0);
+  }
+  if (faults != 0 || position > UINT32_MAX) return false;
+  while (at < length) {
+    uint32_t delta = 0;
+    const int used = ReadPackedNumber(list + at, length - at, &delta);
+    if (used == 0 || delta == 0) return false;
+    position += delta;
+    if (position > UINT32_MAX || position % 64 == 0) return false;
+    at += static_cast<size_t>(used);
+  }
+  return true;
+}
+
 bool EncodeOccurrenceList(const std::vector<uint32_t>& positions, std::string* list) {
   list->clear();
   uint32_t previous = 0;
@@ -54,17 +84,15 @@ bool OccurrenceFileBuilder::Place(std::string_view list, WordEntry* entry, std::
   return true;
 }
 
-bool OccurrenceFile::Open(const char* path, int64_t minimumLength) {
+bool OccurrenceFile::Open(const char* path) {
   Close();
-  std::FILE* file = std::fopen(path, "rb");
+  // Lists are found by 32-bit offsets and end within 2 GiB.
+  int64_t length = 0;
+  std::FILE* file = OpenDatabaseFile(path, INT32_MAX, &length);
   if (file == nullptr) return false;
-  const long length = FileLength(file);
-  if (length < 0 || length < minimumLength) {
-    const int reason = length < 0 ? errno : 0;
-    std::fclose(file);
-    errno = reason;
-    return false;
-  }
+  // Lists are read one at a time at scattered offsets: a stream buffer would read
+  // (and copy) more than the list each time, so the reads go straight through.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   file_ = file;
   length_ = length;
   return true;

@@ -18,6 +18,11 @@ namespace zelmar {
 // does not strictly ascend.
 bool DecodeOccurrenceList(std::string_view list, std::vector<uint32_t>* positions);
 
+// True when a coded list is one word.d3's writer could have made: differences of
+// at least 1 that end with the list, every position a word (1 .. 63) of a verse.
+// Cheaper than decoding it.
+bool IsSoundOccurrenceList(const uint8_t* list, size_t length);
+
 // Codes ascending positions as a list (the builder's lists come from Hits; this is
 // the same coding, for tools and tests). False when they do not strictly ascend
 // or a difference passes 29 bits.
@@ -44,10 +49,10 @@ class OccurrenceFile {
   OccurrenceFile(const OccurrenceFile&) = delete;
   OccurrenceFile& operator=(const OccurrenceFile&) = delete;
 
-  // Opens the file; false (errno 0) when it is shorter than minimumLength, the end
-  // of the furthest list word.d1 locates.
-  bool Open(const char* path, int64_t minimumLength);
+  // Opens the file; false when it cannot be opened.
+  bool Open(const char* path);
   void Close();
+  int64_t length() const { return length_; }
   std::FILE* handle() const { return file_; }
   // The bytes of the list an entry locates; false when the read fails.
   bool Read(const WordEntry& entry, std::string* list) const;

@@ -1,5 +1,6 @@
 #include "engine/search/paradigm_format.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/search/file_bytes.h"
@@ -93,17 +94,45 @@ bool ParadigmTable::LoadElements(std::string_view bytes) {
   // E elements take (3E+1)/2 bytes; no other length is a whole file.
   const size_t count = (2 * bytes.size()) / 3;
   if (ParadigmElementBytes(count) != bytes.size()) return false;
-  size_t used = 0;
   for (const ParadigmRef& r : refs_) {
-    if (r.count == 0) continue;
-    const size_t end = size_t{r.start} + r.count;
-    if (end > count) return false;
-    if (end > used) used = end;
+    if (r.count != 0 && size_t{r.start} + r.count > count) return false;
   }
-  if (used != count) return false;
   elements_.assign(bytes.data(), bytes.size());
   elementCount_ = count;
+  for (const ParadigmRef& r : refs_) {
+    for (size_t i = 1; i < r.count; ++i) {
+      if (Element(size_t{r.start} + i) <= Element(size_t{r.start} + i - 1)) {
+        elements_.clear();
+        elementCount_ = 0;
+        return false;
+      }
+    }
+  }
   return true;
+}
+
+bool ParadigmTable::RefsInWriterOrder() const {
+  size_t end = 0;
+  std::vector<bool> starts;
+  for (const ParadigmRef& r : refs_) {
+    if (r.count == 0) return false;  // the writer makes no paradigm without endings
+    if (r.start == end) {
+      starts.resize(end + 1);
+      starts[end] = true;
+      end += r.count;
+    } else if (r.start >= starts.size() || !starts[r.start] || size_t{r.start} + r.count > end) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParadigmTable::AllElementsUsed() const {
+  size_t used = 0;
+  for (const ParadigmRef& r : refs_) {
+    if (r.count != 0) used = std::max(used, size_t{r.start} + r.count);
+  }
+  return used == elementCount_;
 }
 
 void ParadigmTable::Clear() {

@@ -28,6 +28,10 @@ inline constexpr int kMaxEndingNumber = 4095;       // ending numbers take 12 bi
 inline constexpr int kMaxParadigmEndings = 255;
 inline constexpr int kMaxParadigmElements = 65535;  // element indices are 16-bit
 
+// The most the two files can hold: paradigm numbers take 12 bits; a paradigm's
+// elements begin at a 16-bit index.
+inline constexpr uint64_t kMaxParadigmRefBytes = uint64_t{kParadigmRefSize} * kMaxParadigms;
+
 struct ParadigmRef {
   uint16_t start = 0;
   uint8_t count = 0;
@@ -35,6 +39,7 @@ struct ParadigmRef {
 
 // Bytes that E packed elements take.
 constexpr size_t ParadigmElementBytes(size_t elements) { return (3 * elements + 1) / 2; }
+inline constexpr uint64_t kMaxParadigmElementBytes = ParadigmElementBytes(kMaxParadigmElements + kMaxParadigmEndings);
 
 // Writes the paradigms, paradigm number = index in the vector. Each is a strictly
 // ascending list of ending numbers (0..4095), at most 255 of them. Paradigms with
@@ -50,9 +55,15 @@ class ParadigmTable {
   // paradigm.yx1: false when empty or its length is no multiple of 3.
   bool LoadRefs(std::string_view bytes);
   // paradigm.yx, after LoadRefs: false when empty, of a length that no element
-  // count gives, or when a paradigm's elements pass its end or the last element
-  // belongs to no paradigm.
+  // count gives, or when a paradigm's elements pass its end or do not ascend.
   bool LoadElements(std::string_view bytes);
+  // True when the refs are laid out as the writer lays them: each paradigm's
+  // elements either follow all those before them or are an earlier paradigm's.
+  // A paradigm.yx1 that breaks this is damaged, not its paradigm.yx.
+  bool RefsInWriterOrder() const;
+  // True when the last element belongs to some paradigm, as the writer leaves it:
+  // false means elements after those of the last paradigm, or paradigms lost.
+  bool AllElementsUsed() const;
   void Clear();
 
   size_t paradigm_count() const { return refs_.size(); }

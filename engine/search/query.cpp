@@ -21,8 +21,44 @@ ListResult tRequest::NearLists(int32_t, int32_t, std::unique_ptr<Hits>, std::uni
 ListResult tRequest::NotNearLists(int32_t, int32_t, std::unique_ptr<Hits>, std::unique_ptr<Hits>) {
   return {};
 }
+ListResult tRequest::UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) {
+  if (lists.empty()) return {};
+  ListResult r{std::move(lists.back()), 0};
+  for (size_t i = lists.size() - 1; i-- > 0 && r.error == 0;) {
+    r = UnionLists(kDefaultLo, kDefaultHi, std::move(lists[i]), std::move(r.list));
+  }
+  return r;
+}
+namespace {
+
+// The unions of both sides by UnionOfLists, then op on them.
+template <typename Combine>
+ListResult CombineUnions(tRequest& request, std::vector<std::unique_ptr<Hits>> left,
+                         std::vector<std::unique_ptr<Hits>> right, Combine combine) {
+  ListResult l = request.UnionOfLists(std::move(left));
+  if (l.error != 0) return l;
+  ListResult r = request.UnionOfLists(std::move(right));
+  if (r.error != 0) return r;
+  return combine(std::move(l.list), std::move(r.list));
+}
+
+}  // namespace
+
+ListResult tRequest::NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                  std::vector<std::unique_ptr<Hits>> right) {
+  return CombineUnions(*this, std::move(left), std::move(right), [&](auto l, auto r) {
+    return NearLists(lo, hi, std::move(l), std::move(r));
+  });
+}
+ListResult tRequest::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                     std::vector<std::unique_ptr<Hits>> right) {
+  return CombineUnions(*this, std::move(left), std::move(right), [&](auto l, auto r) {
+    return NotNearLists(lo, hi, std::move(l), std::move(r));
+  });
+}
 ListResult tRequest::ReadWordList(const WordEntry&) { return {}; }
 int tRequest::LookUpWord(std::string_view, int, std::vector<WordEntry>&) { return 0; }
+int tRequest::FinishList(Hits&) { return 0; }
 
 void tRequest::SetError(int code, int position) {
   if (errorCode == 0) {
@@ -39,6 +75,7 @@ class Parser {
 
   void Run() {
     request_.root = std::make_unique<tNode>();
+    if (RefuseCharacters()) return;
     Next();
     SkipSpace();
     Expr(*request_.root, 0);
@@ -75,9 +112,24 @@ class Parser {
     node.left = std::move(left);
   }
 
+  // Error 11 at the column of the first refused byte; the lexer would skip it.
+  bool RefuseCharacters() {
+    const std::string& text = request_.text;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+      const auto c = static_cast<uint8_t>(text[i]);
+      if (c == '\n') lineStart = i + 1;
+      if (IsRefusedQueryByte(c)) {
+        request_.SetError(kQueryBadCharacter, static_cast<int>(i - lineStart));
+        return true;
+      }
+    }
+    return false;
+  }
+
   bool TooDeep(int depth) {
     if (depth < kMaxQueryDepth) return false;
-    Error(kQueryNoMemory);
+    Error(kQueryTooDeep);
     return true;
   }
 
@@ -90,6 +142,8 @@ class Parser {
     Next();
     SkipSpace();
     if (IsPunctuation('/')) {
+      // A union takes no distance; the distance is read only to go on parsing.
+      Error(kQueryExpectedWord);
       Next();
       Distance(node);
     }
@@ -222,6 +276,7 @@ class Parser {
       if (SignedNumber(&lo)) {
         SkipSpace();
         if (SignedNumber(&hi)) {
+          SkipSpace();
           if (!IsPunctuation(')')) {
             Error(kQueryMissingParenthesis);
           } else if (lo > hi) {
@@ -248,8 +303,57 @@ class Parser {
   std::vector<WordEntry> entries_;
 };
 
+void EvaluateNode(tRequest& request, tNode& node, int position);
+
+// The operands of a chain of unions (a word's entries, a | b | c): the nodes
+// under the '|' nodes, left to right.
+void CollectUnionOperands(tNode& node, std::vector<tNode*>& operands) {
+  if (node.op == '|' && node.left && node.right) {
+    CollectUnionOperands(*node.left, operands);
+    CollectUnionOperands(*node.right, operands);
+  } else {
+    operands.push_back(&node);
+  }
+}
+
+// The lists of the operands of node's union chain (node itself when it is no
+// union), each evaluated in the order of the tree; false after an error.
+bool EvaluateUnionOperands(tRequest& request, tNode& node, int position,
+                           std::vector<std::unique_ptr<Hits>>& lists) {
+  std::vector<tNode*> operands;
+  CollectUnionOperands(node, operands);
+  for (tNode* operand : operands) {
+    EvaluateNode(request, *operand, position);
+    if (request.errorCode != 0) return false;
+    lists.push_back(std::move(operand->list));
+  }
+  return true;
+}
+
+// A chain of unions in one merge instead of pair by pair.
+void EvaluateUnion(tRequest& request, tNode& node, int position) {
+  std::vector<std::unique_ptr<Hits>> lists;
+  if (!EvaluateUnionOperands(request, node, position, lists)) return;
+  ListResult r = request.UnionOfLists(std::move(lists));
+  node.list = std::move(r.list);
+  if (r.error != 0) request.SetError(r.error, position);
+}
+
+// '&' and '~' over operands that are unions (a word's entries, a group in
+// parentheses): the unions are read inside the merge, not written out first.
+void EvaluateProximity(tRequest& request, tNode& node, int position) {
+  std::vector<std::unique_ptr<Hits>> left, right;
+  if (!EvaluateUnionOperands(request, *node.left, position, left)) return;
+  if (!EvaluateUnionOperands(request, *node.right, position, right)) return;
+  ListResult r = node.op == '&' ? request.NearOfUnions(node.lo, node.hi, std::move(left), std::move(right))
+                                : request.NotNearOfUnions(node.lo, node.hi, std::move(left), std::move(right));
+  node.list = std::move(r.list);
+  if (r.error != 0) request.SetError(r.error, position);
+}
+
 void EvaluateNode(tRequest& request, tNode& node, int position) {
   if (request.errorCode != 0) return;
+  if (node.op == '|') return EvaluateUnion(request, node, position);
   if (node.op == 'i') {
     ListResult r = request.ReadWordList(node.entry);
     node.list = std::move(r.list);
@@ -257,6 +361,9 @@ void EvaluateNode(tRequest& request, tNode& node, int position) {
     return;
   }
   if (!node.left || !node.right) return;
+  if ((node.op == '&' || node.op == '~') && (node.left->op == '|' || node.right->op == '|')) {
+    return EvaluateProximity(request, node, position);
+  }
   EvaluateNode(request, *node.left, position);
   EvaluateNode(request, *node.right, position);
   if (request.errorCode != 0) return;
@@ -275,6 +382,12 @@ void EvaluateNode(tRequest& request, tNode& node, int position) {
 
 }  // namespace
 
+bool IsRefusedQueryByte(uint8_t c) {
+  if (c >= 0x80) return !IsCyrillicLetter(c);
+  if (c < 0x20) return !(c == ' ' || (c >= '\t' && c <= '\r'));
+  return c == 0x7F;
+}
+
 void Parse(tRequest& request) {
   request.errorCode = 0;
   request.errorPosition = 0;
@@ -284,6 +397,10 @@ void Parse(tRequest& request) {
 std::unique_ptr<Hits> Evaluate(tRequest& request) {
   if (request.errorCode != 0 || !request.root) return nullptr;
   EvaluateNode(request, *request.root, request.endPosition);
+  if (request.errorCode == 0 && request.root->list) {
+    const int error = request.FinishList(*request.root->list);
+    if (error != 0) request.SetError(error, request.endPosition);
+  }
   if (request.errorCode != 0) {
     request.root->list.reset();
     return nullptr;
@@ -314,12 +431,19 @@ const char* ErrorMessageOf(int code) {
     case kQueryExpectedNumber:  // Ожидалось число или левая открывающая скобка '('
       return "\xCE\xE6\xE8\xE4\xE0\xEB\xEE\xF1\xFC \xF7\xE8\xF1\xEB\xEE \xE8\xEB\xE8 \xEB\xE5\xE2\xE0\xFF "
              "\xEE\xF2\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE0\xFF \xF1\xEA\xEE\xE1\xEA\xE0 '('";
+    case kQueryTooDeep:  // Слишком глубокая вложенность запроса
+      return "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE3\xEB\xF3\xE1\xEE\xEA\xE0\xFF "
+             "\xE2\xEB\xEE\xE6\xE5\xED\xED\xEE\xF1\xF2\xFC \xE7\xE0\xEF\xF0\xEE\xF1\xE0";
     case kQueryBadRange:  // В диапазоне поиска первое значение должно быть не больше второго
       return "\xC2 \xE4\xE8\xE0\xEF\xE0\xE7\xEE\xED\xE5 \xEF\xEE\xE8\xF1\xEA\xE0 \xEF\xE5\xF0\xE2\xEE\xE5 "
              "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5 \xE4\xEE\xEB\xE6\xED\xEE \xE1\xFB\xF2\xFC \xED\xE5 "
              "\xE1\xEE\xEB\xFC\xF8\xE5 \xE2\xF2\xEE\xF0\xEE\xE3\xEE";
     case kQueryReadError:  // Ошибка при чтении файла
       return "\xCE\xF8\xE8\xE1\xEA\xE0 \xEF\xF0\xE8 \xF7\xF2\xE5\xED\xE8\xE8 \xF4\xE0\xE9\xEB\xE0";
+    case kQueryBadCharacter:  // В запросе допустимы только русские буквы, цифры и знаки операций
+      return "\xC2 \xE7\xE0\xEF\xF0\xEE\xF1\xE5 \xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xFB "
+             "\xF2\xEE\xEB\xFC\xEA\xEE \xF0\xF3\xF1\xF1\xEA\xE8\xE5 \xE1\xF3\xEA\xE2\xFB, "
+             "\xF6\xE8\xF4\xF0\xFB \xE8 \xE7\xED\xE0\xEA\xE8 \xEE\xEF\xE5\xF0\xE0\xF6\xE8\xE9";
     default: return "";
   }
 }

@@ -72,7 +72,8 @@ TEST(QueryParseTest, TreeShapes) {
       {"а /(-2   +5) б", "(1 &/-2..5 2)"},
       {"а ~/+1 б", "(1 ~/1..1 2)"},
       {"а ~ /2 б", "(1 ~/-2..2 2)"},
-      {"а | /5 б", "(1 |/-5..5 2)"},
+      {"а /(2 5 ) б", "(1 &/2..5 2)"},
+      {"а /(-2 5   ) б", "(1 &/-2..5 2)"},
       {"а /(5 5) б", "(1 &/5..5 2)"},
       {"а /32767 б", "(1 &/-32767..32767 2)"},
       {"а /-32768 б", "(1 &/-32768..-32768 2)"},
@@ -102,9 +103,8 @@ TEST(QueryParseTest, ErrorsWithCodeAndPosition) {
       {"а /(5 2) б", 9, 8},
       {"а / 3 б", 7, 4},
       {"а /( 2 5) б", 5, 5},
-      {"а /(2 5 ) б", 2, 8},
       {"а /(2,5) б", 5, 6},
-      {"а /(2 5 б", 2, 8},
+      {"а /(2 5 б", 2, 9},
       {"а /+ 3 б", 5, 5},
       {"а /- б", 5, 5},
       {"а /x б", 7, 4},
@@ -116,7 +116,17 @@ TEST(QueryParseTest, ErrorsWithCodeAndPosition) {
       {"а /(1 40000) б", 5, 11},
       {"а /-99999999999 б", 5, 15},
       {"а /4294967297 б", 5, 13},  // would wrap to 1 in 32 bits
-      {"а | /(3 1) б", 9, 10},
+      // A union takes no distance.
+      {"а | /5 б", 1, 5},
+      {"а |/(3 1) б", 1, 4},
+      {"а б | /+1 в", 1, 7},
+      // Only Russian letters, digits, white space and ASCII: the caret is under the
+      // refused character, which is refused before any syntax error.
+      {"а ░ б", 11, 2},
+      {"а №", 11, 2},
+      {"всё", 11, 2},
+      {"а\x01б", 11, 1},
+      {") а\n б \x7F", 11, 3},
       {"а , б", 1, 3},
       {"а б)", 1, 4},
       {"#1 а", 1, 1},
@@ -171,7 +181,7 @@ TEST(QueryParseTest, DeepNestingIsRefusedNotOverflowed) {
   for (int i = 0; i < 5000; ++i) q += "(";
   q += "а";
   const Parsed p = ParseQuery(q);
-  EXPECT_EQ(p.code, kQueryNoMemory);
+  EXPECT_EQ(p.code, kQueryTooDeep);
 
   std::string words;
   for (int i = 0; i < 100; ++i) words += "а ";
@@ -203,6 +213,7 @@ TEST(QueryEvaluateTest, CombinesTheListsOfTheTree) {
       {"а ~/+1 в", {64 * 9 + 2}},
       {"а | б", {64 * 5 + 1, 64 * 5 + 4, 64 * 9 + 2}},
       {"(а | б) в", {64 * 5 + 1, 64 * 5 + 2, 64 * 5 + 4, 64 * 9 + 2, 64 * 9 + 6}},
+      {"а | б | в ~ б", {64 * 5 + 1, 64 * 5 + 4, 64 * 9 + 2, 64 * 9 + 6}},
   };
   for (const Case& c : cases) {
     FakeRequest r(c.query, kWords, lists);
@@ -249,8 +260,11 @@ TEST(QueryErrorMessageTest, TextsOfTheCodes) {
   EXPECT_STREQ(ErrorMessage(r), "OK");
   // Code page 1251: "Неверно задано число".
   EXPECT_STREQ(ErrorMessageOf(kQueryBadNumber), "\xCD\xE5\xE2\xE5\xF0\xED\xEE \xE7\xE0\xE4\xE0\xED\xEE \xF7\xE8\xF1\xEB\xEE");
-  for (int code : {1, 2, 3, 4, 5, 6, 7, 9, 10}) EXPECT_GT(std::string(ErrorMessageOf(code)).size(), 10u) << code;
-  EXPECT_STREQ(ErrorMessageOf(8), "");
+  for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+    EXPECT_GT(std::string(ErrorMessageOf(code)).size(), 10u) << code;
+  }
+  EXPECT_STRNE(ErrorMessageOf(kQueryTooDeep), ErrorMessageOf(kQueryNoMemory));
+  EXPECT_STREQ(ErrorMessageOf(12), "");
 }
 
 }  // namespace

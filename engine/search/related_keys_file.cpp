@@ -32,16 +32,22 @@ bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std:
 bool RelatedKeysFile::Open(const char* path) {
   Close();
   std::vector<uint8_t> bytes;
-  if (!ReadRecordFile(path, kRelatedKeyRecordSize, &bytes)) return false;
+  if (!ReadRecordFile(path, kRelatedKeyRecordSize, kMaxRelatedKeyFileBytes, &bytes)) return false;
   int64_t previous = INT64_MIN;
+  int32_t largest = -1;
   for (size_t at = 0; at < bytes.size(); at += kRelatedKeyRecordSize) {
     const int32_t key = ReadInt32Le(bytes.data() + at);
-    if (key < previous) {
+    const int32_t value = ReadInt32Le(bytes.data() + at + 4);
+    // A key related to itself is no record the writer makes: a zeroed file shows so.
+    if (key < previous || key == value) {
       errno = 0;
       return false;
     }
     previous = key;
+    largest = std::max({largest, key, value});
+    if (key < 0 || value < 0) largest = INT32_MAX;
   }
+  largest_ = largest;
   count_ = static_cast<int32_t>(bytes.size() / kRelatedKeyRecordSize);
   records_ = std::move(bytes);
   open_ = true;
@@ -53,6 +59,7 @@ void RelatedKeysFile::Close() {
   records_.shrink_to_fit();
   open_ = false;
   count_ = 0;
+  largest_ = -1;
 }
 
 bool RelatedKeysFile::Read(int32_t index, int32_t* key, int32_t* value) const {

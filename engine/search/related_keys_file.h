@@ -21,6 +21,10 @@ struct RelatedKey {
 // Fails on a negative key or value, a key related to itself, or a repeated record.
 bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std::string* error);
 
+// word.d4 relates stem keys, of which there are fewer than 200000 (each with a few
+// related keys): far fewer records than this many.
+inline constexpr uint64_t kMaxRelatedKeyFileBytes = uint64_t{kRelatedKeyRecordSize} << 24;
+
 // word.d4 read whole when opened and searched in memory.
 class RelatedKeysFile {
  public:
@@ -35,6 +39,8 @@ class RelatedKeysFile {
   void Close();
   bool is_open() const { return open_; }
   int32_t record_count() const { return count_; }
+  // The largest key or value of any record; -1 for none.
+  int32_t largest_key() const { return largest_; }
 
   // The values of the key's records (appended to *values), in the order: the
   // record the binary search hits, then those before it going backwards, then
@@ -47,6 +53,7 @@ class RelatedKeysFile {
   std::vector<uint8_t> records_;  // the file's bytes
   bool open_ = false;
   int32_t count_ = 0;
+  int32_t largest_ = -1;
 };
 
 }  // namespace zelmar

@@ -1,6 +1,7 @@
 #include "engine/search/stem_dictionary_format.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/search/file_bytes.h"
 #include "engine/search/packed_number.h"
@@ -26,10 +27,25 @@ void PutBits(uint8_t* field, size_t position, uint32_t value, int width) {
   }
 }
 
+// The sum of the four 2-bit fields of each byte value.
+constexpr std::array<uint8_t, 256> kTwoBitFieldSums = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = static_cast<uint8_t>((b & 3) + (b >> 2 & 3) + (b >> 4 & 3) + (b >> 6 & 3));
+  return t;
+}();
+
+// The width bits (at most 12 here: 2-bit codes and numbers of up to 12 bits) at
+// bit position, least significant first; reads only the bytes that hold them.
 uint32_t GetBits(const uint8_t* field, size_t position, int width) {
-  uint32_t v = 0;
-  for (int k = 0; k < width; ++k, ++position) v |= static_cast<uint32_t>((field[position / 8] >> (position % 8)) & 1u) << k;
-  return v;
+  if (width <= 0) return 0;
+  const uint8_t* p = field + position / 8;
+  const int shift = static_cast<int>(position % 8);
+  const int bytes = (shift + width + 7) / 8;
+  uint32_t v = p[0];
+  if (bytes > 1) v |= static_cast<uint32_t>(p[1]) << 8;
+  if (bytes > 2) v |= static_cast<uint32_t>(p[2]) << 16;
+  if (bytes > 3) v |= static_cast<uint32_t>(p[3]) << 24;
+  return (v >> shift) & ((1u << width) - 1);
 }
 
 void WriteBlock(const std::vector<StemEntry>& entries, size_t first, size_t end, uint32_t separator, uint8_t* out) {
@@ -166,6 +182,63 @@ size_t StemBlockIndex::BlockOf(uint32_t hash) const {
                              separators_.begin());
 }
 
+bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks) {
+  blocks->clear();
+  if (bytes.empty() || bytes.size() % kStemBlockSize != 0) return false;
+  const size_t count = bytes.size() / kStemBlockSize;
+  for (size_t b = 0; b < count; ++b) {
+    const auto* block = reinterpret_cast<const uint8_t*>(bytes.data()) + b * kStemBlockSize;
+    const size_t k = static_cast<size_t>(block[0] | block[1] << 8);
+    const size_t n = static_cast<size_t>(block[2] | block[3] << 8);
+    if (n == 0) {
+      // Only the padding block the writer adds after a lone block 0 is empty, and
+      // block 0 itself when there is no entry at all.
+      if (count != 2 || k != 0) return false;
+      blocks->push_back({});
+      continue;
+    }
+    if (4 + k > kStemBlockSize) return false;
+    const uint8_t* keys = block + 4;
+    size_t offset = 0;
+    uint64_t key = 0;
+    for (size_t j = 0; j < n; ++j) {
+      uint32_t delta = 0;
+      const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
+      if (used == 0 || (j == 0 && b > 0 && delta != 0)) return false;
+      offset += static_cast<size_t>(used);
+      key += delta;
+    }
+    if (offset != k || key > UINT32_MAX) return false;
+    const uint8_t* field = keys + k;
+    const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
+    size_t position = 2 * n;
+    int maxParadigm = 0;
+    for (size_t j = 0; j < n; ++j) {
+      if (position > fieldBits || 2 * j + 2 > fieldBits) return false;
+      const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
+      if (position + static_cast<size_t>(width) > fieldBits) return false;
+      maxParadigm = std::max(maxParadigm, static_cast<int>(GetBits(field, position, width)));
+      position += static_cast<size_t>(width);
+    }
+    blocks->push_back({static_cast<uint32_t>(n), static_cast<uint32_t>(key), maxParadigm});
+  }
+  return true;
+}
+
+StemBlockIndex::Fit StemBlockIndex::FitOf(const std::vector<StemBlockSummary>& blocks) const {
+  if (blocks.size() != block_count()) return Fit::kOtherBlockCount;
+  uint64_t base = 0;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    if (static_cast<uint64_t>(Base(b)) != base) return Fit::kOtherBases;
+    base += blocks[b].entries;
+  }
+  if (base > static_cast<uint64_t>(kMaxStemEntries)) return Fit::kOtherBases;
+  for (size_t b = 0; b + 1 < blocks.size(); ++b) {
+    if (uint64_t{Separator(b)} + blocks[b].lastKey >= Separator(b + 1)) return Fit::kKeysPastSeparator;
+  }
+  return Fit::kFits;
+}
+
 bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
                      std::vector<uint16_t>* paradigms) {
   paradigms->clear();
@@ -178,10 +251,21 @@ bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uin
   size_t first = n;
   size_t count = 0;
   for (size_t j = 0; j < n; ++j) {
+    // Every look-up walks a block's keys up to its hash: the one- and two-byte
+    // differences nearly all of them take are read here, the rest the long way.
     uint32_t delta = 0;
-    const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
-    if (used == 0) return false;
-    offset += static_cast<size_t>(used);
+    const uint8_t b0 = k - offset >= 2 ? keys[offset] : uint8_t{0xFF};
+    if (b0 < 0x80) {
+      delta = b0;
+      offset += 1;
+    } else if (b0 < 0xC0) {
+      delta = (b0 & 0x3Fu) << 8 | keys[offset + 1];
+      offset += 2;
+    } else {
+      const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
+      if (used == 0) return false;
+      offset += static_cast<size_t>(used);
+    }
     current += delta;
     if (current > hash) break;
     if (current == hash) {
@@ -192,8 +276,12 @@ bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uin
   if (count == 0) return false;
   const uint8_t* field = keys + k;
   const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
-  size_t position = 2 * n;
-  for (size_t j = 0; j < first; ++j) position += 4 * GetBits(field, 2 * j, 2);
+  // The paradigm numbers of the keys before the first match are passed over by
+  // their widths, four 2-bit fields a byte.
+  size_t widths = 0;
+  for (size_t i = 0; i < first / 4; ++i) widths += kTwoBitFieldSums[field[i]];
+  for (size_t j = first / 4 * 4; j < first; ++j) widths += GetBits(field, 2 * j, 2);
+  size_t position = 2 * n + 4 * widths;
   for (size_t j = first; j < first + count; ++j) {
     const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
     if (position + static_cast<size_t>(width) > fieldBits) return false;

@@ -34,6 +34,10 @@ namespace zelmar {
 inline constexpr size_t kStemBlockSize = 512;
 inline constexpr int kMaxStemParadigm = 4095;    // paradigm numbers take at most 12 bits
 inline constexpr int32_t kMaxStemEntries = 200000;  // entry keys stay below 200000
+// Every block but a padding last one holds an entry: at most this many separators
+// and bases in mcillroy.yx0, and blocks in mcillroy.yx.
+inline constexpr uint64_t kMaxStemBlockIndexBytes = 8 * (uint64_t{kMaxStemEntries} + 1);
+inline constexpr uint64_t kMaxStemDictionaryBytes = kStemBlockSize * (uint64_t{kMaxStemEntries} + 2);
 
 struct StemEntry {
   uint32_t hash = 0;      // StemHash of the stem, below kStemHashModulus
@@ -55,6 +59,20 @@ struct StemDictionaryImage {
 // empty.
 bool EncodeStemDictionary(const std::vector<StemEntry>& entries, StemDictionaryImage* image, std::string* error);
 
+// What the blocks of a whole mcillroy.yx hold, read on their own.
+struct StemBlockSummary {
+  uint32_t entries = 0;   // N
+  uint32_t lastKey = 0;   // the last hash, relative to the block's separator
+  int maxParadigm = -1;   // the largest paradigm number, -1 for none
+};
+
+// Reads every block of a mcillroy.yx as the writer lays it out: N packed keys that
+// fill exactly the K bytes of the key area, the first of a block after block 0
+// being its separator itself (difference 0), the bit field within the block, and
+// an entry in every block unless there are two (block 0 and the padding block
+// after it). False when a block breaks this.
+bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks);
+
 // The block index of mcillroy.yx0, held in memory.
 class StemBlockIndex {
  public:
@@ -68,6 +86,11 @@ class StemBlockIndex {
   size_t BlockOf(uint32_t hash) const;
   uint32_t Separator(size_t block) const { return block == 0 ? 0 : static_cast<uint32_t>(separators_[block - 1]); }
   int32_t Base(size_t block) const { return block == 0 ? 0 : bases_[block - 1]; }
+  // How the index fits the blocks: it was made for them when their number is its
+  // block count, their entry counts give its bases and each block's keys stay
+  // below the next block's separator.
+  enum class Fit { kFits, kOtherBlockCount, kOtherBases, kKeysPastSeparator };
+  Fit FitOf(const std::vector<StemBlockSummary>& blocks) const;
 
  private:
   std::vector<int32_t> separators_;

@@ -9,12 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/search/entry_keys.h"
+
 namespace zelmar {
 
 // Writes the stems, which must strictly ascend (std::string order is byte order)
 // and be non-empty without CR, LF or NUL; at most 800000 of them, so that their
 // keys stay below the exact-form keys.
 bool EncodeUnanalysedStems(const std::vector<std::string>& stems, std::string* bytes, std::string* error);
+
+// Stems are at most 49 letters and their CR LF; at most kUnanalysedStemLimit of them.
+inline constexpr uint64_t kMaxUnanalysedStemsBytes = uint64_t{kUnanalysedStemLimit} * 64;
 
 class UnanalysedStems {
  public:

@@ -28,8 +28,9 @@ bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::
 bool WordEntryFile::Open(const char* path) {
   Close();
   std::vector<uint8_t> bytes;
-  if (!ReadRecordFile(path, kWordEntrySize, &bytes)) return false;
+  if (!ReadRecordFile(path, kWordEntrySize, kMaxWordEntryFileBytes, &bytes)) return false;
   int64_t listEnd = 0;
+  int64_t listBytes = 0;
   int64_t previousKey = INT64_MIN;
   for (size_t at = 0; at < bytes.size(); at += kWordEntrySize) {
     const WordEntry e = DecodeWordEntry(bytes.data() + at);
@@ -39,12 +40,30 @@ bool WordEntryFile::Open(const char* path) {
     }
     previousKey = e.key;
     listEnd = std::max(listEnd, int64_t{e.listOffset} + e.listLength);
+    listBytes += e.listLength;
   }
   count_ = static_cast<int32_t>(bytes.size() / kWordEntrySize);
   records_ = std::move(bytes);
   open_ = true;
   listEnd_ = listEnd;
+  listBytes_ = listBytes;
   return true;
+}
+
+int32_t WordEntryFile::LowerBound(int32_t key) const {
+  int32_t lo = 0;
+  int32_t hi = count_;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    WordEntry e;
+    Read(mid, &e);
+    if (e.key < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
 }
 
 void WordEntryFile::Close() {
@@ -53,6 +72,7 @@ void WordEntryFile::Close() {
   open_ = false;
   count_ = 0;
   listEnd_ = 0;
+  listBytes_ = 0;
 }
 
 bool WordEntryFile::Read(int32_t index, WordEntry* entry) const {

@@ -15,6 +15,9 @@ namespace zelmar {
 // a negative list offset or a list length below 1.
 bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::string* error);
 
+// word.d1 holds one record per key of the word index: far fewer than this many.
+inline constexpr uint64_t kMaxWordEntryFileBytes = uint64_t{kWordEntrySize} << 24;
+
 // word.d1 read whole when opened (about a megabyte) and searched in memory.
 class WordEntryFile {
  public:
@@ -32,6 +35,11 @@ class WordEntryFile {
   int32_t record_count() const { return count_; }
   // The byte just past the furthest list any record locates: word.d3 must reach it.
   int64_t list_end() const { return listEnd_; }
+  // The sum of the lengths of all lists: list_end() when the lists lie back to
+  // back, as the writer puts them.
+  int64_t list_bytes() const { return listBytes_; }
+  // The index of the first record whose key is not below key (record_count() if none).
+  int32_t LowerBound(int32_t key) const;
 
   // The record with the key; false when there is none or a read fails.
   bool Find(int32_t key, WordEntry* entry) const;
@@ -43,6 +51,7 @@ class WordEntryFile {
   bool open_ = false;
   int32_t count_ = 0;
   int64_t listEnd_ = 0;
+  int64_t listBytes_ = 0;
 };
 
 }  // namespace zelmar

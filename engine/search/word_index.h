@@ -15,8 +15,7 @@
 
 namespace zelmar {
 
-// Loaders. word.d3 must follow word.d1: it has to reach the end of every list
-// word.d1 locates.
+// Loaders.
 bool OpenWordEntries(const char* path);      // word.d1
 bool OpenOccurrenceLists(const char* path);  // word.d3
 bool LoadUnanalysedStems(const char* path);  // nfnd.d2
@@ -27,6 +26,15 @@ void CloseOccurrenceLists();
 void UnloadUnanalysedStems();
 void CloseRelatedKeys();
 void CloseDictionary();
+
+// Checks the word index files against one another and against the stem
+// dictionary, once all are open, as the writer leaves them: the lists of word.d3
+// back to back and nothing after them; stem keys below the number of stem
+// entries (in word.d1 and word.d4), and a stem entry without a word.d1 record
+// a key of word.d4 (else nothing could find it); one word.d1 record for each stem of nfnd.d2
+// and for each line of word.d2 that lists a key, with dense keys from their
+// bases. Null when they agree, else the name of the file at fault.
+const char* WordIndexPartnerFault();
 
 // Number of word.d1 records.
 int32_t WordEntryCount();
@@ -40,8 +48,9 @@ int RelatedKeys(int32_t key, std::vector<int32_t>* keys);
 
 // The coded occurrence list an entry locates in word.d3; false when the read fails.
 bool ReadOccurrenceList(const WordEntry& entry, std::string* list);
-// The open word.d3, or null.
+// The open word.d3, or null, and its length in bytes.
 std::FILE* OccurrenceListFile();
+int64_t OccurrenceListFileLength();
 
 // The dictionary word.d2 (code page 1251).
 int DictionaryLineCount();

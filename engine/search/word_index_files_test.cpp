@@ -1,7 +1,9 @@
 // Round trips of the word index files: word.d1, word.d3, word.d4, nfnd.d2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <random>
 
 #include "engine/search/entry_keys.h"
 #include "engine/search/file_bytes.h"
@@ -67,7 +69,7 @@ TEST(WordEntryFile, BadRecordsAreRefused) {
   EXPECT_EQ(file.record_count(), 0);
 }
 
-TEST(OccurrenceFile, PlacedListsReadBackAndAFileShorterThanItsListsIsRefused) {
+TEST(OccurrenceFile, PlacedListsReadBackAndAListPastTheEndIsNotRead) {
   OccurrenceFileBuilder builder;
   std::vector<std::vector<uint32_t>> lists = {{65, 66, 200}, {64 * 40000 + 3}, {70, 70 + 0x4000, 70 + 0x4000 + 0x200000}};
   std::vector<WordEntry> entries;
@@ -82,7 +84,8 @@ TEST(OccurrenceFile, PlacedListsReadBackAndAFileShorterThanItsListsIsRefused) {
   TempDir dir;
   const std::string path = Write(dir, "word.d3", builder.bytes());
   OccurrenceFile file;
-  ASSERT_TRUE(file.Open(path.c_str(), entries.back().listOffset + entries.back().listLength));
+  ASSERT_TRUE(file.Open(path.c_str()));
+  EXPECT_EQ(file.length(), entries.back().listOffset + entries.back().listLength);
   for (size_t i = 0; i < lists.size(); ++i) {
     std::string list;
     ASSERT_TRUE(file.Read(entries[i], &list));
@@ -90,7 +93,8 @@ TEST(OccurrenceFile, PlacedListsReadBackAndAFileShorterThanItsListsIsRefused) {
     ASSERT_TRUE(DecodeOccurrenceList(list, &positions));
     EXPECT_EQ(positions, lists[i]);
   }
-  EXPECT_FALSE(file.Open(path.c_str(), static_cast<int64_t>(builder.bytes().size()) + 1));
+  std::string list;
+  EXPECT_FALSE(file.Read(WordEntry{7, entries.back().listOffset, 0, entries.back().listLength + 1}, &list));
 
   WordEntry e{9, 0, 0, 0};
   std::string error;
@@ -99,9 +103,29 @@ TEST(OccurrenceFile, PlacedListsReadBackAndAFileShorterThanItsListsIsRefused) {
   EXPECT_FALSE(builder.Place(std::string("\x05\x00", 2), &e, &error));  // a zero step
   EXPECT_FALSE(builder.Place(std::string("\x85", 1), &e, &error));      // cut inside a number
   EXPECT_EQ(builder.bytes().size(), before);
-  std::string list;
+  list.clear();
   EXPECT_FALSE(EncodeOccurrenceList({5, 5}, &list));
   EXPECT_FALSE(EncodeOccurrenceList({}, &list));
+}
+
+TEST(OccurrenceFile, ASoundListIsOneItsWriterCouldHaveMade) {
+  // Random bytes, mostly one- and two-byte numbers with now and then a zero, a
+  // word 0 or a number cut short: sound exactly when the list decodes, ascends
+  // and names no word 0.
+  std::mt19937 rng(64);
+  for (int round = 0; round < 20000; ++round) {
+    std::string list;
+    for (int i = static_cast<int>(rng() % 30); i > 0; --i) {
+      const uint32_t b = rng() % 256;
+      list += static_cast<char>(round % 5 == 0 ? b : b % 0xC0 | (b % 7 == 0 ? 0 : 1));
+    }
+    std::vector<uint32_t> positions;
+    const bool decodes = DecodeOccurrenceList(list, &positions);
+    const bool expected =
+        decodes && std::none_of(positions.begin(), positions.end(), [](uint32_t p) { return p % 64 == 0; });
+    ASSERT_EQ(IsSoundOccurrenceList(reinterpret_cast<const uint8_t*>(list.data()), list.size()), expected)
+        << "round " << round;
+  }
 }
 
 TEST(RelatedKeysFile, FiveEqualKeysComeFoundOneFirstThenBackwardsThenForwards) {

@@ -1,10 +1,12 @@
 #include "engine/text/bible.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "engine/text/charset.h"
+#include "engine/text/database_file.h"
 
 namespace zelmar {
 
@@ -60,13 +62,13 @@ const char* EmptyText() { return ""; }
 }  // namespace
 
 bool LoadChapterTable(const char* path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  std::int64_t length = 0;
+  std::unique_ptr<std::FILE, FileCloser> file(
+      OpenDatabaseFile(path, std::uint64_t{kMaxChapters} * kChapterRecordSize, &length));
   if (!file) return false;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long length = std::ftell(file.get());
-  if (length <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  errno = 0;  // from here on, only the contents can fail
   // A partial record means the file was cut short: refuse it rather than lose a chapter.
-  if (length % kChapterRecordSize != 0) return false;
+  if (length <= 0 || length % kChapterRecordSize != 0) return false;
   const long count = length / kChapterRecordSize;
   if (count == 0 || count > kMaxChapters) return false;
 
@@ -81,6 +83,15 @@ bool LoadChapterTable(const char* path) {
   for (std::size_t i = 0; i < chapters.size(); ++i) {
     const BibleChapter c = DecodeChapterRecord(bytes.data() + i * kChapterRecordSize);
     if (c.bookNumber < 1 || c.bookNumber > kBookCount) return false;
+    // The table as it is written: books in order, each book's chapters together,
+    // every chapter with verses, a lettered run within the plain verses. A record
+    // that breaks this is damage, which would otherwise show as a chapter that is
+    // not there. (Where the chapters lie in text.d2 is checked when it is opened.)
+    if (c.bookNumber < previousBook || ChapterVerseCount(c) == 0) return false;
+    if (c.firstVerse > c.lastVerse + 1 ||
+        (c.letteredCount != 0 && (c.letteredAfter < c.firstVerse || c.letteredAfter > c.lastVerse))) {
+      return false;
+    }
     chapters[i] = c;
     starts[i] = total;
     total += ChapterVerseCount(c);

@@ -63,18 +63,23 @@ std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* 
       case ChapterTokenKind::kWord: {
         out.append(raw, t.start, t.length);
         bool found = false;
-        if (t.word <= kMaxWordNumber) {
-          const uint32_t position =
-              static_cast<uint32_t>(first + t.verse) * 64u + static_cast<uint32_t>(t.word);
-          // Positions that name no shown word (a damaged list) are passed over, so
-          // that they cannot hold up the highlighting of the words after them.
-          while (hit.Valid() && hit.Position() < position) hit.Next();
-          if (hit.Valid() && hit.Position() == position) {
-            highlights.push_back({s, e, kHighlightFound, position});
-            hit.Next();
-            found = true;
-          }
+        const auto verse = static_cast<uint32_t>(first + t.verse);
+        const uint32_t word = static_cast<uint32_t>(std::min(t.word, kMaxWordNumber));
+        const uint32_t position = verse * 64u + word;
+        // Positions that name no shown word (a damaged list) are passed over, so
+        // that they cannot hold up the highlighting of the words after them.
+        while (hit.Valid() && hit.Position() < position) hit.Next();
+        const bool hitHere = hit.Valid() && hit.Position() == position;
+        if (t.word < kMaxWordNumber) {
+          found = hitHere;
+          if (found) hit.Next();
+        } else if (hits != nullptr && hits->HasLongVerseWords(verse)) {
+          // Words from the 63rd on share position 63; the search named the true ones.
+          found = hits->IsLongVerseWord(verse, static_cast<uint32_t>(t.word));
+        } else {
+          found = hitHere && t.word == kMaxWordNumber;
         }
+        if (found) highlights.push_back({s, e, kHighlightFound, position, static_cast<uint32_t>(t.word)});
         if (!found && t.marked) highlights.push_back({s, e, kHighlightMarkup});
         break;
       }

@@ -36,6 +36,9 @@ struct Highlight {
   uint32_t end = 0;  // exclusive
   uint8_t kind = 0;
   uint32_t position = 0;  // for a found word: its position (verse number * 64 + word)
+  // For a found word: its number in its verse, which past the 63rd word of a long
+  // verse is more than its position tells.
+  uint32_t word = 0;
   friend bool operator==(const Highlight&, const Highlight&) = default;
 };
 

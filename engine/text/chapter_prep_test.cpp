@@ -75,6 +75,31 @@ TEST(PrepareChapterTextTest, LetteredVersesAndTheWordLimit) {
   EXPECT_EQ(ranges.size(), 3u);
 }
 
+TEST(PrepareChapterTextTest, ALongVerseMarksTheTrueWordsTheSearchNamed) {
+  // Verse 0: 62 words "и", then "а б в г" as words 63 to 66; verse 1: "д".
+  std::string raw = Dos("$1 #1 ");
+  for (int i = 0; i < 62; ++i) raw += Dos("и ");
+  raw += Dos("а б в г #2 д ");
+  std::vector<Highlight> hl;
+  std::vector<TextRange> ranges;
+  // The search named words 64 and 66 ("б", "г"), which share position 63.
+  Hits hits = MakeHits({63, 64 + 1});
+  hits.SetLongVerseWords({Hits::LongVerseWord(0, 64), Hits::LongVerseWord(0, 66)});
+  std::string text = PrepareChapterText(raw, 0, &hits, hl, ranges);
+  EXPECT_EQ(Marked(text, hl), (V{"1:1", "2:б", "2:г", "1:2", "2:д"}));
+  ASSERT_EQ(hl.size(), 5u);
+  EXPECT_EQ(hl[1].word, 64u);
+  EXPECT_EQ(hl[1].position, 63u);
+  EXPECT_EQ(hl[2].word, 66u);
+  // A copy of the list keeps the words; without them position 63 is the 63rd word.
+  const Hits copy = hits;
+  text = PrepareChapterText(raw, 0, &copy, hl, ranges);
+  EXPECT_EQ(Marked(text, hl), (V{"1:1", "2:б", "2:г", "1:2", "2:д"}));
+  hits = MakeHits({63, 64 + 1});
+  text = PrepareChapterText(raw, 0, &hits, hl, ranges);
+  EXPECT_EQ(Marked(text, hl), (V{"1:1", "2:а", "1:2", "2:д"}));
+}
+
 TEST(PrepareChapterTextTest, StrayPositionsDoNotStopLaterHighlights) {
   const std::string raw = Dos("$1 #1 а б #2 в г ");
   // 0*64+9 names no word of verse 0; the hits after it must still be shown.

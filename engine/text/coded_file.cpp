@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/text/database_file.h"
 #include "engine/text/little_endian.h"
 
 namespace zelmar {
@@ -85,7 +86,14 @@ bool LoadTree(CodedFile& slot) {
   }
   std::vector<unsigned char> characters(static_cast<std::size_t>(l));
   if (l > 0 && !ReadBytes(slot.stream, characters.data(), characters.size())) return false;
-  for (int j = 0; j < l; ++j) nodes[j].character = characters[j];
+  // Each character has one leaf in a code tree; a repeated one is damage (a
+  // character changed into another), which would be read as the wrong letter.
+  bool seen[256] = {};
+  for (int j = 0; j < l; ++j) {
+    if (seen[characters[j]]) return false;
+    seen[characters[j]] = true;
+    nodes[j].character = characters[j];
+  }
   for (int j = l; j < n; ++j) {
     unsigned char children[4];
     if (!ReadBytes(slot.stream, children, sizeof children)) return false;
@@ -97,7 +105,9 @@ bool LoadTree(CodedFile& slot) {
   }
   if (std::ferror(slot.stream) || HasCycle(nodes, l)) return false;
 
-  if (!BuildByteSteps(nodes, l, &slot.byteSteps)) return false;
+  // The byte-step table is built by the first decode: a process that never reads
+  // the text (a search that prints references) does not pay for it.
+  slot.byteSteps.clear();
   slot.nodeCount = n;
   slot.leafCount = l;
   slot.nodes = std::move(nodes);
@@ -117,6 +127,7 @@ void FreeSlot(CodedFile& slot) {
   slot.byteSteps.clear();
   slot.byteSteps.shrink_to_fit();
   slot.offset = 0;
+  slot.length = 0;
   slot.currentByte = 0;
   slot.bitPosition = 8;
 }
@@ -132,7 +143,8 @@ CodedFile* OpenCodedFile(const char* path) {
     }
   }
   if (slot == nullptr || path == nullptr) return nullptr;
-  slot->stream = std::fopen(path, "rb");
+  // Strings are found by 32-bit offsets, so the file has no use for more.
+  slot->stream = OpenDatabaseFile(path, (std::uint64_t{1} << 32) + (1 << 16), &slot->length);
   if (slot->stream == nullptr) return nullptr;
   std::setvbuf(slot->stream, nullptr, _IOFBF, kStreamBufferSize);
   if (!LoadTree(*slot)) {
@@ -143,6 +155,10 @@ CodedFile* OpenCodedFile(const char* path) {
 }
 
 char* DecodeString(char* buffer, int maxLength, CodedFile* handle) {
+  if (handle->byteSteps.empty() && !BuildByteSteps(handle->nodes, handle->leafCount, &handle->byteSteps)) {
+    handle->byteSteps.clear();
+    return nullptr;
+  }
   const CodedFile::ByteStep* steps = handle->byteSteps.data();
   const int leafCount = handle->leafCount;
   std::FILE* stream = handle->stream;
@@ -186,6 +202,10 @@ bool SeekCodedFile(CodedFile* handle, std::uint32_t offset) {
   }
   handle->offset = static_cast<long>(offset);
   return true;
+}
+
+std::int64_t CodedFileLength(const CodedFile* handle) {
+  return handle == nullptr || handle->stream == nullptr ? -1 : handle->length;
 }
 
 long CodedFileOffset(CodedFile* handle) {

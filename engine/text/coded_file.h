@@ -30,10 +30,11 @@ struct CodedFile {
   std::vector<CodeNode> nodes;
   std::uint16_t currentByte = 0;
   std::uint16_t bitPosition = 8;  // 8: no bit left in currentByte
-  // Derived at open, for the decoding loop: what a whole byte does from each inner
-  // node (the leaves its eight bits reach in turn, and the node where they stop),
-  // so that decoding takes a byte per step instead of a bit; and the offset of the
-  // next unread byte, counted instead of asked of the stream.
+  // Derived for the decoding loop (the table on the first decode): what a whole
+  // byte does from each inner node (the leaves its eight bits reach in turn, and
+  // the node where they stop), so that decoding takes a byte per step instead of a
+  // bit; and the offset of the next unread byte, counted instead of asked of the
+  // stream.
   struct ByteStep {
     unsigned char characters[8];
     std::uint8_t count = 0;     // leaves reached
@@ -41,6 +42,7 @@ struct CodedFile {
   };
   std::vector<ByteStep> byteSteps;  // (inner node - L) * 256 + byte
   long offset = 0;
+  std::int64_t length = 0;  // of the file, when it was opened
 };
 
 // Opens and validates the tree; none when no slot is free, the file cannot be
@@ -61,5 +63,7 @@ void CloseCodedFile(CodedFile* handle);
 bool SeekCodedFile(CodedFile* handle, std::uint32_t offset);
 // Offset of the next unread byte; -1 on failure.
 long CodedFileOffset(CodedFile* handle);
+// Length of the file in bytes when it was opened; -1 for no file.
+std::int64_t CodedFileLength(const CodedFile* handle);
 
 }  // namespace zelmar

@@ -3,11 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "engine/search/lexer.h"
 #include "engine/search/morphology.h"
 #include "engine/search/word_index.h"
+#include "engine/search/ending_tree_format.h"
+#include "engine/search/paradigm_format.h"
+#include "engine/search/stem_dictionary_format.h"
 #include "engine/text/bible.h"
+#include "engine/text/database_file.h"
 #include "engine/text/verse_text.h"
 #include "engine/topics/topics_catalog.h"
 
@@ -27,16 +33,17 @@ struct DatabaseRow {
   bool (*fromFile)(std::FILE* file);
   void (*close)();
   bool optional;  // a failure leaves the file closed and the opening goes on
+  std::uint64_t maxBytes = 0;  // fromFile: the most its format can hold
 };
 
 // The order of opening is fixed; so is which rows may fail (text.d1: verse texts
 // are then read from the chapter start; DATA: reports nothing).
 const DatabaseRow kRows[] = {
-    {"closures.yx", nullptr, LoadEndingTree, UnloadMorphology, false},      // 1
-    {"text.d1", OpenVerseOffsetFile, nullptr, CloseVerseOffsetFile, true},  // 2
-    {"paradigm.yx1", nullptr, LoadParadigmRefs, nullptr, false},            // 3
-    {"paradigm.yx", nullptr, LoadParadigmEndings, nullptr, false},          // 4
-    {"mcillroy.yx0", nullptr, LoadStemBlockIndex, nullptr, false},          // 5
+    {"closures.yx", nullptr, LoadEndingTree, UnloadMorphology, false, kMaxEndingTreeBytes},      // 1
+    {"text.d1", OpenVerseOffsetFile, nullptr, CloseVerseOffsetFile, true},                       // 2
+    {"paradigm.yx1", nullptr, LoadParadigmRefs, nullptr, false, kMaxParadigmRefBytes},           // 3
+    {"paradigm.yx", nullptr, LoadParadigmEndings, nullptr, false, kMaxParadigmElementBytes},     // 4
+    {"mcillroy.yx0", nullptr, LoadStemBlockIndex, nullptr, false, kMaxStemBlockIndexBytes},      // 5
     {"mcillroy.yx", OpenStemDictionary, nullptr, nullptr, false},           // 6
     {"text.d0", LoadChapterTable, nullptr, UnloadChapterTable, false},      // 7
     {"text.d2", OpenTextFile, nullptr, CloseTextFile, false},               // 8
@@ -53,23 +60,35 @@ std::string errorText;
 bool isOpen = false;
 
 const char* FailureText(const char* name, int error) {
-  // A loader that rejects a file's contents sets no error code; say so instead of
-  // passing on whatever code was left from before (often "Success").
-  const char* reason = error != 0 ? std::strerror(error) : "Invalid file contents";
-  errorText = std::string(name) + ": " + reason + "\n";
+  // A loader that rejects a file's contents sets no error code (errno 0); the text
+  // says so instead of passing on whatever code was left from before.
+  errorText = std::string(name) + ": " + FileErrorText(error) + "\n";
   return errorText.c_str();
 }
 
-bool OpenRow(const DatabaseRow& row) {
+bool OpenRowUnguarded(const DatabaseRow& row) {
   const char* path = DatabasePath(row.name);
   if (row.fromPath != nullptr) return row.fromPath(path);
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = OpenDatabaseFile(path, row.maxBytes);
   if (file == nullptr) return false;
+  errno = 0;
   const bool ok = row.fromFile(file);
   const int error = errno;
   std::fclose(file);
   errno = error;
   return ok;
+}
+
+// A loader that throws (memory refused for what a file asks) fails its row.
+bool OpenRow(const DatabaseRow& row) {
+  try {
+    return OpenRowUnguarded(row);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+  } catch (const std::exception&) {
+    errno = 0;
+  }
+  return false;
 }
 
 }  // namespace
@@ -84,8 +103,17 @@ const char* OpenDatabase(const char* directory) {
   isOpen = true;
   for (const DatabaseRow& row : kRows) {
     errno = 0;
-    if (!OpenRow(row) && !row.optional) return FailureText(row.name, errno);
+    ClearBlame();
+    if (!OpenRow(row) && !row.optional) {
+      const char* blamed = BlamedDatabaseFile();
+      return FailureText(blamed != nullptr ? blamed : row.name, errno);
+    }
   }
+  ClearBlame();
+  if (const char* fault = WordIndexPartnerFault()) return FailureText(fault, 0);
+  // text.d1 is checked against the chapter table, loaded after it; verse texts
+  // are read from the chapter start when it does not match, as when it is missing.
+  if (verseOffsetFile != nullptr && !VerseOffsetsMatchChapters()) CloseVerseOffsetFile();
   // From now on the lexers read '#' as the mark of a verse start.
   SetDefaultVerseMarker(kVerseMarker);
   return nullptr;

@@ -99,16 +99,16 @@ TEST_F(DatabaseRowsTest, AMissingFileOfEachRowIsReportedByName) {
 TEST_F(DatabaseRowsTest, AFileOfEachRowCutShortIsReportedByName) {
   // Without its last byte every file ends inside a record or a line. Cut in half,
   // a file of whole records or lines can be a shorter file of the same form: then
-  // only a later file of the set can tell (the one named), or none can (empty
-  // second column: text.d0, word.d1, word.d4, and word.d2, whose half ends a line).
+  // its partner tells, and the message still names the file that was cut (second
+  // column; text.d1 is then not used: verse texts come from the chapter start).
   const struct {
     const char* name;
     const char* halfReportedAs;
-  } rows[] = {{"closures.yx", "closures.yx"},   {"text.d1", ""},          {"paradigm.yx1", "paradigm.yx"},
+  } rows[] = {{"closures.yx", "closures.yx"},   {"text.d1", ""},          {"paradigm.yx1", "paradigm.yx1"},
               {"paradigm.yx", "paradigm.yx"},   {"mcillroy.yx0", "mcillroy.yx0"}, {"mcillroy.yx", "mcillroy.yx"},
-              {"text.d0", ""},                  {"text.d2", "text.d2"},   {"word.d1", ""},
-              {"word.d3", "word.d3"},           {"nfnd.d2", "nfnd.d2"},   {"word.d4", ""},
-              {"word.d2", ""}};
+              {"text.d0", "text.d0"},           {"text.d2", "text.d2"},   {"word.d1", "word.d1"},
+              {"word.d3", "word.d3"},           {"nfnd.d2", "nfnd.d2"},   {"word.d4", "word.d4"},
+              {"word.d2", "word.d2"}};
   for (const auto& r : rows) {
     const std::string row(r.name);
     for (const bool half : {false, true}) {

@@ -39,6 +39,11 @@ extern std::FILE* verseOffsetFile;   // text.d1, or null: verse texts are then f
 bool OpenTextFile(const char* path);
 void CloseTextFile();
 bool OpenVerseOffsetFile(const char* path);
+// True when the open text.d1 holds one record per verse of the chapter table, the
+// verses of each chapter one after another within it. OpenDatabase checks this
+// once the chapter table is loaded and reads verse texts from the chapter start
+// when it fails, as when text.d1 is missing.
+bool VerseOffsetsMatchChapters();
 void CloseVerseOffsetFile();
 
 }  // namespace zelmar

@@ -69,14 +69,42 @@ TEST_F(VerseTextTest, VerseTextHasNoLabelNorMarkup) {
   EXPECT_STREQ(none.Text(), "");
 }
 
-TEST_F(VerseTextTest, WithoutVerseOffsetsVersesAreCountedFromTheChapterStart) {
+// Without a usable text.d1 (missing, or one that does not fit the chapters) the
+// k-th verse of a chapter is its k-th verse line: every verse, lettered ones too,
+// keeps its text.
+TEST_F(VerseTextTest, WithoutUsableVerseOffsetsVersesAreCountedFromTheChapterStart) {
+  std::vector<std::string> sound;
+  for (int n = 0; n < totalVerses; ++n) sound.push_back(VerseText(n));
   CloseDatabase();
-  ASSERT_EQ(std::remove(dir_.File("text.d1").c_str()), 0);
+  const std::string offsets = testing::ReadBytes(dir_.File("text.d1"));
+  std::string lengthChanged = offsets;
+  lengthChanged[6 * 4 + 4] = static_cast<char>(lengthChanged[6 * 4 + 4] + 1);
+  std::string offsetChanged = offsets;
+  offsetChanged[6 * 1] = static_cast<char>(offsetChanged[6 * 1] ^ 0x01);
+  const struct {
+    const char* what;
+    bool present;
+    std::string bytes;
+  } cases[] = {
+      {"missing", false, ""},
+      {"empty", true, ""},
+      {"zeroed", true, std::string(offsets.size(), '\0')},
+      {"one record short", true, offsets.substr(0, offsets.size() - 6)},
+      {"a record more", true, offsets + offsets.substr(0, 6)},
+      {"a verse one byte longer", true, lengthChanged},
+      {"a verse at another offset", true, offsetChanged},
+  };
+  for (const auto& c : cases) {
+    std::remove(dir_.File("text.d1").c_str());
+    if (c.present) WriteBytes(dir_.File("text.d1"), c.bytes);
+    ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr) << c.what;
+    EXPECT_EQ(verseOffsetFile, nullptr) << c.what;
+    for (int n = 0; n < totalVerses; ++n) EXPECT_EQ(VerseText(n), sound[static_cast<size_t>(n)]) << c.what << " " << n;
+    CloseDatabase();
+  }
+  WriteBytes(dir_.File("text.d1"), offsets);
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  EXPECT_EQ(verseOffsetFile, nullptr);
-  EXPECT_EQ(VerseText(0), Dos(" В начале сотворил Бог небо и землю. "));
-  EXPECT_EQ(VerseText(1), Dos(" Земля же была безвидна и пуста. "));
-  EXPECT_EQ(VerseText(2), Dos(" И сказал Бог: "));
+  EXPECT_NE(verseOffsetFile, nullptr);
 }
 
 TEST_F(VerseTextTest, ABrokenTextGivesTheEmptyText) {

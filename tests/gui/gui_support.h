@@ -163,7 +163,7 @@ struct RunningProgram {
   QWindow* Window() const {
     if (QApplication::activeWindow() != frame) {
       frame->activateWindow();
-      QTest::qWaitForWindowActive(frame);
+      if (!QTest::qWaitForWindowActive(frame)) qWarning("the main window did not become active");
       // The focus widget hears of the activation after the window does.
       QTest::qWait(1);
     }

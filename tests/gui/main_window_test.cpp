@@ -168,6 +168,28 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.frame->verseBox()->currentIndex(), second.IndexInParent());
   }
 
+  void aLongVerseMarksTheWordsPastItsSixtyThirdThatWereFound() {
+    ZELMAR_QREQUIRE_DATABASE();
+    RunningProgram p;
+    QVERIFY(p.ok());
+    // Words 134 and 135 of Есф 1:1 share one position in the index.
+    QCOMPARE(p.Search(QStringLiteral("ВЕЛИКАЯ /+1 РЕКА")), QString());
+    QCOMPARE(p.dialog->foundList().Count(), 1);
+    QCOMPARE(FromWindows(p.dialog->currentVerse().ShortName()), QStringLiteral("Есф 1 1"));
+    const TextRange range = VerseRange(p.dialog->currentVerse());
+    HilitedEdit* view = p.dialog->textView();
+    const QString text = view->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QStringList marked;
+    for (int i = int(range.start); i < int(range.end); ++i) {
+      if (view->KindAt(i) == HilitedEdit::kFound && (i == 0 || view->KindAt(i - 1) != HilitedEdit::kFound)) {
+        int j = i;
+        while (j < int(range.end) && view->KindAt(j) == HilitedEdit::kFound) ++j;
+        marked << text.mid(i, j - i);
+      }
+    }
+    QCOMPARE(marked, (QStringList{QStringLiteral("великая"), QStringLiteral("река")}));
+  }
+
   void enterWithAnEmptyQueryAsksForWordsOnce() {
     RunningProgram p;
     QVERIFY(p.ok());
@@ -188,6 +210,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.Search(QStringLiteral("(свет | тьма")), QStringLiteral("Не хватает правой закрывающей скобки ')'"));
     QCOMPARE(p.Search(QStringLiteral("свет /(5 2) тьма")),
              QStringLiteral("В диапазоне поиска первое значение должно быть не больше второго"));
+    // A letter that is not Russian is refused, the text cursor before it.
+    QCOMPARE(p.Search(QStringLiteral("свет світ")),
+             QStringLiteral("В запросе допустимы только русские буквы, цифры и знаки операций"));
+    QCOMPARE(p.dialog->queryEdit()->cursorPosition(), 7);
     QCOMPARE(p.dialog->foundList().Count(), count);
     QCOMPARE(p.dialog->countLabel()->text(), QString::number(count));
   }

@@ -327,6 +327,7 @@ class ReaderInputTest : public QObject {
     p.frame->resize(1000, 700);
     ChooseInBoxes(p, 21, 117, 0);  // Пс 118:1
     HilitedEdit* view = p.dialog->textView();
+    p.Window();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
     p.Idle();
     QVERIFY(view->hasFocus());
@@ -439,7 +440,10 @@ class ReaderInputTest : public QObject {
 
     // The Russian menu from a Latin layout: Alt+H is Alt+Р, "П&росмотр"; C is С,
     // "&Следующая глава". Alt+A (Ф) opens "&Файл".
+    // From the query box, whose Latin-to-Cyrillic typing leaves them alone.
     const QString before = p.frame->StatusField(3);
+    PressKey(p.Window(), Qt::Key_L, Qt::ControlModifier);
+    const QString typed = p.dialog->queryEdit()->text();
     PressKey(p.Window(), Qt::Key_H, Qt::AltModifier);
     QMenu* browse = p.frame->menuBar()->actions().at(4)->menu();
     QTRY_VERIFY(browse->isVisible());
@@ -448,6 +452,7 @@ class ReaderInputTest : public QObject {
     QVERIFY(!browse->isVisible());
     QVERIFY(p.frame->StatusField(3) != before);
     QCOMPARE(p.frame->StatusField(3), QStringLiteral("Ин 4"));
+    QCOMPARE(p.dialog->queryEdit()->text(), typed);
     PressKey(p.Window(), Qt::Key_A, Qt::AltModifier);
     QMenu* file = p.frame->menuBar()->actions().at(0)->menu();
     QTRY_VERIFY(file->isVisible());
@@ -520,14 +525,18 @@ class ReaderInputTest : public QObject {
     RunningProgram p(true, data.path());
     QVERIFY(p.ok());
     p.frame->resize(1000, 700);
-    QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
+    p.dialog->queryEdit()->setText(QStringLiteral("свет тьма"));
+    QCOMPARE(p.Execute(kCmdSearch), QString());
     VListBox* list = p.dialog->foundListBox();
     const int count = p.dialog->foundList().Count();
+    QVERIFY(count > 5);
     auto deleteRow = [&](QAbstractItemView* view, int row) {
       ClickRow(view, row);
       p.Idle();
       auto watch = OnNextModal([](QWidget* box) { box->findChild<QPushButton*>(QStringLiteral("6"))->click(); });
-      PressKey(view->window()->windowHandle(), Qt::Key_Delete);
+      // As X11 sends it, with the DEL character for its text.
+      QTest::sendKeyEvent(QTest::Click, view->window()->windowHandle(), Qt::Key_Delete, QString(QChar(0x7F)),
+                          Qt::NoModifier);
       *watch = false;
       p.Idle();
     };

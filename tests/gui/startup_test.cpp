@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "engine/text/database.h"
 #include "tests/gui/gui_support.h"
@@ -55,6 +56,27 @@ class StartupTest : public QObject {
     // The font that start-up added is removed again on the way out.
     QCOMPARE(AddedProgramFontFile(), QString());
     QVERIFY(SmallFont == nullptr && TextFont == nullptr);
+  }
+
+  // A FIFO would block the opening for ever, before any window: it is refused by
+  // name instead, as any file that is not a regular one.
+  void aFifoInPlaceOfADatabaseFileIsReportedByName() {
+    ZELMAR_QREQUIRE_DATABASE();
+    QTemporaryDir folder;
+    QVERIFY(zelmar::testing::LinkDatabase(folder));
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("word.d2"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("word.d2"))).constData(), 0600), 0);
+    QString text;
+    bool seen = false;
+    OnNextModal(
+        [&](QWidget* box) {
+          text = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+          QTest::keyClick(box, Qt::Key_Return);
+        },
+        &seen);
+    QCOMPARE(RunZelmar({QStringLiteral("zelmar"), folder.path()}), -1);
+    QVERIFY(seen);
+    QVERIFY2(text.startsWith(QStringLiteral("word.d2: Not a regular file")), qPrintable(text));
   }
 
   void missingFontIsReportedAfterTheDatabase() {

@@ -62,5 +62,94 @@ TEST(CliSearchRealTextTest, FindsPrintsAndRefuses) {
   EXPECT_NE(out.find("topics list"), std::string::npos);
 }
 
+TEST(CliSearchRealTextTest, LongVersesAreSearchedByTheirOwnWords) {
+  ZELMAR_REQUIRE_DATABASE();
+  std::string out;
+  std::string err;
+  // Words 134 and 135 of Есф 1:1, which the index numbers both 63.
+  ASSERT_EQ(Cli({"search", "--color", "never", "ВЕЛИКАЯ /+1 РЕКА"}, &out, &err), 0) << err;
+  EXPECT_NE(out.find("Есф 1:1 "), std::string::npos) << out;
+  EXPECT_NE(out.find("{великая} {река} с множеством воды"), std::string::npos) << out;
+  EXPECT_EQ(Cli({"search", "--refs", "свет /0 тьма"}, &out, &err), 1) << out;
+  ASSERT_EQ(Cli({"search", "--json", "--books", "3Цар", "Маханаим"}, &out, &err), 0) << err;
+  EXPECT_NE(out.find("{\"word\": 244, \"position\": "), std::string::npos) << out;
+}
+
+// The column of the caret that a refused query's message puts under it; -1 for none.
+int CaretColumn(const std::string& err) {
+  const size_t caret = err.rfind('^');
+  if (caret == std::string::npos) return -1;
+  const size_t lineStart = err.rfind('\n', caret) + 1;
+  return static_cast<int>(caret - lineStart) - 2;  // the query is printed indented by two
+}
+
+constexpr const char* kBadCharacter = "В запросе допустимы только русские буквы, цифры и знаки операций\n";
+
+TEST(CliSearchRealTextTest, OnlyRussianLettersDigitsAndOperatorsAreRead) {
+  ZELMAR_REQUIRE_DATABASE();
+  std::string out;
+  std::string err;
+  // Refused, the caret under the character (columns in characters).
+  struct Refused {
+    const char* query;
+    int column;
+  } refused[] = {
+      {"ї", 0}, {"світ", 2}, {"свет є", 5}, {"ў", 0}, {"свет №5", 5}, {"свет 中", 5}, {"свет \x01", 5},
+      {"свет \xFF тьма", 5},  // not UTF-8 at all
+  };
+  for (const Refused& r : refused) {
+    EXPECT_EQ(Cli({"search", "--refs", r.query}, &out, &err), 2) << r.query;
+    EXPECT_EQ(err.rfind(kBadCharacter, 0), 0u) << r.query << ": " << err;
+    EXPECT_EQ(CaretColumn(err), r.column) << r.query << ": " << err;
+    EXPECT_EQ(out, "") << r.query;
+  }
+  // Quotes alone are blanks: nothing is left to search for.
+  EXPECT_EQ(Cli({"search", "--refs", "« »"}, &out, &err), 2);
+  EXPECT_EQ(err.rfind("Ожидалось слово", 0), 0u) << err;
+
+  // Quotes and dashes separate words; ё is read as е.
+  std::string plain;
+  ASSERT_EQ(Cli({"search", "--refs", "свет", "тьма"}, &plain, &err), 0) << err;
+  for (const char* same : {"«свет» „тьма“", "\"свет\" — тьма", "свет – тьма", "свет\u00A0тьма"}) {
+    ASSERT_EQ(Cli({"search", "--refs", same}, &out, &err), 0) << same << ": " << err;
+    EXPECT_EQ(out, plain) << same;
+  }
+  ASSERT_EQ(Cli({"search", "--refs", "все"}, &plain, &err), 0) << err;
+  ASSERT_EQ(Cli({"search", "--refs", "всё"}, &out, &err), 0) << err;
+  EXPECT_EQ(out, plain);
+}
+
+TEST(CliSearchRealTextTest, RefusalsSayWhatIsWrong) {
+  ZELMAR_REQUIRE_DATABASE();
+  std::string out;
+  std::string err;
+  std::string deep(2000, '(');
+  EXPECT_EQ(Cli({"search", deep + "свет"}, &out, &err), 2);
+  EXPECT_EQ(err.rfind("Слишком глубокая вложенность запроса\n", 0), 0u) << err.substr(0, 200);
+
+  // A blank before the ')' of a range is read; a distance after '|' is refused.
+  std::string tight;
+  ASSERT_EQ(Cli({"search", "--refs", "свет /(1 2) тьма"}, &tight, &err), 0) << err;
+  ASSERT_EQ(Cli({"search", "--refs", "свет /(1 2 ) тьма"}, &out, &err), 0) << err;
+  EXPECT_EQ(out, tight);
+  EXPECT_EQ(Cli({"search", "--refs", "свет | /3 тьма"}, &out, &err), 2);
+  EXPECT_EQ(err.rfind("Ожидалось слово", 0), 0u) << err;
+  EXPECT_EQ(CaretColumn(err), 8) << err;
+
+  // An empty book list is refused as one of only commas is.
+  for (const char* books : {"", ",,,"}) {
+    EXPECT_EQ(Cli({"search", "--refs", "--books", books, "свет"}, &out, &err), 2) << '"' << books << '"';
+    EXPECT_NE(err.find("--books"), std::string::npos) << err;
+  }
+
+  // With --json a refusal is a JSON object on stdout too.
+  EXPECT_EQ(Cli({"search", "--json", "свет", ")"}, &out, &err), 2);
+  EXPECT_EQ(out, "{\"query\": \"свет )\", \"books\": \"\", \"error\": "
+                 "\"Ожидалось слово или левая открывающая скобка '('\", \"position\": 6}\n");
+  EXPECT_NE(err.find("^"), std::string::npos);
+  EXPECT_EQ(Cli({"search", "--json", "--books", "", "свет"}, &out, &err), 2);
+  EXPECT_EQ(out.rfind("{\"query\": \"свет\", \"books\": \"\", \"error\": ", 0), 0u) << out;
+}
+
 }  // namespace
 }  // namespace zelmar

@@ -78,9 +78,27 @@ bool NamesADatabaseFile(const std::string& error) {
   return false;
 }
 
+const char* const kLookedUp[] = {"земля", "шел", "люди"};
+
+// The keys of the entries each word of kLookedUp finds.
+std::vector<std::vector<std::int32_t>> LookUps() {
+  std::vector<std::vector<std::int32_t>> out;
+  for (const char* w : kLookedUp) {
+    const std::string word = Dos(w);
+    std::vector<WordEntry> entries;
+    LookUpWord(word.c_str(), static_cast<int>(word.size()), 0, 0, &entries);
+    std::vector<std::int32_t> keys;
+    for (const WordEntry& e : entries) keys.push_back(e.key);
+    out.push_back(keys);
+  }
+  return out;
+}
+
 // What the program reads from an open database: chapters prepared for the text
-// view, verse texts, searches with their found words, the dictionary, look-ups.
-void UseTheDatabase() {
+// view, verse texts, searches with their found words, the dictionary, look-ups
+// (which find what they find over the sound database: a damaged index that
+// opens has kept the entries of these words).
+void UseTheDatabase(const std::vector<std::vector<std::int32_t>>& soundLookUps) {
   std::vector<Highlight> highlights;
   for (std::int32_t c = 0; c < chapterCount; c += 97) {
     TChapter chapter;
@@ -109,14 +127,12 @@ void UseTheDatabase() {
     (void)DictionaryLine(i);
     (void)DictionaryHeadWord(i);
   }
+  // An open word.d2 has lines, and every block of it reads.
+  ASSERT_GT(lines, 0);
   const int at = DictionaryFind(Win("свет"));
-  EXPECT_GE(at, -1);
-  EXPECT_LE(at, lines);
-  std::vector<WordEntry> entries;
-  for (const char* w : {"земля", "шел", "люди"}) {
-    const std::string word = Dos(w);
-    EXPECT_GE(LookUpWord(word.c_str(), static_cast<int>(word.size()), 0, 0, &entries), 0);
-  }
+  EXPECT_GE(at, 0);
+  EXPECT_LT(at, lines);
+  EXPECT_EQ(LookUps(), soundLookUps);
 }
 
 // zelmar-cli over the folder: it either works (exit 0, 1 nothing found, 2 a place
@@ -149,10 +165,15 @@ class DamagedDatabase : public ::testing::TestWithParam<const char*> {
     ZELMAR_REQUIRE_DATABASE();
     for (const char* f : kFiles) fs::copy_file(fs::path(testing::DatabaseDir()) / f, fs::path(dir_.path()) / f);
     fs::create_directories(dir_.File("DATA"));
+    ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+    soundLookUps_ = LookUps();
+    CloseDatabase();
+    for (const auto& keys : soundLookUps_) ASSERT_FALSE(keys.empty());
   }
   void TearDown() override { CloseDatabase(); }
 
   TempDir dir_;
+  std::vector<std::vector<std::int32_t>> soundLookUps_;
 };
 
 TEST_P(DamagedDatabase, OpensAndWorksOrNamesTheFile) {
@@ -170,7 +191,7 @@ TEST_P(DamagedDatabase, OpensAndWorksOrNamesTheFile) {
       EXPECT_EQ(text.back(), '\n');
       ++refused;
     } else {
-      UseTheDatabase();
+      UseTheDatabase(soundLookUps_);
     }
     CloseDatabase();
     UseTheCli(dir_.path(), variant++);

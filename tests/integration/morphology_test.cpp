@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 #include <unordered_map>
 
@@ -28,6 +29,7 @@ using builder::ModelLexeme;
 // the tests (loading them takes a few seconds).
 struct RealIndex {
   builder::TextWords words;
+  builder::OpencorporaDictionary dictionary;
   builder::MorphologyModel model;
   std::unordered_map<std::uint32_t, std::vector<std::string>> formsAt;  // position -> forms
   std::unordered_map<std::int32_t, std::vector<std::uint32_t>> lists;   // key -> positions
@@ -35,7 +37,6 @@ struct RealIndex {
 
   bool Load() {
     if (!builder::CollectTextWords(testing::DatabaseDir(), &words, &error)) return false;
-    builder::OpencorporaDictionary dictionary;
     error = dictionary.Load(testing::MorphologyDir());
     if (!error.empty()) return false;
     const builder::OpencorporaLexemes source(dictionary);
@@ -205,6 +206,46 @@ TEST(RealMorphology, WhatAWordFindsBelongsToItsLexemes) {
   // lexeme finds that lexeme.
   EXPECT_GT(analysed.Share(), 0.999);
   EXPECT_GT(guessed.Share(), 0.99);
+}
+
+// A reader may type a form of a word that the text does not use (взявшийся,
+// начатый, возросши): as far as the ending table allows, it finds every verse of
+// its word. Measured on a seeded sample of the dictionary's forms of the text's
+// lexemes.
+TEST(RealMorphology, FormsTheTextLacksFindTheirWord) {
+  ZELMAR_REQUIRE_DATABASE();
+  RealIndex& index = Index();
+  ASSERT_EQ(index.error, "");
+  const builder::OpencorporaLexemes source(index.dictionary);
+  std::vector<std::pair<const ModelLexeme*, std::string>> candidates;
+  for (const ModelLexeme& lexeme : index.model.lexemes) {
+    if (lexeme.textForms.empty()) continue;
+    for (const builder::TextLexeme& l : source.LexemesOf(lexeme.textForms[0])) {
+      if (l.id != lexeme.id) continue;
+      for (const builder::LexemeForm& form : l.forms) {
+        if (!form.abbreviation && index.words.forms.count(form.text) == 0) candidates.push_back({&lexeme, form.text});
+      }
+    }
+  }
+  std::mt19937 random(20261224);
+  std::shuffle(candidates.begin(), candidates.end(), random);
+  candidates.resize(std::min<std::size_t>(candidates.size(), 5000));
+  std::size_t whole = 0;
+  std::vector<std::string> examples;
+  for (const auto& [lexeme, form] : candidates) {
+    const std::vector<std::uint32_t> all = index.PositionsOf(lexeme->textForms);
+    const std::vector<std::uint32_t> found = index.Find(form, false);
+    if (std::includes(found.begin(), found.end(), all.begin(), all.end())) {
+      ++whole;
+    } else if (examples.size() < 15) {
+      examples.push_back(Shown(form) + " (" + Shown(lexeme->normalForm) + ")");
+    }
+  }
+  const double share = candidates.empty() ? 0 : static_cast<double>(whole) / static_cast<double>(candidates.size());
+  std::printf("forms the text lacks that find every verse of their word: %.4f (%zu of %zu sampled)\n", share, whole,
+              candidates.size());
+  for (const std::string& e : examples) std::printf("  %s\n", e.c_str());
+  EXPECT_GT(share, 0.995);
 }
 
 TEST(RealMorphology, AFormInCapitalsFindsExactlyItsOccurrences) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -24,10 +25,24 @@ namespace {
 
 constexpr uint32_t kMaxWord = 63;
 
+// A word by its true number in its verse: verse << 32 | word.
+using TrueWord = uint64_t;
+TrueWord TrueWordOf(int32_t verse, int word) { return static_cast<uint64_t>(verse) << 32 | static_cast<uint32_t>(word); }
+int32_t VerseOfTrue(TrueWord w) { return static_cast<int32_t>(w >> 32); }
+int WordOfTrue(TrueWord w) { return static_cast<int>(w & 0xFFFFFFFFu); }
+// The position the index gives it: past the 63rd of a verse, the 63rd.
+uint32_t IndexPosition(TrueWord w) {
+  return static_cast<uint32_t>(VerseOfTrue(w)) * 64 + std::min<uint32_t>(static_cast<uint32_t>(WordOfTrue(w)), kMaxWord);
+}
+
 // Every word form of the text (lower case, code page 866) with its positions,
 // words past the 63rd of a verse counted as the 63rd.
 struct TextScan {
   std::map<std::string, std::vector<uint32_t>> positions;
+  // The same words by their true numbers, ascending.
+  std::map<std::string, std::vector<TrueWord>> trueWords;
+  // The verses of more than 63 words: their forms, word n at n - 1 ("" for a label).
+  std::map<int32_t, std::vector<std::string>> longVerses;
   // Consecutive words of one verse: (form, next form) -> count.
   std::map<std::pair<std::string, std::string>, int> pairs;
 };
@@ -43,9 +58,14 @@ const TextScan& Scan() {
       ChapterToken t;
       std::string previous;
       int previousVerse = -1;
+      std::map<int32_t, std::vector<std::string>> verses;
       while (scanner.Next(&t)) {
         if (t.kind != ChapterTokenKind::kWord || t.verse < 0) continue;
         const std::string form(scanner.lexer().word_view());
+        std::vector<std::string>& inVerse = verses[chapterStart[c] + t.verse];
+        inVerse.resize(static_cast<size_t>(t.word) - 1);
+        inVerse.push_back(form);
+        s.trueWords[form].push_back(TrueWordOf(chapterStart[c] + t.verse, t.word));
         const uint32_t p = static_cast<uint32_t>(chapterStart[c] + t.verse) * 64 +
                            std::min<uint32_t>(static_cast<uint32_t>(t.word), kMaxWord);
         std::vector<uint32_t>& list = s.positions[form];
@@ -53,6 +73,9 @@ const TextScan& Scan() {
         if (previousVerse == t.verse && t.word <= static_cast<int>(kMaxWord)) ++s.pairs[{previous, form}];
         previous = form;
         previousVerse = t.verse;
+      }
+      for (auto& [verse, words] : verses) {
+        if (words.size() > kMaxWord) s.longVerses[verse] = std::move(words);
       }
     }
     for (auto& [form, list] : s.positions) {
@@ -154,15 +177,15 @@ TEST_F(QueryRealTextTest, ExactFormsFindTheirVersesAndPrepareChapterMarksThem) {
         marked.push_back(h.position);
         std::string word = text.substr(h.start, h.end - h.start);
         for (char& ch : word) ch = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(ch)));
-        // A word past the 63rd of its verse shows as the 63rd.
-        if ((h.position & 63) != kMaxWord) {
-          EXPECT_EQ(word, form) << "at " << h.position;
-        }
+        EXPECT_EQ(word, form) << "at " << h.position;  // past the 63rd word too
       }
+      // Every word of the form is marked once: past the 63rd of a verse, each of
+      // them at the position 63 that they share.
       std::vector<uint32_t> inChapter;
-      for (uint32_t p : expected) {
-        const int32_t v = static_cast<int32_t>(p >> 6);
-        if (v >= displayedFirstVerse && v < displayedEndVerse) inChapter.push_back(p);
+      for (TrueWord w : scan.trueWords.at(form)) {
+        if (VerseOfTrue(w) >= displayedFirstVerse && VerseOfTrue(w) < displayedEndVerse) {
+          inChapter.push_back(IndexPosition(w));
+        }
       }
       EXPECT_EQ(marked, inChapter) << "chapter " << c;
       // One verse per line, each line opening with its label.
@@ -175,31 +198,46 @@ TEST_F(QueryRealTextTest, ExactFormsFindTheirVersesAndPrepareChapterMarksThem) {
 
 // The pairs of positions of a and b in one verse with lo <= pb - pa <= hi, as the
 // near operation defines them; and the a positions without such a partner.
-std::vector<uint32_t> BruteNear(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int lo, int hi) {
-  std::set<uint32_t> out;
-  for (uint32_t x : a) {
-    for (uint32_t y : b) {
-      const int d = static_cast<int>(y) - static_cast<int>(x);
-      if ((x >> 6) == (y >> 6) && d >= lo && d <= hi) {
+// Words are taken by their true numbers in their verse.
+std::set<TrueWord> BruteNearTrue(const std::vector<TrueWord>& a, const std::vector<TrueWord>& b, int lo, int hi) {
+  std::set<TrueWord> out;
+  for (TrueWord x : a) {
+    for (TrueWord y : b) {
+      const int d = WordOfTrue(y) - WordOfTrue(x);
+      if (VerseOfTrue(x) == VerseOfTrue(y) && d >= lo && d <= hi) {
         out.insert(x);
         out.insert(y);
       }
     }
   }
+  return out;
+}
+
+std::set<TrueWord> BruteNotNearTrue(const std::vector<TrueWord>& a, const std::vector<TrueWord>& b, int lo, int hi) {
+  std::set<TrueWord> out;
+  for (TrueWord x : a) {
+    bool partner = false;
+    for (TrueWord y : b) {
+      const int d = WordOfTrue(y) - WordOfTrue(x);
+      partner = partner || (VerseOfTrue(x) == VerseOfTrue(y) && d >= lo && d <= hi);
+    }
+    if (!partner) out.insert(x);
+  }
+  return out;
+}
+
+// The list the search gives for these words: their index positions, each once.
+std::vector<uint32_t> IndexPositions(const std::set<TrueWord>& words) {
+  std::set<uint32_t> out;
+  for (TrueWord w : words) out.insert(IndexPosition(w));
   return {out.begin(), out.end()};
 }
 
-std::vector<uint32_t> BruteNotNear(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int lo, int hi) {
-  std::vector<uint32_t> out;
-  for (uint32_t x : a) {
-    bool partner = false;
-    for (uint32_t y : b) {
-      const int d = static_cast<int>(y) - static_cast<int>(x);
-      partner = partner || ((x >> 6) == (y >> 6) && d >= lo && d <= hi);
-    }
-    if (!partner) out.push_back(x);
-  }
-  return out;
+std::vector<uint32_t> BruteNear(const std::vector<TrueWord>& a, const std::vector<TrueWord>& b, int lo, int hi) {
+  return IndexPositions(BruteNearTrue(a, b, lo, hi));
+}
+std::vector<uint32_t> BruteNotNear(const std::vector<TrueWord>& a, const std::vector<TrueWord>& b, int lo, int hi) {
+  return IndexPositions(BruteNotNearTrue(a, b, lo, hi));
 }
 
 TEST_F(QueryRealTextTest, ProximityAgreesWithTheWordPositionsOfTheText) {
@@ -217,8 +255,8 @@ TEST_F(QueryRealTextTest, ProximityAgreesWithTheWordPositionsOfTheText) {
   int checked = 0;
   for (size_t i = 0; i < pairs.size(); i += step) {
     const auto& [a, b] = pairs[i];
-    const std::vector<uint32_t>& pa = scan.positions.at(a);
-    const std::vector<uint32_t>& pb = scan.positions.at(b);
+    const std::vector<TrueWord>& pa = scan.trueWords.at(a);
+    const std::vector<TrueWord>& pb = scan.trueWords.at(b);
     const std::string qa = Capitals1251(a);
     const std::string qb = Capitals1251(b);
     struct Case {
@@ -247,6 +285,179 @@ TEST_F(QueryRealTextTest, ProximityAgreesWithTheWordPositionsOfTheText) {
     }
   }
   EXPECT_GT(checked, 100);
+}
+
+// The forms that a query word typed in lower case finds: those whose every position
+// outside the long verses' shared position 63 lies in its list, read from a search
+// for the word alone (outside those positions nothing is corrected). A form that
+// occurs only there and whose positions all lie in the list cannot be told from the
+// lists: it goes to *undecided.
+std::set<std::string> FormsOfWord(const TextScan& scan, const std::string& word1251,
+                                  const std::set<std::string>& candidates, std::set<std::string>* undecided) {
+  Topic alone(totalVerses);
+  std::set<std::string> forms;
+  if (!Search(alone, kModeReplace, word1251).ok()) return forms;
+  const std::vector<uint32_t> list = Positions(alone.Occurrences());
+  for (const std::string& form : candidates) {
+    bool single = false;
+    bool all = true;
+    for (TrueWord w : scan.trueWords.at(form)) {
+      all = all && std::binary_search(list.begin(), list.end(), IndexPosition(w));
+      single = single || scan.longVerses.count(VerseOfTrue(w)) == 0 || WordOfTrue(w) < static_cast<int>(kMaxWord);
+    }
+    if (all && !single) undecided->insert(form);
+    if (all && single) forms.insert(form);
+  }
+  return forms;
+}
+
+TEST_F(QueryRealTextTest, LongVersesAreSearchedAndMarkedByTheirTrueWords) {
+  const TextScan& scan = Scan();
+  ASSERT_GE(scan.longVerses.size(), 20u);
+  std::set<std::string> longForms;
+  size_t lateWords = 0;
+  for (const auto& [verse, words] : scan.longVerses) {
+    lateWords += words.size() - kMaxWord;
+    for (const std::string& w : words) {
+      if (!w.empty()) longForms.insert(w);
+    }
+  }
+  // Forms that stand only past the 62nd word of long verses: no list position names
+  // one of their words alone.
+  size_t lateOnly = 0;
+  for (const std::string& form : longForms) {
+    const auto& words = scan.trueWords.at(form);
+    lateOnly += std::all_of(words.begin(), words.end(), [&](TrueWord w) {
+      return scan.longVerses.count(VerseOfTrue(w)) != 0 && WordOfTrue(w) >= static_cast<int>(kMaxWord);
+    });
+  }
+  std::printf("long verses: %zu, words after the 63rd: %zu, forms found only there: %zu\n",
+              scan.longVerses.size(), lateWords, lateOnly);
+
+  // Pairs of forms of each long verse: both past the 63rd word, side by side, one
+  // on each side of it, and far apart.
+  std::set<std::pair<std::string, std::string>> pairs;
+  for (const auto& [verse, words] : scan.longVerses) {
+    const size_t n = words.size();
+    for (auto [i, j] : std::vector<std::pair<size_t, size_t>>{
+             {62, 63}, {63, 64}, {60, 65}, {n - 2, n - 1}, {n - 4, n - 1}, {5, n - 3}, {64, 66}}) {
+      if (i >= n || j >= n || words[i].empty() || words[j].empty() || words[i] == words[j]) continue;
+      pairs.insert({words[i], words[j]});
+    }
+  }
+  ASSERT_GT(pairs.size(), 60u);
+
+  struct Op {
+    const char* text;
+    int lo, hi;
+    bool not_near;
+  } ops[] = {{" /+1 ", 1, 1, false}, {" /-1 ", -1, -1, false}, {" /(2 5) ", 2, 5, false},
+             {" /3 ", -3, 3, false}, {" ", -128, 128, false},  {" ~ ", -128, 128, true}};
+
+  int checked = 0;
+  int checkedLower = 0;
+  int foundInLong = 0;
+  int undecidedQueries = 0;
+  for (const auto& [a, b] : pairs) {
+    for (const bool capitals : {true, false}) {
+      // The words each query word stands for in the long verses, by true number.
+      std::string qa;
+      std::string qb;
+      std::set<std::string> formsA{a};
+      std::set<std::string> formsB{b};
+      std::set<std::string> undecidedA;
+      std::set<std::string> undecidedB;
+      if (capitals) {
+        qa = Capitals1251(a);
+        qb = Capitals1251(b);
+      } else {
+        qa = a;
+        qb = b;
+        DosToWindowsText(qa.c_str(), qa.data());
+        DosToWindowsText(qb.c_str(), qb.data());
+        formsA = FormsOfWord(scan, qa, longForms, &undecidedA);
+        formsB = FormsOfWord(scan, qb, longForms, &undecidedB);
+      }
+      // The words of the long verses each query word stands for: surely (0), and
+      // with the forms the lists cannot decide (1).
+      std::vector<TrueWord> wa0, wa1, wb0, wb1;
+      for (const auto& [verse, words] : scan.longVerses) {
+        for (size_t i = 0; i < words.size(); ++i) {
+          const TrueWord w = TrueWordOf(verse, static_cast<int>(i + 1));
+          if (formsA.count(words[i]) != 0) wa0.push_back(w);
+          if (formsA.count(words[i]) != 0 || undecidedA.count(words[i]) != 0) wa1.push_back(w);
+          if (formsB.count(words[i]) != 0) wb0.push_back(w);
+          if (formsB.count(words[i]) != 0 || undecidedB.count(words[i]) != 0) wb1.push_back(w);
+        }
+      }
+      for (const Op& op : ops) {
+        const std::string query = qa + op.text + qb;
+        SCOPED_TRACE(Cp1251ToUtf8(query));
+        // Near grows with both sides, not-near with the left and shrinks with the
+        // right: the truth is known when its two extremes agree.
+        const std::set<TrueWord> expected =
+            op.not_near ? BruteNotNearTrue(wa0, wb1, op.lo, op.hi) : BruteNearTrue(wa0, wb0, op.lo, op.hi);
+        const std::set<TrueWord> most =
+            op.not_near ? BruteNotNearTrue(wa1, wb0, op.lo, op.hi) : BruteNearTrue(wa1, wb1, op.lo, op.hi);
+        if (expected != most) {
+          ++undecidedQueries;
+          continue;
+        }
+        Topic found(totalVerses);
+        const SearchError e = Search(found, kModeReplace, query);
+        ASSERT_TRUE(e.ok() || *e.message == kMessageNoVerse) << Cp1251ToUtf8(*e.message);
+        const Hits& hits = found.Occurrences();
+
+        // In the long verses: the verses, the list and the words past the 63rd.
+        std::set<int32_t> verses;
+        std::vector<uint64_t> late;
+        for (TrueWord w : expected) {
+          verses.insert(VerseOfTrue(w));
+          if (WordOfTrue(w) >= static_cast<int>(kMaxWord)) late.push_back(Hits::LongVerseWord(VerseOfTrue(w), WordOfTrue(w)));
+        }
+        std::set<int32_t> foundLong;
+        for (int32_t v : Members(found.Verses())) {
+          if (scan.longVerses.count(v) != 0) foundLong.insert(v);
+        }
+        EXPECT_EQ(foundLong, verses);
+        std::vector<uint32_t> inLong;
+        for (uint32_t p : Positions(hits)) {
+          if (scan.longVerses.count(static_cast<int32_t>(p >> 6)) != 0) inLong.push_back(p);
+        }
+        EXPECT_EQ(inLong, IndexPositions(expected));
+        EXPECT_EQ(hits.LongVerseWords(), late);
+
+        // The highlights of each found long verse mark exactly the expected words.
+        for (int32_t v : foundLong) {
+          TVerse verse;
+          ASSERT_TRUE(verse.Set(v));
+          std::vector<Highlight> hl;
+          PrepareChapter(&hits, verse.chapter, hl);
+          const TextRange range = VerseRange(verse);
+          std::vector<std::string> marked;
+          for (const Highlight& h : hl) {
+            if (h.kind != kHighlightFound || h.start < range.start || h.end > range.end) continue;
+            std::string word = chapterBuffer.substr(h.start, h.end - h.start);
+            for (char& ch : word) ch = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(ch)));
+            marked.push_back(word);
+          }
+          std::vector<std::string> want;
+          for (TrueWord w : expected) {
+            if (VerseOfTrue(w) == v) want.push_back(scan.longVerses.at(v)[static_cast<size_t>(WordOfTrue(w)) - 1]);
+          }
+          EXPECT_EQ(marked, want) << "verse " << v;
+        }
+        foundInLong += verses.empty() ? 0 : 1;
+        checkedLower += capitals ? 0 : 1;
+        ++checked;
+      }
+    }
+  }
+  std::printf("long-verse queries checked: %d (%d in lower case), of them finding a long verse: %d; "
+              "left out in lower case (the lists cannot decide): %d\n",
+              checked, checkedLower, foundInLong, undecidedQueries);
+  EXPECT_GT(checkedLower, 300);
+  EXPECT_GT(foundInLong, checked / 3);
 }
 
 TEST_F(QueryRealTextTest, SearchChecksComeInOrderInEveryMode) {

@@ -39,7 +39,9 @@ class IndexFixture {
     stems_.push_back({StemHash(Cp866(utf8)), paradigm, utf8, std::move(positions)});
   }
   // A stem entry given by its hash alone (fills blocks; has no record).
-  void RawStem(uint32_t hash, uint16_t paradigm) { stems_.push_back({hash, paradigm, "", {}}); }
+  void RawStem(uint32_t hash, uint16_t paradigm, std::vector<uint32_t> positions = {}) {
+    stems_.push_back({hash, paradigm, "", std::move(positions)});
+  }
   // word.d4: looking up the first entry also takes the second.
   void Relate(const std::string& stem, uint16_t paradigm, const std::string& otherStem, uint16_t otherParadigm) {
     relations_.push_back({{stem, paradigm}, {otherStem, otherParadigm}});

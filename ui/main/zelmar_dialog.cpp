@@ -310,9 +310,8 @@ bool ZelmarDialog::eventFilter(QObject* watched, QEvent* event) {
   }
   // The query field's selection survives leaving and entering the field. The box
   // takes the focus for its field and hands the focus events on to it directly,
-  // so they are watched on the box.
-  // The completion pop-up takes the focus for a moment and gives it back: the
-  // field keeps its caret then.
+  // so they are watched on the box. The completion pop-up takes the focus for a
+  // moment and gives it back: the field keeps its caret then.
   const bool popupFocus = (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) &&
                           static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
   if (watched == query_ && !popupFocus) {
@@ -368,22 +367,24 @@ void ZelmarDialog::Search() {
   SearchError result;
   {
     BusyCursor busy;
-    std::unique_ptr<tRequest> request = MakeSearchRequest(ToWindows(FoldYo(text)));
+    std::unique_ptr<tRequest> request = MakeSearchRequest(QueryToWindows(text));
     result = SearchWith(*request, foundList_.Verses(), foundList_.Occurrences(), searchOperator_);
   }
   if (!result.ok()) {
     ShowMessage(FromWindows(*result.message), QString(), kStyleOkCancel, kIconExclamation);
     // A word the text does not have is selected in the box, so the reader sees
-    // which one it was.
-    if (*result.message == ErrorMessageOf(kQueryUnknownWord)) {
-      const WordSpan word = WordBefore(text, result.position);
-      if (word.length > 0) {
-        query_->setEditText(text);
-        queryEdit()->setSelection(word.start, word.length);
-        savedQuerySelection_.start = word.start;
-        savedQuerySelection_.end = word.start + word.length;
-        query_->setFocus();
-      }
+    // which one it was; for the other refusals the text cursor goes where the
+    // query was refused (0 for the other messages).
+    const WordSpan word = *result.message == ErrorMessageOf(kQueryUnknownWord) ? WordBefore(text, result.position)
+                                                                                : WordSpan{};
+    if (word.length > 0) {
+      query_->setEditText(text);
+      queryEdit()->setSelection(word.start, word.length);
+      savedQuerySelection_.start = word.start;
+      savedQuerySelection_.end = word.start + word.length;
+      query_->setFocus();
+    } else if (result.position > 0 && result.position <= queryEdit()->text().size()) {
+      queryEdit()->setCursorPosition(result.position);
     }
     SelectionChanged();
     return;

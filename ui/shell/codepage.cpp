@@ -1,5 +1,7 @@
 #include "ui/shell/codepage.h"
 
+#include <QList>
+
 #include "engine/text/charset.h"
 #include "engine/text/utf8_codepages.h"
 
@@ -31,6 +33,16 @@ std::string ToWindows(const QString& text) {
   for (const QChar ch : text) {
     const int byte = UnicodeToCp1251(ch.unicode());
     out.push_back(byte >= 0 && byte != 0 ? static_cast<char>(byte) : ' ');
+  }
+  return out;
+}
+
+std::string QueryToWindows(const QString& text) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(text.size()));
+  for (const uint cp : FoldYo(text).toUcs4()) {
+    const int byte = UnicodeToCp1251(cp);
+    out.push_back(byte > 0 ? static_cast<char>(byte) : '\x98');
   }
   return out;
 }

@@ -57,6 +57,12 @@ bool LatinMenuKeys::eventFilter(QObject* watched, QEvent* event) {
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier && modifiers != Qt::AltModifier) {
       return false;
     }
+    // A menu of Latin items (a text field's own) keeps its letters.
+    if (!text.isEmpty()) {
+      for (QAction* action : static_cast<QWidget*>(watched)->actions()) {
+        if (MnemonicOf(action->text()) == text.front().toUpper()) return false;
+      }
+    }
     QKeyEvent cyrillic(QEvent::KeyPress, letter.unicode(), key->modifiers(), QString(letter.toLower()),
                        key->isAutoRepeat(), static_cast<ushort>(key->count()));
     QCoreApplication::sendEvent(watched, &cyrillic);

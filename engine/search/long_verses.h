@@ -1,0 +1,108 @@
+#pragma once
+// Exact results in long verses.
+//
+// A position has room for 63 word numbers, so in a verse of more than 63 words the
+// index gives every word after the 62nd the position verse * 64 + 63. Distances
+// and highlights that involve those words cannot be told from the lists alone.
+// After a query is evaluated, every long verse where one of its words has a
+// position at word 63 is evaluated again on its own words, re-read from the text
+// with their true numbers, and the result list is corrected there: it holds the
+// true positions below 63, position 63 when a word from the 63rd on matched, and
+// (Hits::LongVerseWords) the true numbers of the matched words from the 63rd on.
+//
+// Whether a word from the 63rd on belongs to a query word's index entry is decided
+// from the index itself: the word's exact form has a list of its own, and one of
+// its positions that names a single word (below 63, or 63 in a verse of at most 63
+// words) lies in the entry's list exactly when the form is one of the entry's. A
+// form that occurs only from the 63rd word of long verses on has no such position;
+// it belongs to the entry when all its positions are in the entry's list and the
+// look-up of the form finds the entry.
+//
+// The merges stay as they are: this is a step of its own over the evaluated list.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/search/hits.h"
+#include "engine/search/query.h"
+
+namespace zelmar {
+
+inline constexpr uint32_t kLastWordNumber = 63;
+
+// Where the words of verses and the lists come from (the database, or a test's
+// fixture).
+class LongVerseSource {
+ public:
+  virtual ~LongVerseSource() = default;
+  // The words of the verse and of the other verses read with it (its chapter), by
+  // verse number, each in order as the index numbers them (lower case, code page
+  // 866; word n is element n - 1). False when the verse cannot be read.
+  virtual bool VerseWords(int32_t verse, std::map<int32_t, std::vector<std::string>>* verses) = 0;
+  // The positions of an index entry's list; false when it cannot be read.
+  virtual bool EntryList(int32_t key, std::vector<uint32_t>* positions) = 0;
+  // The key and positions of the exact-form list of a form of the text; false when
+  // the form has none or it cannot be read.
+  virtual bool FormList(const std::string& form, int32_t* key, std::vector<uint32_t>* positions) = 0;
+  // True when the look-up of the form (in lower case) finds the entry key.
+  virtual bool FormFindsKey(const std::string& form, int32_t key) = 0;
+};
+
+// The word numbers (ascending) that the tree matches in one verse, given the word
+// numbers of the verse that each leaf's entry holds. The merges' rules: a '|' is the
+// union; a '&' keeps the words of both sides that have a partner on the other side
+// within lo..hi (right minus left); a '~' keeps the left words without one.
+std::vector<uint32_t> EvaluateInVerse(const tNode& node, const std::map<int32_t, std::vector<uint32_t>>& leafWords);
+
+// Replaces the positions of each verse of exact in list by its true word numbers
+// (ascending): those below 63 as they are, the rest as position 63 and as the list's
+// long-verse words. False when the list cannot grow.
+bool SpliceLongVerses(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list);
+
+// What is known of the long verses of one database: the verses' words, the forms'
+// own lists, and for each entry looked at the true words it holds in the long verses.
+// It only grows, so one index serves every search on that database.
+class LongVerseIndex {
+ public:
+  explicit LongVerseIndex(LongVerseSource& source) : source_(source) {}
+  LongVerseIndex(const LongVerseIndex&) = delete;
+  LongVerseIndex& operator=(const LongVerseIndex&) = delete;
+
+  // Corrects list, the evaluated result of the tree (whose leaves are entries of
+  // the database), in every long verse where a leaf has a position at word 63.
+  // False when something cannot be read (list is then unchanged).
+  bool Correct(const tNode& root, Hits& list);
+
+  // Positions held in decoded lists; the caller may drop an index that grew large.
+  size_t CachedPositions() const { return cachedPositions_; }
+
+ private:
+  struct Entry {
+    std::vector<uint32_t> positions;                    // the whole list
+    std::map<uint32_t, std::vector<uint32_t>> inLong;   // long verse -> true words, where the list has 63
+    bool read = false;
+  };
+  struct Form {
+    int32_t key = -1;
+    std::vector<uint32_t> positions;
+    uint32_t singleWord = 0;  // a position that names one word of the form, 0 for none
+  };
+
+  bool EntryOf(int32_t key, const Entry** out);
+  bool WordsOf(uint32_t verse, const std::vector<std::string>** words);
+  bool FormOf(const std::string& form, const Form** out);
+  bool Belongs(const std::string& form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs);
+  // The true words of an entry in a verse: from its list below 63, and from the
+  // verse's words from the 63rd on when the list has 63 there.
+  bool WordsInVerse(int32_t key, uint32_t verse, std::vector<uint32_t>* words);
+
+  LongVerseSource& source_;
+  std::map<int32_t, Entry> entries_;
+  std::map<std::string, Form> forms_;
+  std::map<uint32_t, std::vector<std::string>> verses_;
+  std::map<std::string, uint32_t> early_;  // form -> a position that names one word of it
+  size_t cachedPositions_ = 0;
+};
+
+}  // namespace zelmar

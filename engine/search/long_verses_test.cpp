@@ -1,0 +1,211 @@
+#include "engine/search/long_verses.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/cp866.h"
+#include "tests/support/fake_request.h"
+
+namespace zelmar {
+namespace {
+
+using testing::Cp866;
+using testing::FakeRequest;
+
+std::vector<uint32_t> Positions(const Hits* list) {
+  std::vector<uint32_t> out;
+  if (list == nullptr) return out;
+  for (HitsCursor c(*list); c.Valid(); c.Next()) out.push_back(c.Position());
+  return out;
+}
+
+// In a verse of at most 63 words the lists are exact, so evaluating the tree on the
+// verse's own words must give what the merges give.
+TEST(EvaluateInVerseTest, AgreesWithTheMergesOnShortVerses) {
+  std::mt19937 random(12345);
+  const char* queries[] = {"а б",          "а /+1 б",      "а /-1 б",   "а /(2 5) б", "а /3 б",
+                           "а ~ б",        "а ~/+1 б",     "а | б",     "(а | б) /+2 в", "а ~/(-3 -1) (б в)",
+                           "а /(-2 4) б в", "(а ~ б) | в"};
+  const uint32_t verse = 7;
+  for (int round = 0; round < 200; ++round) {
+    std::map<int32_t, std::vector<uint32_t>> lists;
+    std::map<int32_t, std::vector<uint32_t>> words;
+    for (int32_t key = 1; key <= 3; ++key) {
+      for (uint32_t w = 1; w <= 20; ++w) {
+        if (random() % 4 == 0) {
+          lists[key].push_back(verse * 64 + w);
+          words[key].push_back(w);
+        }
+      }
+    }
+    for (const char* q : queries) {
+      FakeRequest r(q, {{"а", {1}}, {"б", {2}}, {"в", {3}}}, lists);
+      Parse(r);
+      ASSERT_EQ(r.errorCode, 0) << q;
+      std::vector<uint32_t> expected;
+      for (uint32_t w : EvaluateInVerse(*r.root, words)) expected.push_back(verse * 64 + w);
+      const std::unique_ptr<Hits> merged = Evaluate(r);
+      EXPECT_EQ(Positions(merged.get()), expected) << q << " round " << round;
+    }
+  }
+}
+
+// Verse 1: "х а б" (short). Verse 3: 62 words "ф", then а б в а ф ф (words 63-68).
+// Entry 10 is the word of the forms а and в, entry 20 that of б; each form has its
+// own list too. «в» stands only past the 62nd word: the lists cannot place it, the
+// look-up can.
+class FixtureVerses : public LongVerseSource {
+ public:
+  FixtureVerses() {
+    verses_[1] = {Cp866("х"), Cp866("а"), Cp866("б")};
+    std::vector<std::string>& v = verses_[3];
+    v.assign(62, Cp866("ф"));
+    for (const char* w : {"а", "б", "в", "а", "ф", "ф"}) v.push_back(Cp866(w));
+    forms_[Cp866("х")] = {1000000, {1 * 64 + 1}};
+    forms_[Cp866("а")] = {1000001, {1 * 64 + 2, 3 * 64 + 63}};
+    forms_[Cp866("б")] = {1000002, {1 * 64 + 3, 3 * 64 + 63}};
+    forms_[Cp866("в")] = {1000003, {3 * 64 + 63}};
+    std::vector<uint32_t> f;
+    for (uint32_t w = 1; w <= 63; ++w) f.push_back(3 * 64 + w);
+    forms_[Cp866("ф")] = {1000004, f};
+  }
+  bool VerseWords(int32_t verse, std::map<int32_t, std::vector<std::string>>* verses) override {
+    ++verseReads;
+    if (verse == unreadableVerse || verses_.count(verse) == 0) return false;
+    (*verses)[verse] = verses_[verse];
+    return true;
+  }
+  bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
+    const auto it = lists.find(key);
+    if (it == lists.end()) return false;
+    *positions = it->second;
+    return true;
+  }
+  bool FormList(const std::string& form, int32_t* key, std::vector<uint32_t>* positions) override {
+    const auto it = forms_.find(form);
+    if (it == forms_.end()) return false;
+    *key = it->second.first;
+    *positions = it->second.second;
+    return true;
+  }
+  bool FormFindsKey(const std::string& form, int32_t key) override {
+    return (form == Cp866("в") || form == Cp866("а")) && key == 10;
+  }
+  int unreadableVerse = -1;
+  int verseReads = 0;
+  std::map<int32_t, std::vector<uint32_t>> lists;
+
+ private:
+  std::map<int32_t, std::vector<std::string>> verses_;
+  std::map<std::string, std::pair<int32_t, std::vector<uint32_t>>> forms_;
+};
+
+// Lower-case words find their entry, words in capitals their exact form.
+class FixtureRequest : public FakeRequest {
+ public:
+  FixtureRequest(const std::string& query, std::map<int32_t, std::vector<uint32_t>> lists)
+      : FakeRequest(query, {{"а", {10}}, {"б", {20}}, {"ф", {1000004}}, {"х", {1000000}}}, std::move(lists)) {}
+  int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override {
+    if (capitals == 0) return FakeRequest::LookUpWord(word, capitals, entries);
+    const int32_t key = word == Cp866("а")   ? 1000001
+                        : word == Cp866("в") ? 1000003
+                        : word == Cp866("х") ? 1000000
+                                             : -1;
+    if (key < 0) return 0;
+    entries.push_back(WordEntry{key, 0, 0, 1});
+    return 1;
+  }
+};
+
+std::map<int32_t, std::vector<uint32_t>> FixtureLists() {
+  std::map<int32_t, std::vector<uint32_t>> lists = {{10, {1 * 64 + 2, 3 * 64 + 63}},   {20, {1 * 64 + 3, 3 * 64 + 63}},
+                         {1000000, {1 * 64 + 1}},           {1000001, {1 * 64 + 2, 3 * 64 + 63}},
+                         {1000003, {3 * 64 + 63}},          {1000004, {}}};
+  for (uint32_t w = 1; w <= 63; ++w) lists[1000004].push_back(3 * 64 + w);
+  return lists;
+}
+
+// The evaluated list of the query over the fixture, then corrected; *ok is the
+// correction's result.
+std::unique_ptr<Hits> Corrected(const std::string& query, FixtureVerses& source, bool* ok) {
+  source.lists = FixtureLists();
+  FixtureRequest r(query, source.lists);
+  Parse(r);
+  EXPECT_EQ(r.errorCode, 0) << query;
+  std::unique_ptr<Hits> list = Evaluate(r);
+  if (!list) list = std::make_unique<Hits>();
+  LongVerseIndex index(source);
+  *ok = index.Correct(*r.root, *list);
+  return list;
+}
+
+TEST(LongVerseIndexTest, DistancesAndWordsInALongVerseAreThoseOfItsOwnWords) {
+  const uint32_t v3 = 3 * 64 + 63;
+  auto late = [](std::vector<uint32_t> words) {
+    std::vector<uint64_t> out;
+    for (uint32_t w : words) out.push_back(Hits::LongVerseWord(3, w));
+    return out;
+  };
+  struct Case {
+    const char* query;
+    std::vector<uint32_t> positions;
+    std::vector<uint64_t> lateWords;
+  } cases[] = {
+      // Entry 10 stands for words 63, 65, 66 of verse 3, entry 20 for word 64.
+      {"а /+1 б", {1 * 64 + 2, 1 * 64 + 3, v3}, late({63, 64})},
+      {"б /+1 а", {v3}, late({64, 65})},
+      {"а /0 б", {}, {}},  // they share position 63 but are different words
+      {"а ~/+1 б", {v3}, late({65, 66})},
+      {"а /(2 3) б", {}, {}},
+      {"а", {1 * 64 + 2, v3}, late({63, 65, 66})},
+      // Exact forms: «а» is words 63 and 66, «в» word 65.
+      {"А /-1 В", {v3}, late({65, 66})},
+      {"В", {v3}, late({65})},
+      // Words up to the 62nd come straight from the lists.
+      {"ф /+1 а", {3 * 64 + 62, v3}, late({63})},
+  };
+  for (const Case& c : cases) {
+    FixtureVerses source;
+    bool ok = false;
+    const std::unique_ptr<Hits> list = Corrected(c.query, source, &ok);
+    ASSERT_TRUE(ok) << c.query;
+    EXPECT_EQ(Positions(list.get()), c.positions) << c.query;
+    EXPECT_EQ(list->LongVerseWords(), c.lateWords) << c.query;
+  }
+}
+
+TEST(LongVerseIndexTest, ShortVersesAreLeftAloneAndReadFailuresReported) {
+  bool ok = false;
+  // No position 63: no verse is read, the list stays.
+  FixtureVerses quiet;
+  std::unique_ptr<Hits> list = Corrected("Х", quiet, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(quiet.verseReads, 0);
+  EXPECT_EQ(Positions(list.get()), (std::vector<uint32_t>{1 * 64 + 1}));
+
+  // Position 63 of a verse of at most 63 words names one word: nothing changes.
+  FixtureVerses source;
+  source.lists = {{5, {1 * 64 + 63}}};
+  FakeRequest r("а", {{"а", {5}}}, source.lists);
+  Parse(r);
+  list = Evaluate(r);
+  ASSERT_TRUE(list);
+  LongVerseIndex index(source);
+  EXPECT_TRUE(index.Correct(*r.root, *list));
+  EXPECT_EQ(Positions(list.get()), (std::vector<uint32_t>{1 * 64 + 63}));
+  EXPECT_TRUE(list->LongVerseWords().empty());
+
+  // A long verse that cannot be read fails the correction and leaves the list.
+  FixtureVerses failing;
+  failing.unreadableVerse = 3;
+  list = Corrected("а /+1 б", failing, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Positions(list.get()), (std::vector<uint32_t>{1 * 64 + 2, 1 * 64 + 3}));
+}
+
+}  // namespace
+}  // namespace zelmar

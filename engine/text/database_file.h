@@ -1,0 +1,34 @@
+#pragma once
+// Opening a database file: the one way every loader of the data directory opens
+// its file, so that a FIFO, a device, a directory or a file larger than its format
+// can hold is refused before anything reads from it.
+#include <cstdint>
+#include <cstdio>
+
+namespace zelmar {
+
+// errno of a path that names no regular file (a FIFO, a device, a socket): such a
+// file could block a reader or never end. A directory gives EISDIR.
+inline constexpr int kErrorNotRegularFile = 0x4000;
+
+// The reason for an errno that a loader left: the system's text, "Not a regular
+// file" for kErrorNotRegularFile, "Invalid file contents" for 0 (the contents,
+// not the system, failed).
+const char* FileErrorText(int error);
+
+// Opens a database file for reading: the one way every loader opens its file.
+// Only a regular file is opened (the open itself does not wait on a FIFO), and
+// only one of at most maxBytes, the most its format can hold, so that no reader
+// allocates by a length the format cannot have. Null with errno set: EISDIR,
+// kErrorNotRegularFile, EFBIG, or the system's. *length (when given) gets the
+// file's length; the position is 0.
+std::FILE* OpenDatabaseFile(const char* path, std::uint64_t maxBytes, std::int64_t* length = nullptr);
+
+// A loader that finds its file at odds with a partner file opened before it, and
+// judges the partner to be the damaged one, names the partner here; the opening
+// then reports that name instead of its own. ClearBlame() before each file.
+void BlameDatabaseFile(const char* name);
+const char* BlamedDatabaseFile();  // null when no partner was blamed
+void ClearBlame();
+
+}  // namespace zelmar
