@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core xdotool openbox x11-utils
   clang libclang-rt-dev
 )
 if ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi

@@ -30,6 +30,13 @@ TVerse VerseOf(int book, int chapterNumber, int number, unsigned char letter1251
   return verse;
 }
 
+// The clipboard holds the platform's line ends.
+#ifdef Q_OS_WIN
+const QString kEol = QStringLiteral("\r\n");
+#else
+const QString kEol = QStringLiteral("\n");
+#endif
+
 const unsigned char kLetterA = 0xE0;  // а in code page 1251
 const QString kJohn316 = QStringLiteral(
     "Ибо так возлюбил Бог мир, что отдал Сына Своего Единородного, дабы всякий, верующий в Него, "
@@ -82,19 +89,19 @@ class CopyTest : public QObject {
     view_->SetSelection(2, 30);  // offsets count the CR LF as two
 
     QCOMPARE(CopyWith(found, view_, john, kCtlCopyReferences, 0),
-             QStringLiteral("2 Пар 36 23а\r\nСир 2\r\nИн 3 16\r\n"));
+             QStringLiteral("2 Пар 36 23а") + kEol + QStringLiteral("Сир 2") + kEol + QStringLiteral("Ин 3 16") + kEol);
 
     BitVector one(totalVerses);
     one.AddVerse(john);
     QCOMPARE(CopyWith(one, view_, john, kCtlCopyVersesWithText, 0),
-             QStringLiteral("Ин 3 16\t ") + kJohn316 + QStringLiteral(" \r\n"));
+             QStringLiteral("Ин 3 16\t ") + kJohn316 + QStringLiteral(" ") + kEol);
 
     QCOMPARE(CopyWith(found, view_, john, kCtlCopySelection, 0),
-             QStringLiteral("рвая строка текста\r\nВторая с\r\n"));
+             QStringLiteral("рвая строка текста") + kEol + QStringLiteral("Вторая с") + kEol);
     QCOMPARE(CopyWith(found, view_, john, kCtlCopySelectionWithChapter, 0),
-             QStringLiteral("рвая строка текста\r\nВторая с (От Иоанна 3)"));
+             QStringLiteral("рвая строка текста") + kEol + QStringLiteral("Вторая с (От Иоанна 3)"));
     QCOMPARE(CopyWith(found, view_, prologue, kCtlCopySelectionWithChapter, 0),
-             QStringLiteral("рвая строка текста\r\nВторая с (Иисус, сын Сирахов)"));
+             QStringLiteral("рвая строка текста") + kEol + QStringLiteral("Вторая с (Иисус, сын Сирахов)"));
   }
 
   // The references of up to 1000 verses and the texts of up to 100 copy without a
@@ -133,8 +140,9 @@ class CopyTest : public QObject {
       QCOMPARE(text, QString());
       return;
     }
-    QVERIFY(text.endsWith(QStringLiteral("\r\n")));
-    const QStringList rows = text.chopped(2).split(QStringLiteral("\r\n"));
+    QVERIFY(text.endsWith(kEol));
+    if (kEol == QLatin1String("\n")) QVERIFY(!text.contains(QLatin1Char('\r')));
+    const QStringList rows = text.chopped(kEol.size()).split(kEol);
     QCOMPARE(rows.size(), lines);
     TVerse last;
     last.Set(3 * (lines - 1));

@@ -489,6 +489,10 @@ class ReaderInputTest : public QObject {
     RunningProgram p;
     QVERIFY(p.ok());
     p.Window();
+    // At the top of the screen, so that the list drops down below the box and the
+    // release lands away from it (the window opens centred, and on a small screen
+    // the list would open over the box).
+    p.frame->move(0, 0);
     QComboBox* books = p.frame->bookBox();
     const QPoint middle = books->rect().center();
     QTest::mouseMove(books, middle);

@@ -122,7 +122,7 @@ std::string CopyDialog::BuildText() {
 // leaves it holding an empty text.
 void CopyDialog::accept() {
   const std::string text = BuildText();
-  copied_ = FromWindows(text);
+  copied_ = WithPlatformLineEnds(FromWindows(text));
   if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(copied_);
   QDialog::accept();
 }

@@ -63,4 +63,11 @@ std::string CopySelectionWithChapter(std::string_view selection1251, const TVers
   return text;
 }
 
+QString WithPlatformLineEnds(QString text) {
+#ifndef Q_OS_WIN
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+  return text;
+}
+
 }  // namespace zelmar

@@ -33,3 +33,13 @@ std::string CopySelection(std::string_view selection1251);
 std::string CopySelectionWithChapter(std::string_view selection1251, const TVerse& current);
 
 }  // namespace zelmar
+
+#include <QString>
+
+namespace zelmar {
+
+// The texts are built with CR LF; the clipboard gets the platform's line ends
+// (LF on Linux and macOS, CR LF on Windows).
+QString WithPlatformLineEnds(QString text);
+
+}  // namespace zelmar

@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 
 #include "engine/search/m_request.h"
+#include "engine/search/query.h"
 #include "engine/search/search.h"
 #include "engine/text/chapter_prep.h"
 #include "engine/text/reference.h"
@@ -23,6 +25,7 @@
 #include "ui/dialogs/books_dialog.h"
 #include "ui/dialogs/choose_verse_dialog.h"
 #include "ui/dialogs/database_check_box.h"
+#include "ui/dialogs/found_chart.h"
 #include "ui/dialogs/message.h"
 #include "ui/dialogs/save_found.h"
 #include "ui/main/dialog_registry.h"
@@ -65,6 +68,20 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// The letters (and inner hyphens) of the word that ends at or before position.
+struct WordSpan {
+  int start = 0;
+  int length = 0;
+};
+WordSpan WordBefore(const QString& text, int position) {
+  auto inWord = [](QChar c) { return c.isLetter() || c == QLatin1Char('-'); };
+  int end = std::clamp(position, 0, static_cast<int>(text.size()));
+  while (end > 0 && !inWord(text[end - 1])) --end;
+  int start = end;
+  while (start > 0 && inWord(text[start - 1])) --start;
+  return {start, end - start};
+}
+
 QFrame* GreyFrame(QWidget* parent, int id) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QString::number(id));
@@ -83,26 +100,47 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
   setFont(dialogFont);
   const DialogUnits du(dialogFont);
 
-  listFrame_ = GreyFrame(this, kCtlListFrame);
+  // The found list's pane and the query and text pane, side by side; the reader
+  // moves the splitter between them.
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName(QStringLiteral("splitter"));
+  splitter_->setChildrenCollapsible(false);
+  splitter_->setHandleWidth(6);
+  listPane_ = new QWidget(splitter_);
+  listPane_->setObjectName(QStringLiteral("listPane"));
+  textPane_ = new QWidget(splitter_);
+  textPane_->setObjectName(QStringLiteral("textPane"));
+  // Neither pane can be pushed out of sight.
+  listPane_->setMinimumWidth(du.X(40));
+  textPane_->setMinimumWidth(du.X(100));
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] { listPaneWidth_ = splitter_->sizes().value(0); });
+  listPane_->installEventFilter(this);
+  textPane_->installEventFilter(this);
+  QWidget* const listPane = listPane_;
+  QWidget* const textPane = textPane_;
+
+  listFrame_ = GreyFrame(listPane, kCtlListFrame);
   listFrame_->setGeometry(du.Rect(5, 7, 91, 227));
-  foundLabel_ = new QLabel(QStringLiteral("Найденные стихи"), this);
+  foundLabel_ = new QLabel(QStringLiteral("Найденные стихи"), listPane);
   foundLabel_->setObjectName(QString::number(kCtlFoundLabel));
   foundLabel_->setGeometry(du.Rect(9, 12, 62, 8));
-  count_ = new QLabel(this);
+  count_ = new QLabel(listPane);
   count_->setObjectName(QString::number(kCtlFoundCount));
   count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   count_->setGeometry(du.Rect(72, 12, 20, 8));
-  list_ = new VListBox(kCtlFoundList, this, this);
+  list_ = new VListBox(kCtlFoundList, this, listPane);
   list_->setGeometry(du.Rect(11, 28, 79, 199));
 
-  queryFrame_ = GreyFrame(this, kCtlQueryFrame);
+  queryFrame_ = GreyFrame(textPane, kCtlQueryFrame);
   queryFrame_->setGeometry(du.Rect(102, 6, 257, 22));
-  dictionaryButton_ = new QPushButton(QStringLiteral("&Слова"), this);
+  dictionaryButton_ = new QPushButton(QStringLiteral("&Слова"), textPane);
   dictionaryButton_->setObjectName(QString::number(kCtlDictionaryButton));
   dictionaryButton_->setAutoDefault(false);
   dictionaryButton_->setGeometry(du.Rect(106, 9, 27, 16));
   dictionaryButton_->setFocusPolicy(Qt::TabFocus);
-  query_ = new QComboBox(this);
+  query_ = new QComboBox(textPane);
   query_->setObjectName(QString::number(kCtlQueryBox));
   query_->setEditable(true);
   queryField_ = new QueryLineEdit(query_);
@@ -122,9 +160,9 @@ ZelmarDialog::ZelmarDialog(QWidget* parent)
   query_->setCompleter(completer);
   query_->setGeometry(du.Rect(139, 11, 215, 14));
 
-  textFrame_ = GreyFrame(this, kCtlTextFrame);
+  textFrame_ = GreyFrame(textPane, kCtlTextFrame);
   textFrame_->setGeometry(du.Rect(101, 34, 257, 200));
-  text_ = new HilitedEdit(this);
+  text_ = new HilitedEdit(textPane);
   text_->setGeometry(du.Rect(108, 40, 246, 187));
   text_->SetViewFont(TextFont != nullptr ? *TextFont : ProgramFont(10));
 
@@ -177,6 +215,7 @@ void ZelmarDialog::Wake() {
 void ZelmarDialog::SetRefresh(uint16_t flag) {
   if (flag & kVerseCauses) refreshFlags_ &= static_cast<uint16_t>(~kVerseCauses);
   refreshFlags_ |= flag;
+  if (flag & kFoundListChanged) emit foundListChanged();
   Wake();
 }
 
@@ -212,6 +251,9 @@ bool ZelmarDialog::HandleCommand(int command) {
     case kCmdBack: Back(); return true;
     case kCmdForward: Forward(); return true;
     case kCmdChooseFont: ChooseFont(); return true;
+    case kCmdSystemColours: SetSystemColours(!systemColours()); return true;
+    case kCmdRememberSession: SetRemembersSession(!remembersSession_); return true;
+    case kCmdFoundChart: ShowFoundChart(); return true;
     case kCmdHelpContents: ShowHelp(kHelpContents); return true;
     case kCmdHelpMainWindow:
     case kCmdHelp: ShowHelp(kHelpMainWindow); return true;
@@ -264,6 +306,10 @@ void ZelmarDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ZelmarDialog::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == listPane_ || watched == textPane_) && event->type() == QEvent::Resize) {
+    LayOutPanes();
+    return false;
+  }
   // The query field's selection survives leaving and entering the field. The box
   // takes the focus for its field and hands the focus events on to it directly,
   // so they are watched on the box. The completion pop-up takes the focus for a
@@ -328,8 +374,18 @@ void ZelmarDialog::Search() {
   }
   if (!result.ok()) {
     ShowMessage(FromWindows(*result.message), QString(), kStyleOkCancel, kIconExclamation);
-    // The text cursor goes where the query was refused (0 for the other messages).
-    if (result.position > 0 && result.position <= queryEdit()->text().size()) {
+    // A word the text does not have is selected in the box, so the reader sees
+    // which one it was; for the other refusals the text cursor goes where the
+    // query was refused (0 for the other messages).
+    const WordSpan word = *result.message == ErrorMessageOf(kQueryUnknownWord) ? WordBefore(text, result.position)
+                                                                                : WordSpan{};
+    if (word.length > 0) {
+      query_->setEditText(text);
+      queryEdit()->setSelection(word.start, word.length);
+      savedQuerySelection_.start = word.start;
+      savedQuerySelection_.end = word.start + word.length;
+      query_->setFocus();
+    } else if (result.position > 0 && result.position <= queryEdit()->text().size()) {
       queryEdit()->setCursorPosition(result.position);
     }
     SelectionChanged();
@@ -436,6 +492,14 @@ int ZelmarDialog::VListKey(int id, int virtualKey) {
     if (virtualKey == kVkInsert && IsCommandEnabled(kCmdInsertVerse)) InsertVerse();
   }
   return -1;
+}
+
+QString ZelmarDialog::VListToolTip(int id, int index) {
+  if (id != kCtlFoundList || index < 0 || index >= foundList_.Count()) return QString();
+  const TVerse verse = foundList_.VerseAt(index);
+  if (!verse.IsValid()) return QString();
+  const char* text = verse.Text();
+  return FromWindows(verse.ShortName()) + QStringLiteral(": ") + FromDos(text != nullptr ? text : "").trimmed();
 }
 
 int ZelmarDialog::AnswerVListRequest(int code, VListRequest& request) {
@@ -701,22 +765,119 @@ void ZelmarDialog::Layout() {
   const int H = height();
   const DialogUnits du(font());
   const int w700 = du.X(91);
+  splitter_->setGeometry(0, 0, W, H);
+  // The list's pane starts as wide as its frame and margins, and keeps the width
+  // the reader gives it; the text takes the rest.
+  if (listPaneWidth_ < 0) listPaneWidth_ = w700 + 6;
+  const int handle = splitter_->handleWidth();
+  if (W > handle + 2) {
+    const int list = std::min(listPaneWidth_, W - handle - 1);
+    splitter_->setSizes({list, W - handle - list});
+  }
+  LayOutPanes();
+  update();
+}
+
+// Both panes laid out as the dialog's template places its controls, each pane's
+// coordinates starting at its own left edge: with the splitter where it starts, the
+// controls stand where a dialog without a splitter puts them.
+void ZelmarDialog::LayOutPanes() {
+  const DialogUnits du(font());
+  const int w700 = du.X(91);
   const int h701 = du.Y(22);
   const int w703 = du.X(62);
   const int h703 = du.Y(8);
   const int w504 = du.X(27);
-  listFrame_->setGeometry(6, 6, w700, H - 12);
-  queryFrame_->setGeometry(w700 + 12, 6, W - w700 - 18, h701);
-  textFrame_->setGeometry(w700 + 12, h701 + 12, W - w700 - 18, H - h701 - 18);
+  const int L = listPane_->width();
+  const int R = textPane_->width();
+  const int H = height();
+  listFrame_->setGeometry(6, 6, L - 6, H - 12);
   foundLabel_->move(12, 12);
-  count_->move(w703 + 12, 12);
-  list_->setGeometry(12, h703 + 18, w700 - 12, H - h703 - 30);
-  text_->setGeometry(w700 + 18, h701 + 18, W - w700 - 30, H - h701 - 30);
-  dictionaryButton_->setGeometry(w700 + 18, 12, w504, h701 - 12);
+  count_->move(w703 + 12 + (L - (w700 + 6)), 12);
+  list_->setGeometry(12, h703 + 18, L - 18, H - h703 - 30);
+  queryFrame_->setGeometry(0, 6, R - 6, h701);
+  textFrame_->setGeometry(0, h701 + 12, R - 6, H - h701 - 18);
+  text_->setGeometry(6, h701 + 18, R - 18, H - h701 - 30);
+  dictionaryButton_->setGeometry(6, 12, w504, h701 - 12);
   // The query box is as high as its edit field needs; the template's 160 is the
   // height of its dropped-down list.
-  query_->setGeometry(w700 + w504 + 24, 12, W - w700 - w504 - 36, h701 - 12);
-  update();
+  query_->setGeometry(w504 + 12, 12, R - w504 - 24, h701 - 12);
+}
+
+// --- options, settings and the chart -------------------------------------------------
+
+void ZelmarDialog::SetListPaneWidth(int width) {
+  listPaneWidth_ = std::max(1, width);
+  Layout();
+}
+
+bool ZelmarDialog::systemColours() const { return text_->systemColours(); }
+
+void ZelmarDialog::SetSystemColours(bool on) {
+  text_->SetSystemColours(on);
+  if (frame_ != nullptr) frame_->SetChecked(kCmdSystemColours, on);
+}
+
+void ZelmarDialog::SetRemembersSession(bool on) {
+  remembersSession_ = on;
+  if (frame_ != nullptr) frame_->SetChecked(kCmdRememberSession, on);
+}
+
+QStringList ZelmarDialog::QueryHistory() const {
+  QStringList queries;
+  for (int i = 0; i < query_->count(); ++i) queries << query_->itemText(i);
+  return queries;
+}
+
+void ZelmarDialog::SetQueryHistory(const QStringList& queries) {
+  const QString typed = queryEdit()->text();
+  query_->clear();
+  for (const QString& q : queries) {
+    const QString text = q.left(kMaxQueryLength);
+    // Distinct as the search keeps them: case counts.
+    if (text.isEmpty() || query_->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0) continue;
+    if (query_->count() >= kQueryHistory) break;
+    query_->addItem(text);
+  }
+  query_->setEditText(typed);
+}
+
+void ZelmarDialog::SetBookSet(const BookSet& books) {
+  bookSet_ = books;
+  SetRefresh(kBookSetChanged);
+}
+
+void ZelmarDialog::ShowVerseNumber(int32_t verseNumber) {
+  TVerse verse;
+  if (verseNumber < 0 || verseNumber >= totalVerses || !verse.Set(verseNumber)) return;
+  currentVerse_ = verse;
+  SetRefresh(kVerseFromToolBar);
+}
+
+void ZelmarDialog::SelectFoundVerse(int32_t verseNumber) {
+  const int32_t row = foundList_.Verses().Rank(verseNumber);
+  if (row < 0 || row >= foundList_.Count() || foundList_.Verses().Select(row) != verseNumber) return;
+  list_->SelectAround(row);
+  SelectionChanged();
+  Wake();
+}
+
+void ZelmarDialog::ShowFoundChart() {
+  if (chart_.isNull()) {
+    QWidget* owner = frame_ != nullptr ? static_cast<QWidget*>(frame_) : this;
+    chart_ = new FoundChartWindow(owner);
+    chart_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chart_, &FoundChartWindow::bookChosen, this,
+            [this](int, int32_t firstVerse) { SelectFoundVerse(firstVerse); });
+    connect(this, &ZelmarDialog::foundListChanged, chart_, [this] {
+      if (chart_) chart_->SetFound(foundList_.Verses());
+    });
+  }
+  chart_->SetFound(foundList_.Verses());
+  chart_->UpdateCaption();
+  chart_->show();
+  chart_->raise();
+  chart_->activateWindow();
 }
 
 }  // namespace zelmar

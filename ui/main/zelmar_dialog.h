@@ -14,6 +14,7 @@
 #include "engine/search/topic.h"
 #include "engine/text/bible.h"
 #include "ui/dialogs/dictionary_dialog.h"
+#include "ui/dialogs/found_chart.h"
 #include "ui/dialogs/recent_topics.h"
 #include "ui/main/verse_history.h"
 #include "ui/shell/frame_client.h"
@@ -24,6 +25,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 
 namespace zelmar {
 
@@ -66,6 +68,7 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   // VListOwner: the found verses, one row per verse in verse order.
   int AnswerVListRequest(int code, VListRequest& request) override;
   int VListKey(int id, int virtualKey) override;
+  QString VListToolTip(int id, int index) override;
 
   // The state the dialogs read and change.
   TVerse& currentVerse() { return currentVerse_; }
@@ -75,6 +78,8 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   char searchOperator() const { return searchOperator_; }
   const QString& queryText() const { return queryText_; }
   uint16_t refreshFlags() const { return refreshFlags_; }
+  // The chapter index the text view holds, -1 before the first.
+  int shownChapter() const { return shownChapter_; }
   RecentTopics& recentTopics() { return recentTopics_; }
   const VerseHistory& backHistory() const { return backHistory_; }
   const VerseHistory& forwardHistory() const { return forwardHistory_; }
@@ -86,6 +91,31 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   QLineEdit* queryEdit() const;
   HilitedEdit* textView() const { return text_; }
   ZelmarFrameWindow* frame() const { return frame_; }
+  // The splitter between the found list's pane and the query and text pane.
+  QSplitter* splitter() const { return splitter_; }
+  // Moves the splitter so that the found list's pane is width pixels wide; the text
+  // pane takes the rest, now and when the window is sized later.
+  void SetListPaneWidth(int width);
+  // The picture of the found list, null until it was first opened.
+  FoundChartWindow* foundChart() const { return chart_; }
+
+  // Options of the "Настройка" menu: the text view in the desktop's colours; the
+  // query history, the chosen books and the recent topics kept between runs.
+  bool systemColours() const;
+  void SetSystemColours(bool on);
+  bool remembersSession() const { return remembersSession_; }
+  void SetRemembersSession(bool on);
+  // The query history, newest first, and its replacement (at most ten entries).
+  QStringList QueryHistory() const;
+  void SetQueryHistory(const QStringList& queries);
+  // Replaces the chosen books (a refresh follows).
+  void SetBookSet(const BookSet& books);
+  // Makes verse the current one and shows it.
+  void ShowVerseNumber(int32_t verseNumber);
+  // Selects the row of a found verse, as a click in the list does.
+  void SelectFoundVerse(int32_t verseNumber);
+  // Opens (or brings up) the picture of the found list.
+  void ShowFoundChart();
 
   // The query field's selection as kept across focus changes; the dictionary
   // inserts its words there and stores the new selection.
@@ -101,6 +131,10 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   void AddRecentTopic(const std::string& name1251);
   // Rebuilds the recent topics' items at the end of the "Темы" menu.
   void RebuildRecentTopicItems();
+
+ signals:
+  // The found list was replaced or changed.
+  void foundListChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -135,6 +169,7 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   void SyncTopLine();
   void SetCountText();
   void Layout();
+  void LayOutPanes();
   void Wake();
 
   ZelmarFrameWindow* frame_ = nullptr;
@@ -154,6 +189,12 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   int syncedChapter_ = -1;
   int shownChapter_ = -1;
 
+  bool remembersSession_ = false;
+  int listPaneWidth_ = -1;  // the splitter's place; -1 until the first layout
+  QSplitter* splitter_ = nullptr;
+  QWidget* listPane_ = nullptr;
+  QWidget* textPane_ = nullptr;
+  QPointer<FoundChartWindow> chart_;
   QFrame* listFrame_ = nullptr;
   QFrame* queryFrame_ = nullptr;
   QFrame* textFrame_ = nullptr;

@@ -43,6 +43,7 @@ enum Command : int {
   kCmdModeRefine = 404,
   kCmdModeInclude = 405,
   kCmdModeExclude = 406,
+  kCmdFoundChart = 410,  // the picture of the found list by book
 
   kCmdPreviousChapter = 421,
   kCmdNextChapter = 422,
@@ -51,6 +52,8 @@ enum Command : int {
   kCmdForward = 426,
 
   kCmdChooseFont = 442,
+  kCmdSystemColours = 443,    // the text view in the desktop's colours
+  kCmdRememberSession = 444,  // keep the query history, the books and the recent topics
 
   kCmdHelpContents = 461,
   kCmdAbout = 462,

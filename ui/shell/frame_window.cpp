@@ -198,6 +198,8 @@ void ZelmarFrameWindow::BuildToolBar() {
   }
   QAction* language = commands_->Add(kCmdLanguageSwitch);
   language->setCheckable(true);
+  commands_->Add(kCmdSystemColours)->setCheckable(true);
+  commands_->Add(kCmdRememberSession)->setCheckable(true);
   for (int command = kCmdRecentTopic1; command <= kCmdRecentTopic3; ++command) {
     commands_->Add(command)->setVisible(false);
   }
@@ -229,12 +231,20 @@ void ZelmarFrameWindow::BuildStatusBar() {
 }
 
 void ZelmarFrameWindow::Setup(bool startRussian) {
-  // 640 by 480, or wider when the tool bar needs it to show every gadget.
+  // At least 640 by 480, and wide enough for every gadget of the tool bar; on a
+  // larger screen three quarters of its width and four fifths of its height, so
+  // that a chapter reads without scrolling at every verse.
   const int barWidth = toolBar_->sizeHint().width() + 2 * toolBar_->frameGeometry().left() + 8;
-  resize(std::max(640, barWidth), 480);
+  int frameWidth = std::max(640, barWidth);
+  int frameHeight = 480;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
+    frameWidth = std::max(frameWidth, std::min(desktop.width(), desktop.width() * 3 / 4));
+    frameHeight = std::max(frameHeight, std::min(desktop.height(), desktop.height() * 4 / 5));
+    resize(frameWidth, frameHeight);
     move(desktop.left() + (desktop.width() - width()) / 2, desktop.top() + (desktop.height() - height()) / 2);
+  } else {
+    resize(frameWidth, frameHeight);
   }
   bookBox_->clear();
   for (int b = 0; b < kBookCount; ++b) bookBox_->addItem(FromWindows(bookFullNames[b]));
@@ -313,6 +323,7 @@ void ZelmarFrameWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  emit closing();
   event->accept();
 }
 

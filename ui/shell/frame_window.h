@@ -65,6 +65,9 @@ class ZelmarFrameWindow : public QMainWindow {
 
  signals:
   void broughtToFront();
+  // The frame agreed to close (the client let it): the last moment its state is
+  // whole.
+  void closing();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QSettings>
 
 #include "engine/text/data_location.h"
 #include "engine/text/database.h"
 #include "engine/text/wait_cursor.h"
 #include "ui/dialogs/message.h"
 #include "ui/main/dialog_registry.h"
+#include "ui/main/program_settings.h"
+#include "ui/main/state_probe.h"
 #include "ui/main/zelmar_dialog.h"
 #include "ui/shell/captions.h"
 #include "ui/shell/fonts.h"
@@ -83,6 +86,16 @@ ZelmarFrameWindow* ZelmarApp::CreateMainWindow(bool startRussian) {
   return frame_;
 }
 
+void ZelmarApp::KeepSettingsIn(QSettings* settings) {
+  settings_.reset(settings);
+  if (frame_ == nullptr || dialog_ == nullptr || settings_ == nullptr) return;
+  ProgramSettings::Read(*settings_).ApplyTo(*frame_, *dialog_);
+  QObject::connect(frame_, &ZelmarFrameWindow::closing, frame_, [this] {
+    // Written whole, also over a file whose contents could not be used.
+    if (settings_ != nullptr) ProgramSettings::Of(*frame_, *dialog_).Write(*settings_);
+  });
+}
+
 int ZelmarApp::Run() {
   QApplication::setQuitOnLastWindowClosed(true);
   return QApplication::exec();
@@ -101,7 +114,11 @@ int RunZelmar(const QStringList& arguments) {
   if (ActivateRunningCopy()) return 1;
   ZelmarApp app(DataDirectoryFromArguments(arguments));
   if (app.ReportSetupFailure() != 0) return -1;
-  app.CreateMainWindow(SystemLanguageIsRussian());
+  QSettings* settings = OpenUserSettings();
+  const std::optional<bool> russian = ProgramSettings::Read(*settings).russianMenu;
+  app.CreateMainWindow(russian.value_or(SystemLanguageIsRussian()));
+  app.KeepSettingsIn(settings);
+  StateProbe::FromEnvironment(app.mainWindow(), app.mainDialog());
   return app.Run();
 }
 

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <memory>
 
+class QSettings;
+
 namespace zelmar {
 
 class SingleInstanceServer;
@@ -42,6 +44,11 @@ class ZelmarApp {
   ZelmarFrameWindow* mainWindow() const { return frame_; }
   ZelmarDialog* mainDialog() const { return dialog_; }
 
+  // Puts back what settings kept from the last run (the window, the splitter, the
+  // verse, the font, the options), and keeps the state there when the main window
+  // closes. Call after CreateMainWindow.
+  void KeepSettingsIn(QSettings* settings);
+
   // Runs the event loop until the main window closes; the loop's result.
   int Run();
 
@@ -52,6 +59,7 @@ class ZelmarApp {
   ZelmarDialog* dialog_ = nullptr;
   ZelmarFrameWindow* frame_ = nullptr;
   std::unique_ptr<SingleInstanceServer> instanceServer_;
+  std::unique_ptr<QSettings> settings_;
 };
 
 // The data directory: the first argument after the program's name, unchanged, else

@@ -8,6 +8,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "ui/textview/contrast.h"
+
 namespace zelmar {
 
 namespace {
@@ -35,11 +37,8 @@ HilitedEdit::HilitedEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTabChangesFocus(true);
   setContextMenuPolicy(Qt::NoContextMenu);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Base, kLightGrey);
-  colours.setColor(QPalette::Text, kBlack);
-  setPalette(colours);
   ReadSystemColours();
+  ApplyColours();
   offsetOfPosition_ = {0};
   positionOfOffset_ = {0};
 
@@ -66,9 +65,76 @@ void HilitedEdit::ReadSystemColours() {
   const QPalette system = QApplication::palette(this);
   highlight_ = system.color(QPalette::Active, QPalette::Highlight);
   highlightText_ = system.color(QPalette::Active, QPalette::HighlightedText);
+
+  // The desktop's ground and text; labels between the text and the ground, found
+  // words red (lighter on a dark ground), each moved towards the text colour as
+  // far as it takes to be read.
+  const QColor base = system.color(QPalette::Active, QPalette::Base);
+  const QColor black(0, 0, 0);
+  const QColor white(255, 255, 255);
+  // The theme's text, unless it is hard to read on its ground: then black or white,
+  // whichever stands out more, which leaves room for the labels' shade between.
+  const QColor themeText = system.color(QPalette::Active, QPalette::Text);
+  const QColor farthest = ContrastRatio(black, base) >= ContrastRatio(white, base) ? black : white;
+  const QColor text = ContrastRatio(themeText, base) >= kReadableContrast ? themeText : farthest;
+  const bool dark = farthest == white;
+  const QColor label = WithContrast(QColor::fromRgbF((text.redF() + base.redF()) / 2, (text.greenF() + base.greenF()) / 2,
+                                                     (text.blueF() + base.blueF()) / 2),
+                                    base, text);
+  const QColor found = WithContrast(dark ? QColor(0xFF, 0x70, 0x70) : QColor(0xC0, 0x00, 0x00), base, text);
+  const QColor farthestOnHighlight =
+      ContrastRatio(black, highlight_) >= ContrastRatio(white, highlight_) ? black : white;
+  const QColor onHighlight =
+      ContrastRatio(highlightText_, highlight_) >= kReadableContrast ? highlightText_ : farthestOnHighlight;
+  const QColor foundSelected =
+      WithContrast(farthestOnHighlight == white ? QColor(0xFF, 0xFF, 0x80) : QColor(0x80, 0x00, 0x00),
+                   highlight_, onHighlight);
+  const QColor labelSelected = WithContrast(label, highlight_, onHighlight);
+  system_[kPlain][0] = {text, base};
+  system_[kPlain][1] = {onHighlight, highlight_};
+  system_[kMarkup][0] = {label, base};
+  system_[kMarkup][1] = {labelSelected, highlight_};
+  system_[kFound][0] = {found, base};
+  system_[kFound][1] = {foundSelected, highlight_};
+}
+
+void HilitedEdit::SetSystemColours(bool on) {
+  if (systemColours_ == on) return;
+  systemColours_ = on;
+  ReadSystemColours();
+  ApplyColours();
+}
+
+void HilitedEdit::ApplyColours() {
+  if (applyingColours_) return;
+  applyingColours_ = true;
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, ColoursOf(kPlain, false).background);
+  colours.setColor(QPalette::Text, ColoursOf(kPlain, false).text);
+  setPalette(colours);
+  // Stretches of a kind carry their colour in their format.
+  QTextCursor cursor(document());
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const int kind = KindOf(fragment.charFormat());
+      if (kind == kPlain) continue;
+      QTextCharFormat format = fragment.charFormat();
+      format.setForeground(ColoursOf(kind, false).text);
+      cursor.setPosition(fragment.position());
+      cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+      cursor.setCharFormat(format);
+    }
+  }
+  viewport()->update();
+  applyingColours_ = false;
 }
 
 HilitedEdit::Colours HilitedEdit::ColoursOf(int kind, bool selected) const {
+  if (systemColours_) {
+    const int k = kind == kMarkup || kind == kFound ? kind : kPlain;
+    return system_[k][selected ? 1 : 0];
+  }
   switch (kind) {
     case kMarkup: return {kGrey, selected ? highlight_ : kLightGrey};
     case kFound: return selected ? Colours{kYellow, highlight_} : Colours{kRed, kLightGrey};
@@ -238,8 +304,9 @@ void HilitedEdit::paintEvent(QPaintEvent* event) {
   // kind: found words yellow on the highlight, labels grey.
   QPainter painter(viewport());
   const QRect area = event->rect();
-  painter.fillRect(area, kLightGrey);
-  painter.setPen(kBlack);
+  const Colours plain = ColoursOf(kPlain, false);
+  painter.fillRect(area, plain.background);
+  painter.setPen(plain.text);
   const QTextCursor cursor = textCursor();
   const int selStart = cursor.selectionStart();
   const int selEnd = cursor.selectionEnd();
@@ -281,7 +348,7 @@ void HilitedEdit::paintEvent(QPaintEvent* event) {
           const QRectF lineRect = line.naturalTextRect().translated(offset);
           painter.fillRect(QRectF(lineRect.right(), lineRect.top(), rightEdge - lineRect.right(),
                                   lineRect.height()),
-                           highlight_);
+                           ColoursOf(kPlain, true).background);
         }
       }
       if (caret && cursor.block() == block) {
@@ -313,7 +380,11 @@ void HilitedEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void HilitedEdit::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) ReadSystemColours();
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange ||
+      event->type() == QEvent::StyleChange) {
+    ReadSystemColours();
+    if (systemColours_) ApplyColours();
+  }
   QPlainTextEdit::changeEvent(event);
 }
 

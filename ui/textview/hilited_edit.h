@@ -53,6 +53,11 @@ class HilitedEdit : public QPlainTextEdit {
   // between two lines (also where a long line wraps) and nothing after the last.
   QString SelectedLines() const;
 
+  // Colours: the classic table (light grey ground), or the desktop's palette, light
+  // or dark, with the labels and the found words chosen to stay readable on it.
+  void SetSystemColours(bool on);
+  bool systemColours() const { return systemColours_; }
+
   // Changes the font and keeps the same text at the top.
   void SetViewFont(const QFont& font);
 
@@ -75,11 +80,18 @@ class HilitedEdit : public QPlainTextEdit {
   void ScrollToPosition(int position);
   void LetLastLineReachTop();
   void ReadSystemColours();
+  // Gives the shown text's stretches and the control's palette the colours of
+  // their kinds again.
+  void ApplyColours();
 
   std::vector<int> offsetOfPosition_;  // by control position, with one past the end
   std::vector<int> positionOfOffset_;  // by text offset, with one past the end
   QColor highlightText_;
   QColor highlight_;
+  // The desktop's colours, used when systemColours_ is set.
+  bool systemColours_ = false;
+  bool applyingColours_ = false;
+  Colours system_[3][2];
   QTimer caretTimer_;
   bool caretOn_ = true;
   bool adjustingRange_ = false;

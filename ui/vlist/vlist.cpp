@@ -80,7 +80,12 @@ QVariant VListModel::data(const QModelIndex& index, int role) const {
     if (hasBoldFont_ && owner_->VListItemIsBold(id_, row)) return boldFont_;
     return {};
   }
-  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  if (role == Qt::ToolTipRole) {
+    const QString tip = owner_->VListToolTip(id_, row);
+    if (!tip.isEmpty()) return tip;
+  } else if (role != Qt::DisplayRole) {
+    return {};
+  }
   auto cached = texts_.constFind(row);
   if (cached != texts_.cend()) return *cached;
   VListRequest request;

@@ -76,6 +76,12 @@ class VListOwner {
     (void)character;
     return -1;
   }
+  // The tool tip of an item; empty: the item's own text.
+  virtual QString VListToolTip(int id, int index) {
+    (void)id;
+    (void)index;
+    return QString();
+  }
   // Owner-drawn lists draw some items in the bold font.
   virtual bool VListItemIsBold(int id, int index) {
     (void)id;
