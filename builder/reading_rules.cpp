@@ -90,7 +90,10 @@ void ApplyReadingRules(const TextWords& words, FormReadings& readings,
                        std::map<std::string, std::set<std::string>>* detached, ReadingRuleFigures* figures) {
   // By lexeme id: the word keeps its forms written as names (below).
   std::unordered_map<std::string, bool> keepsNameForms;
-  for (auto& [form, lexemes] : readings) {
+  for (auto& reading : readings) {
+    // Named references rather than structured bindings: the lambdas below capture them.
+    const std::string& form = reading.first;
+    auto& lexemes = reading.second;
     if (lexemes.empty()) continue;
     const TextWordForm* facts = Facts(words, form);
     auto drop = [&](auto refused) {
