@@ -193,7 +193,7 @@ bool LongVerseIndex::Belongs(const std::string& form, int32_t key, const std::ve
   return true;
 }
 
-bool LongVerseIndex::EntryOf(int32_t key, const Entry** out) {
+bool LongVerseIndex::EntryOf(int32_t key, Entry** out) {
   const auto known = entries_.find(key);
   if (known != entries_.end()) {
     *out = &known->second;
@@ -201,48 +201,13 @@ bool LongVerseIndex::EntryOf(int32_t key, const Entry** out) {
   }
   Entry e;
   if (!source_.EntryList(key, &e.positions)) return false;
-  // The long verses where the list has position 63; every verse read on the way
-  // places the forms of its words.
-  std::vector<uint32_t> longVerses;
-  for (uint32_t p : e.positions) {
-    if (WordOf(p) != kLastWordNumber) continue;
-    const std::vector<std::string>* words = nullptr;
-    if (!WordsOf(VerseOf(p), &words)) return false;
-    if (words->size() > kLastWordNumber) longVerses.push_back(VerseOf(p));
-  }
-  // The forms still to be placed are read in the dictionary's order, which keeps
-  // its block at hand from one to the next.
-  std::set<std::string> unplaced;
-  for (uint32_t verse : longVerses) {
-    const std::vector<std::string>& words = verses_.at(verse);
-    for (size_t w = kLastWordNumber; w <= words.size(); ++w) {
-      if (early_.count(words[w - 1]) == 0 && forms_.count(words[w - 1]) == 0) unplaced.insert(words[w - 1]);
-    }
-  }
-  for (const std::string& form : unplaced) {
-    const Form* f = nullptr;
-    if (!FormOf(form, &f)) return false;
-  }
-  for (uint32_t verse : longVerses) {
-    const std::vector<std::string>& words = verses_.at(verse);
-    std::vector<uint32_t>& mine = e.inLong[verse];
-    const auto first = std::lower_bound(e.positions.begin(), e.positions.end(), PositionOf(verse, 0));
-    for (auto it = first; it != e.positions.end() && WordOf(*it) < kLastWordNumber && VerseOf(*it) == verse; ++it) {
-      mine.push_back(WordOf(*it));
-    }
-    for (uint32_t w = kLastWordNumber; w <= words.size(); ++w) {
-      bool belongs = false;
-      if (!Belongs(words[w - 1], key, e.positions, &belongs)) return false;
-      if (belongs) mine.push_back(w);
-    }
-  }
   cachedPositions_ += e.positions.size();
   *out = &entries_.emplace(key, std::move(e)).first->second;
   return true;
 }
 
 bool LongVerseIndex::WordsInVerse(int32_t key, uint32_t verse, std::vector<uint32_t>* words) {
-  const Entry* e = nullptr;
+  Entry* e = nullptr;
   if (!EntryOf(key, &e)) return false;
   const auto late = e->inLong.find(verse);
   if (late != e->inLong.end()) {
@@ -251,20 +216,75 @@ bool LongVerseIndex::WordsInVerse(int32_t key, uint32_t verse, std::vector<uint3
   }
   words->clear();
   const auto first = std::lower_bound(e->positions.begin(), e->positions.end(), PositionOf(verse, 0));
-  for (auto it = first; it != e->positions.end() && VerseOf(*it) == verse; ++it) words->push_back(WordOf(*it));
+  auto it = first;
+  for (; it != e->positions.end() && VerseOf(*it) == verse && WordOf(*it) < kLastWordNumber; ++it) {
+    words->push_back(WordOf(*it));
+  }
+  if (it == e->positions.end() || *it != PositionOf(verse, kLastWordNumber)) return true;
+  // The list has word 63 in this verse: which of its words from the 63rd on are
+  // the entry's is decided once, here, and kept.
+  const std::vector<std::string>* verseWords = nullptr;
+  if (!WordsOf(verse, &verseWords)) return false;
+  if (verseWords->size() <= kLastWordNumber) {
+    words->push_back(kLastWordNumber);
+    return true;
+  }
+  // The forms still to be placed are read in the dictionary's order, which keeps
+  // its block at hand from one to the next.
+  std::set<std::string> unplaced;
+  for (size_t w = kLastWordNumber; w <= verseWords->size(); ++w) {
+    const std::string& form = (*verseWords)[w - 1];
+    if (early_.count(form) == 0 && forms_.count(form) == 0) unplaced.insert(form);
+  }
+  for (const std::string& form : unplaced) {
+    const Form* f = nullptr;
+    if (!FormOf(form, &f)) return false;
+  }
+  for (uint32_t w = kLastWordNumber; w <= verseWords->size(); ++w) {
+    bool belongs = false;
+    if (!Belongs((*verseWords)[w - 1], key, e->positions, &belongs)) return false;
+    if (belongs) words->push_back(w);
+  }
+  e->inLong.emplace(verse, *words);
   return true;
+}
+
+bool LongVerseIndex::MayMatchIn(const tNode& node, uint32_t verse) {
+  switch (node.op) {
+    case 'i': {
+      Entry* e = nullptr;
+      if (!EntryOf(node.entry.key, &e)) return true;  // the failure shows when the verse is read
+      const auto it = std::lower_bound(e->positions.begin(), e->positions.end(), PositionOf(verse, 0));
+      return it != e->positions.end() && VerseOf(*it) == verse;
+    }
+    case '|': return (node.left && MayMatchIn(*node.left, verse)) || (node.right && MayMatchIn(*node.right, verse));
+    case '&': return node.left && node.right && MayMatchIn(*node.left, verse) && MayMatchIn(*node.right, verse);
+    case '~': return node.left && MayMatchIn(*node.left, verse);
+    default: return true;
+  }
 }
 
 bool LongVerseIndex::Correct(const tNode& root, Hits& list) {
   std::set<int32_t> keys;
   bool unionsOnly = true;
   CollectLeaves(root, &keys, &unionsOnly);
-  // The long verses where some leaf has a word from the 63rd on.
-  std::set<uint32_t> verses;
+  // The verses where some leaf has word 63 and the tree can match at all: the
+  // merges and the verse's own words agree on every other verse (both keep only
+  // words of verses that hold what each operator needs).
+  std::set<uint32_t> candidates;
   for (int32_t key : keys) {
-    const Entry* e = nullptr;
+    Entry* e = nullptr;
     if (!EntryOf(key, &e)) return false;
-    for (const auto& [verse, words] : e->inLong) verses.insert(verse);
+    for (uint32_t p : e->positions) {
+      if (WordOf(p) == kLastWordNumber) candidates.insert(VerseOf(p));
+    }
+  }
+  std::set<uint32_t> verses;
+  for (uint32_t verse : candidates) {
+    if (!MayMatchIn(root, verse)) continue;
+    const std::vector<std::string>* words = nullptr;
+    if (!WordsOf(verse, &words)) return false;
+    if (words->size() > kLastWordNumber) verses.insert(verse);
   }
   if (verses.empty()) return true;
 

@@ -80,7 +80,7 @@ class LongVerseIndex {
  private:
   struct Entry {
     std::vector<uint32_t> positions;                    // the whole list
-    std::map<uint32_t, std::vector<uint32_t>> inLong;   // long verse -> true words, where the list has 63
+    std::map<uint32_t, std::vector<uint32_t>> inLong;   // long verse -> true words, once worked out
   };
   struct Form {
     int32_t key = -1;
@@ -88,13 +88,16 @@ class LongVerseIndex {
     uint32_t singleWord = 0;  // a position that names one word of the form, 0 for none
   };
 
-  bool EntryOf(int32_t key, const Entry** out);
+  bool EntryOf(int32_t key, Entry** out);
   bool WordsOf(uint32_t verse, const std::vector<std::string>** words);
   bool FormOf(const std::string& form, const Form** out);
   bool Belongs(const std::string& form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs);
   // The true words of an entry in a verse: from its list below 63, and from the
   // verse's words from the 63rd on when the list has 63 there.
   bool WordsInVerse(int32_t key, uint32_t verse, std::vector<uint32_t>* words);
+  // False when the tree cannot match in the verse at all: a leaf without a word
+  // there, a conjunction with a side that cannot, an exclusion whose left cannot.
+  bool MayMatchIn(const tNode& node, uint32_t verse);
 
   LongVerseSource& source_;
   std::map<int32_t, Entry> entries_;
