@@ -106,13 +106,18 @@ bool HugeCharVector::Assign(const HugeCharVector& other) {
 }
 
 Hits::Hits(const Hits& other)
-    : HugeCharVector(other), failed_(other.failed_), last_(other.last_), longVerseWords_(other.longVerseWords_) {
+    : HugeCharVector(other),
+      failed_(other.failed_),
+      unchecked_(other.unchecked_),
+      last_(other.last_),
+      longVerseWords_(other.longVerseWords_) {
   if (Length() != other.Length()) failed_ = true;  // the copy could not be made whole
 }
 
 Hits& Hits::operator=(const Hits& other) {
   if (this != &other && Assign(other)) {
     failed_ = other.failed_;
+    unchecked_ = other.unchecked_;
     last_ = other.last_;
     longVerseWords_ = other.longVerseWords_;
   } else if (this != &other) {
@@ -138,6 +143,7 @@ bool Hits::AppendSlow(uint32_t p) {
 void Hits::Clear() {
   SetLength(0);
   failed_ = false;
+  unchecked_ = false;
   last_ = 0;
   longVerseWords_.clear();
 }
@@ -161,11 +167,14 @@ void PositionReader::AdvanceLong() {
   uint32_t diff = 0;
   const int size = ReadPackedNumber(p_, static_cast<size_t>(end_ - p_), &diff);
   if (size == 0) {  // the end, or a number cut short
+    faults_ |= static_cast<uint32_t>(p_ != end_);
     valid_ = false;
     p_ = end_;
     return;
   }
+  const uint32_t before = position_;
   position_ += diff;
+  faults_ |= FaultSince(before);
   p_ += size;
 }
 

@@ -89,8 +89,15 @@ class Hits : public HugeCharVector {
     }
     return AppendSlow(p);
   }
-  // Empties the list: length 0, not failed, last 0, no long-verse words.
+  // Empties the list: length 0, not failed, last 0, no long-verse words, checked.
   void Clear();
+
+  // A list read from word.d3 whose differences have not been checked yet: the
+  // merges that read it check them as they decode them (PositionReader::Sound),
+  // so that it is not decoded once more only to be checked. A list a merge writes
+  // is sound by construction.
+  void SetUnchecked(bool unchecked) { unchecked_ = unchecked; }
+  bool Unchecked() const { return unchecked_; }
 
   // In a verse of more than 63 words the words after the 62nd all have the position
   // verse * 64 + 63. A list the search has checked against such a verse's own words
@@ -108,6 +115,7 @@ class Hits : public HugeCharVector {
   bool AppendSlow(uint32_t p);
 
   bool failed_ = false;
+  bool unchecked_ = false;
   uint32_t last_ = 0;
   std::vector<uint64_t> longVerseWords_;
 };
@@ -193,7 +201,8 @@ class HitsCursor {
 // damaged list ends the list there.
 class PositionReader {
  public:
-  explicit PositionReader(const Hits& list) : p_(list.Data()), end_(list.Data() + list.Length()) {
+  explicit PositionReader(const Hits& list)
+      : p_(list.Data()), end_(list.Data() + list.Length()), checking_(list.Unchecked()) {
     Advance();
   }
 
@@ -207,14 +216,17 @@ class PositionReader {
     // every other: both are decoded here, the rest out of line.
     if (end_ - p_ >= 2) {
       const uint8_t b = *p_;
+      const uint32_t before = position_;
       if (b < 0x80) {
         position_ += b;
         ++p_;
+        faults_ |= FaultSince(before);
         return;
       }
       if (b < 0xC0) {
         position_ += (b & 0x3Fu) << 8 | p_[1];
         p_ += 2;
+        faults_ |= FaultSince(before);
         return;
       }
     }
@@ -227,13 +239,30 @@ class PositionReader {
     while (valid_ && position_ < first) Advance();
   }
 
+  // For a list read unchecked (Hits::Unchecked): reads what is left of it and tells
+  // whether every difference was one its writer can make (not 0, not reaching a
+  // word number 0, not passing 32 bits, no number cut short at the end). True for
+  // any other list. Called when the merge is done with the reader.
+  bool Sound() {
+    if (!checking_) return true;
+    while (valid_) Advance();
+    return faults_ == 0;
+  }
+
  private:
   void AdvanceLong();
+  // Non-zero when the step from before to the current position is no difference
+  // of a sound list: none (or past 32 bits, which wraps below), or onto word 0.
+  uint32_t FaultSince(uint32_t before) const {
+    return static_cast<uint32_t>(position_ <= before) | static_cast<uint32_t>((position_ & 63u) == 0);
+  }
 
   const uint8_t* p_;
   const uint8_t* end_;
   uint32_t position_ = 0;
+  uint32_t faults_ = 0;
   bool valid_ = true;
+  bool checking_ = false;
 };
 
 }  // namespace zelmar

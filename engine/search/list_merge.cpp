@@ -25,10 +25,7 @@ class UnionReader {
  public:
   explicit UnionReader(const std::vector<const Hits*>& lists) {
     readers_.reserve(lists.size());
-    for (const Hits* list : lists) {
-      readers_.emplace_back(*list);
-      if (!readers_.back().Valid()) readers_.pop_back();
-    }
+    for (const Hits* list : lists) readers_.emplace_back(*list);
     Settle();
   }
   bool Valid() const { return !readers_.empty(); }
@@ -49,9 +46,17 @@ class UnionReader {
     for (PositionReader& r : readers_) r.SkipToVerse(verse);
     Settle();
   }
+  // Whether every list read was sound (PositionReader::Sound); reads the rest.
+  bool Sound() {
+    for (PositionReader& r : readers_) sound_ = r.Sound() && sound_;
+    return sound_;
+  }
 
  private:
   void DropEnded() {
+    for (PositionReader& r : readers_) {
+      if (!r.Valid()) sound_ = r.Sound() && sound_;
+    }
     readers_.erase(std::remove_if(readers_.begin(), readers_.end(), [](const PositionReader& r) { return !r.Valid(); }),
                    readers_.end());
   }
@@ -67,6 +72,7 @@ class UnionReader {
 
   std::vector<PositionReader> readers_;
   uint32_t position_ = 0;
+  bool sound_ = true;  // of the readers that ended
 };
 
 // Two positions of one verse are at most 63 apart: a range from -63 or below to
@@ -195,9 +201,10 @@ void Reserve(Hits& out, uint64_t n) {
   if (n < UINT32_MAX) out.Ensure(static_cast<uint32_t>(n));
 }
 
-ListResult Finish(Hits&& merged) {
+// sound: the operands were sound lists (see PositionReader::Sound).
+ListResult Finish(Hits&& merged, bool sound) {
   ListResult r;
-  r.error = merged.Failed() ? kListErrorNoMemory : 0;
+  r.error = !sound ? kListErrorRead : merged.Failed() ? kListErrorNoMemory : 0;
   r.list = std::make_unique<Hits>(std::move(merged));
   return r;
 }
@@ -209,7 +216,7 @@ const Hits& OrEmpty(const std::unique_ptr<Hits>& list) {
 
 }  // namespace
 
-void MergeUnion(const Hits& left, const Hits& right, Hits& out) {
+bool MergeUnion(const Hits& left, const Hits& right, Hits& out) {
   // Every position's difference in the union is at most its difference in its own
   // list, so the union takes at most the bytes of both.
   Reserve(out, uint64_t{out.Length()} + left.Length() + right.Length());
@@ -230,17 +237,23 @@ void MergeUnion(const Hits& left, const Hits& right, Hits& out) {
   }
   for (; a.Valid(); a.Advance()) AppendOnce(out, a.Position());
   for (; b.Valid(); b.Advance()) AppendOnce(out, b.Position());
+  const bool sound = a.Sound();
+  return b.Sound() && sound;
 }
 
-void MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
+bool MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
   if (lists.size() == 2) return MergeUnion(*lists[0], *lists[1], out);
   uint64_t bytes = out.Length();
+  bool sound = true;  // of the readers that ended
   std::vector<PositionReader> readers;
   readers.reserve(lists.size());
   for (const Hits* list : lists) {
     bytes += list->Length();
     readers.emplace_back(*list);
-    if (!readers.back().Valid()) readers.pop_back();
+    if (!readers.back().Valid()) {
+      sound = readers.back().Sound() && sound;
+      readers.pop_back();
+    }
   }
   Reserve(out, bytes);  // as for two lists: at most the bytes of all
   while (!readers.empty()) {
@@ -253,32 +266,40 @@ void MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
       if (r.Valid()) {
         ++i;
       } else {
+        sound = r.Sound() && sound;
         r = readers.back();
         readers.pop_back();
       }
     }
   }
+  return sound;
 }
 
-void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
+bool MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
   PositionReader a(left), b(right);
   NearInCommonVerses(lo, hi, a, b, out);
+  const bool sound = a.Sound();
+  return b.Sound() && sound;
 }
 
-void MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
+bool MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
   Reserve(out, uint64_t{out.Length()} + left.Length());  // a part of left
   PositionReader a(left), b(right);
   NotNearInCommonVerses(lo, hi, a, b, out);
+  const bool sound = a.Sound();
+  return b.Sound() && sound;
 }
 
-void MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+bool MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
                        const std::vector<const Hits*>& right, Hits& out) {
   if (left.size() == 1 && right.size() == 1) return MergeNear(lo, hi, *left[0], *right[0], out);
   UnionReader a(left), b(right);
   NearInCommonVerses(lo, hi, a, b, out);
+  const bool sound = a.Sound();
+  return b.Sound() && sound;
 }
 
-void MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+bool MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
                           const std::vector<const Hits*>& right, Hits& out) {
   if (left.size() == 1 && right.size() == 1) return MergeNotNear(lo, hi, *left[0], *right[0], out);
   uint64_t bytes = out.Length();
@@ -286,25 +307,27 @@ void MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>
   Reserve(out, bytes);
   UnionReader a(left), b(right);
   NotNearInCommonVerses(lo, hi, a, b, out);
+  const bool sound = a.Sound();
+  return b.Sound() && sound;
 }
 
 ListResult UnionLists(int32_t, int32_t, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
   Hits merged;
-  MergeUnion(OrEmpty(left), OrEmpty(right), merged);
-  return Finish(std::move(merged));
+  const bool sound = MergeUnion(OrEmpty(left), OrEmpty(right), merged);
+  return Finish(std::move(merged), sound);
 }
 
 ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
   Hits merged;
-  MergeNear(lo, hi, OrEmpty(left), OrEmpty(right), merged);
-  return Finish(std::move(merged));
+  const bool sound = MergeNear(lo, hi, OrEmpty(left), OrEmpty(right), merged);
+  return Finish(std::move(merged), sound);
 }
 
 ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                         std::unique_ptr<Hits> right) {
   Hits merged;
-  MergeNotNear(lo, hi, OrEmpty(left), OrEmpty(right), merged);
-  return Finish(std::move(merged));
+  const bool sound = MergeNotNear(lo, hi, OrEmpty(left), OrEmpty(right), merged);
+  return Finish(std::move(merged), sound);
 }
 
 
@@ -328,22 +351,22 @@ std::vector<const Hits*> Operands(const std::vector<std::unique_ptr<Hits>>& list
 
 ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists) {
   Hits merged;
-  MergeUnionOfMany(Operands(lists), merged);
-  return Finish(std::move(merged));
+  const bool sound = MergeUnionOfMany(Operands(lists), merged);
+  return Finish(std::move(merged), sound);
 }
 
 ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                         std::vector<std::unique_ptr<Hits>> right) {
   Hits merged;
-  MergeNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
-  return Finish(std::move(merged));
+  const bool sound = MergeNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
+  return Finish(std::move(merged), sound);
 }
 
 ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                            std::vector<std::unique_ptr<Hits>> right) {
   Hits merged;
-  MergeNotNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
-  return Finish(std::move(merged));
+  const bool sound = MergeNotNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
+  return Finish(std::move(merged), sound);
 }
 
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {

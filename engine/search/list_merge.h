@@ -32,21 +32,23 @@ struct ListResult {
   int error = 0;
 };
 
-// The merges proper, into an empty out; the operands are only read.
+// The merges proper, into an empty out; the operands are only read. Each returns
+// false when an operand read unchecked from word.d3 (Hits::Unchecked) is not a
+// sound list; the public operations below then report kListErrorRead.
 // Union: every position of either list once (lo, hi are ignored).
-void MergeUnion(const Hits& left, const Hits& right, Hits& out);
+bool MergeUnion(const Hits& left, const Hits& right, Hits& out);
 // Union of any number of lists, every position once, in one pass over them all.
-void MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out);
+bool MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out);
 // Near: every position of left with a partner in right, and every position of
 // right that is the partner of a position of left; ascending, each once.
-void MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
+bool MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
 // Not near: every position of left that has no partner in right.
-void MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
+bool MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out);
 // Near and not near of the unions of each side's lists, the unions read as they
 // are merged rather than written out first.
-void MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+bool MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
                        const std::vector<const Hits*>& right, Hits& out);
-void MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
+bool MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
                           const std::vector<const Hits*>& right, Hits& out);
 
 // The combining operations of query evaluation: each builds a new list (capacity

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
+
+#include "engine/search/occurrence_file.h"
 
 namespace zelmar {
 namespace {
@@ -325,6 +328,64 @@ TEST(ToVerseSet, SetsTheVerseOfEveryPosition) {
   EXPECT_TRUE(set.Contains(0));
   EXPECT_TRUE(set.Contains(7));
   EXPECT_TRUE(set.Contains(99));
+}
+
+// A list as word.d3 holds it, read unchecked as the search reads it.
+std::unique_ptr<Hits> UncheckedList(const std::string& bytes) {
+  auto list = std::make_unique<Hits>();
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  if (file == nullptr) return list;
+  EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fflush(file);
+  EXPECT_TRUE(list->ReadRange(file, static_cast<int64_t>(bytes.size()), 0, static_cast<int32_t>(bytes.size())));
+  std::fclose(file);
+  list->SetUnchecked(true);
+  return list;
+}
+
+TEST(MergeTest, EveryMergeRefusesAnUncheckedOperandThatIsNotASoundList) {
+  // Random lists (now and then a zero step, a word 0, a number cut short or a
+  // three- or four-byte number) beside a one-position list, so that most merges
+  // could stop early: each merge reports damage exactly when the whole list is not
+  // sound, wherever the fault lies; a list that is not marked unchecked is taken
+  // as it is.
+  std::mt19937 rng(915);
+  int damaged = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    for (int i = 1 + static_cast<int>(rng() % 30); i > 0; --i) {
+      const uint32_t b = rng() % 256;
+      bytes += static_cast<char>(round % 5 == 0 ? b : b % 0xC0 | (b % 7 == 0 ? 0 : 1));
+    }
+    const bool sound = IsSoundOccurrenceList(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    damaged += sound ? 0 : 1;
+    const int expected = sound ? 0 : kListErrorRead;
+    const auto unchecked = [&] { return UncheckedList(bytes); };
+    const auto one = [] { return List({At(0, 1)}); };
+    const auto chain = [&](std::unique_ptr<Hits> a) {
+      std::vector<std::unique_ptr<Hits>> lists;
+      lists.push_back(std::move(a));
+      lists.push_back(List({At(0, 2)}));
+      return lists;
+    };
+    EXPECT_EQ(UnionLists(0, 0, unchecked(), one()).error, expected) << round;
+    EXPECT_EQ(NearLists(-3, 3, one(), unchecked()).error, expected) << round;
+    EXPECT_EQ(NearLists(-100, 100, unchecked(), one()).error, expected) << round;
+    EXPECT_EQ(NotNearLists(1, 1, unchecked(), one()).error, expected) << round;
+    EXPECT_EQ(NotNearLists(1, 1, one(), unchecked()).error, expected) << round;
+    std::vector<std::unique_ptr<Hits>> three = chain(unchecked());
+    three.push_back(List({At(5, 5)}));
+    EXPECT_EQ(UnionOfManyLists(std::move(three)).error, expected) << round;
+    EXPECT_EQ(NearOfUnions(-1, 1, chain(one()), chain(unchecked())).error, expected) << round;
+    EXPECT_EQ(NotNearOfUnions(-1, 1, chain(unchecked()), chain(one())).error, expected) << round;
+
+    std::unique_ptr<Hits> plain = unchecked();
+    plain->SetUnchecked(false);
+    EXPECT_EQ(NearLists(-100, 100, std::move(plain), one()).error, 0) << round;
+  }
+  EXPECT_GT(damaged, 300);  // the rounds cover both kinds
+  EXPECT_LT(damaged, 2700);
 }
 
 }  // namespace

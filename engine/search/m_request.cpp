@@ -182,16 +182,18 @@ ListResult mRequest::ReadWordList(const WordEntry& entry) {
   if (file == nullptr) return {nullptr, kQueryReadError};
   ListResult r = zelmar::ReadWordList(file, OccurrenceListFileLength(), entry);
   // A list that its writer could not have made is damage in word.d3, which would
-  // otherwise be shown as verses the word is not in.
-  if (r.error == 0 && r.list && !IsSoundOccurrenceList(r.list->Data(), r.list->Length())) {
-    r.list->Clear();
-    r.error = kQueryReadError;
-  }
+  // otherwise be shown as verses the word is not in: the merges check it as they
+  // decode it, and FinishList a list that reached no merge.
+  if (r.error == 0 && r.list) r.list->SetUnchecked(true);
   return r;
 }
 
 int mRequest::FinishList(Hits& list) {
   if (!root) return 0;
+  if (list.Unchecked()) {
+    if (!IsSoundOccurrenceList(list.Data(), list.Length())) return kQueryReadError;
+    list.SetUnchecked(false);
+  }
   LongVerseIndex* index = OpenDatabaseLongVerses();
   if (index == nullptr) return kQueryReadError;
   if (!index->Correct(*root, list)) {
