@@ -287,6 +287,22 @@ bool LongVerseIndex::Correct(const tNode& root, Hits& list) {
     if (words->size() > kLastWordNumber) verses.insert(verse);
   }
   if (verses.empty()) return true;
+  // The forms of these verses' words from the 63rd on that are still to be placed
+  // are read all at once in the dictionary's order, which keeps its block at hand
+  // from one to the next.
+  std::set<std::string> unplaced;
+  for (uint32_t verse : verses) {
+    const std::vector<std::string>* words = nullptr;
+    if (!WordsOf(verse, &words)) return false;
+    for (size_t w = kLastWordNumber; w <= words->size(); ++w) {
+      const std::string& form = (*words)[w - 1];
+      if (early_.count(form) == 0 && forms_.count(form) == 0) unplaced.insert(form);
+    }
+  }
+  for (const std::string& form : unplaced) {
+    const Form* f = nullptr;
+    if (!FormOf(form, &f)) return false;
+  }
 
   std::map<int32_t, std::vector<uint32_t>> exact;
   for (uint32_t verse : verses) {
