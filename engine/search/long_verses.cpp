@@ -201,6 +201,9 @@ bool LongVerseIndex::EntryOf(int32_t key, Entry** out) {
   }
   Entry e;
   if (!source_.EntryList(key, &e.positions)) return false;
+  for (uint32_t p : e.positions) {
+    if (WordOf(p) == kLastWordNumber) e.atLastWord.push_back(VerseOf(p));
+  }
   cachedPositions_ += e.positions.size();
   *out = &entries_.emplace(key, std::move(e)).first->second;
   return true;
@@ -275,9 +278,7 @@ bool LongVerseIndex::Correct(const tNode& root, Hits& list) {
   for (int32_t key : keys) {
     Entry* e = nullptr;
     if (!EntryOf(key, &e)) return false;
-    for (uint32_t p : e->positions) {
-      if (WordOf(p) == kLastWordNumber) candidates.insert(VerseOf(p));
-    }
+    candidates.insert(e->atLastWord.begin(), e->atLastWord.end());
   }
   std::set<uint32_t> verses;
   for (uint32_t verse : candidates) {
@@ -292,6 +293,7 @@ bool LongVerseIndex::Correct(const tNode& root, Hits& list) {
   // from one to the next.
   std::set<std::string> unplaced;
   for (uint32_t verse : verses) {
+    if (!placedVerses_.insert(verse).second) continue;  // placed for an earlier query
     const std::vector<std::string>* words = nullptr;
     if (!WordsOf(verse, &words)) return false;
     for (size_t w = kLastWordNumber; w <= words->size(); ++w) {

@@ -21,6 +21,7 @@
 // The merges stay as they are: this is a step of its own over the evaluated list.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ class LongVerseIndex {
   struct Entry {
     std::vector<uint32_t> positions;                    // the whole list
     std::map<uint32_t, std::vector<uint32_t>> inLong;   // long verse -> true words, once worked out
+    std::vector<uint32_t> atLastWord;                   // the verses where the list has word 63
   };
   struct Form {
     int32_t key = -1;
@@ -104,6 +106,7 @@ class LongVerseIndex {
   std::map<std::string, Form> forms_;
   std::map<uint32_t, std::vector<std::string>> verses_;
   std::map<std::string, uint32_t> early_;  // form -> a position that names one word of it
+  std::set<uint32_t> placedVerses_;         // long verses whose late forms are all placed
   size_t cachedPositions_ = 0;
 };
 
