@@ -677,6 +677,50 @@ class MainWindowTest : public QObject {
     QCOMPARE(first->text(), QStringLiteral("Вера"));
   }
 
+  // A topic whose file is missing or damaged, run from the topic dialog or the
+  // recent-topics menu, says it cannot be read and leaves the found list alone.
+  void anUnreadableTopicIsSaidAndChangesNothing() {
+    QTemporaryDir data;
+    QVERIFY(LinkDatabase(data));
+    RunningProgram p(true, data.path());
+    QVERIFY(p.ok());
+    TopicsCatalog* catalogue = Topics();
+    QVERIFY(catalogue != nullptr);
+    Topic topic(totalVerses);
+    topic.SetName(Win1251("Мир"));
+    topic.Set(9);
+    QCOMPARE(catalogue->CreateTopic(topic), 0);
+    p.dialog->AddRecentTopic(catalogue->TopicName(0));
+    QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
+    const BitVector found = p.dialog->foundList().Verses();
+    QVERIFY(found.Count() > 1);
+    const QString file = data.filePath(QStringLiteral("DATA/BIBL_001.LST"));
+    const struct {
+      const char* damage;
+      std::function<bool()> apply;
+    } damages[] = {
+        {"missing", [&] { return QFile::remove(file); }},
+        {"cut short", [&] {
+           QFile f(file);
+           return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("abc", 3) == 3;
+         }},
+    };
+    for (const auto& d : damages) {
+      QVERIFY2(d.apply(), d.damage);
+      QString message;
+      OnNextModal([&message](QWidget* box) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("1001"))) message = label->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      p.dialog->RunTopicSearch(0);
+      p.Idle();
+      QVERIFY2(message == QStringLiteral("Не могу прочитать тему!"), d.damage);
+      QVERIFY2(p.dialog->foundList().Verses() == found, d.damage);
+      QVERIFY2(p.Execute(kCmdRecentTopic1) == QStringLiteral("Не могу прочитать тему!"), d.damage);
+      QVERIFY2(p.dialog->foundList().Verses() == found, d.damage);
+    }
+  }
+
   void aSelectionInTheTextEnablesCopy() {
     RunningProgram p;
     QVERIFY(p.ok());
