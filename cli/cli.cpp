@@ -15,12 +15,12 @@ namespace zelmar::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"read", "print a chapter, a verse or a range of verses", kReadUsage, RunRead, true},
-    {"search", "find the verses that match a query", kSearchUsage, RunSearch, true},
-    {"topics", "list, show, save, run, rename and delete topics", kTopicsUsage, RunTopics, true},
-    {"words", "list the dictionary of word forms from a prefix on", kWordsUsage, RunWords, true},
-    {"lookup", "show the entries and word forms one query word finds", kLookupUsage, RunLookup, true},
-    {"check", "check every database file against its checksum, then open it", kCheckUsage, RunCheck, false},
+    {"read", "print a chapter, a verse or a range of verses", kReadUsage, RunRead, true, nullptr},
+    {"search", "find the verses that match a query", kSearchUsage, RunSearch, true, ReportSearchFailure},
+    {"topics", "list, show, save, run, rename and delete topics", kTopicsUsage, RunTopics, true, nullptr},
+    {"words", "list the dictionary of word forms from a prefix on", kWordsUsage, RunWords, true, nullptr},
+    {"lookup", "show the entries and word forms one query word finds", kLookupUsage, RunLookup, true, nullptr},
+    {"check", "check every database file against its checksum, then open it", kCheckUsage, RunCheck, false, nullptr},
 };
 
 void Overview(std::ostream& out) {
@@ -105,10 +105,19 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
   }
   CommandContext context{haveData ? data : DefaultDataDirectory(ProgramDirectory()), out, err};
+  const std::string where = context.dataDirectory.empty() ? "." : context.dataDirectory;
+  // The message goes to stderr as it stands, and to stdout in the command's form.
+  const auto failed = [&](const std::string& message, const std::string& prefix) {
+    err << prefix << message;
+    if (command->reportFailure != nullptr) {
+      std::string line = message;
+      while (!line.empty() && line.back() == '\n') line.pop_back();
+      command->reportFailure(rest, line, out);
+    }
+  };
   if (command->needsDatabase) {
     if (const char* failure = OpenDatabase(context.dataDirectory.c_str())) {
-      err << "zelmar-cli: cannot open the database in " << (context.dataDirectory.empty() ? "." : context.dataDirectory)
-          << ": " << failure;
+      failed("cannot open the database in " + where + ": " + failure, "zelmar-cli: ");
       return kExitFailure;
     }
   }
@@ -116,10 +125,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   try {
     status = command->run(rest, context);
   } catch (const std::bad_alloc&) {
-    err << "zelmar-cli " << name << ": out of memory (is the database in "
-        << (context.dataDirectory.empty() ? "." : context.dataDirectory) << " damaged?)\n";
+    failed("out of memory (is the database in " + where + " damaged?)\n", "zelmar-cli " + name + ": ");
   } catch (const std::exception& e) {
-    err << "zelmar-cli " << name << ": " << e.what() << "\n";
+    failed(std::string(e.what()) + "\n", "zelmar-cli " + name + ": ");
   }
   if (command->needsDatabase) CloseDatabase();
   // Output that could not be written is a failure, whatever the command found.

@@ -25,6 +25,10 @@ struct Command {
   const char* usage;    // the text of "zelmar-cli NAME --help"
   int (*run)(const std::vector<std::string>& args, CommandContext& context);
   bool needsDatabase;
+  // Called when the command fails before or outside run (the database does not
+  // open, an exception): reports the failure on out in the form the command line
+  // asks for (search --json: a JSON error object). Null when stderr says it all.
+  void (*reportFailure)(const std::vector<std::string>& args, const std::string& messageUtf8, std::ostream& out);
 };
 
 // zelmar-cli read REF...
@@ -33,6 +37,7 @@ extern const char* const kReadUsage;
 
 // zelmar-cli search QUERY... (search_command.cpp)
 int RunSearch(const std::vector<std::string>& args, CommandContext& context);
+void ReportSearchFailure(const std::vector<std::string>& args, const std::string& messageUtf8, std::ostream& out);
 extern const char* const kSearchUsage;
 
 // zelmar-cli topics list|show|save|run|rename|delete (topics_command.cpp)

@@ -116,63 +116,94 @@ bool ParseSearchMode(std::string_view text, char* mode) {
   return false;
 }
 
-int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const RequestFactory& makeRequest) {
+namespace {
+
+struct SearchArguments {
   std::string queryUtf8;
   std::string booksUtf8;
   bool booksGiven = false;
-  BookSet books = AllBooks();
   bool refs = false;
   bool json = false;
+  bool help = false;
   std::string colour = "auto";
+  std::string error;  // the first fault of the command line, empty when none
+  bool showUsage = false;
+};
+
+// Reads the whole command line even past a fault, so that a --json anywhere in it
+// decides how the fault is reported.
+SearchArguments ParseSearchArguments(const std::vector<std::string>& args) {
+  SearchArguments parsed;
+  const auto fault = [&parsed](std::string message) {
+    if (parsed.error.empty()) parsed.error = std::move(message);
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      out << kSearchUsage;
-      return kExitFound;
+      parsed.help = true;
+      return parsed;
     }
     if (a == "--refs") {
-      refs = true;
+      parsed.refs = true;
     } else if (a == "--json") {
-      json = true;
+      parsed.json = true;
     } else if (a == "--books" || a == "--color" || a == "--colour") {
       if (i + 1 >= args.size()) {
-        err << "zelmar-cli search: " << a << " needs a value\n";
-        return kExitBadInput;
+        fault(a + " needs a value");
+        break;
       }
-      booksGiven = booksGiven || a == "--books";
-      (a == "--books" ? booksUtf8 : colour) = args[++i];
+      parsed.booksGiven = parsed.booksGiven || a == "--books";
+      (a == "--books" ? parsed.booksUtf8 : parsed.colour) = args[++i];
     } else if (a == "--") {
-      for (++i; i < args.size(); ++i) queryUtf8 += (queryUtf8.empty() ? "" : " ") + args[i];
+      for (++i; i < args.size(); ++i) parsed.queryUtf8 += (parsed.queryUtf8.empty() ? "" : " ") + args[i];
     } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      err << "zelmar-cli search: unknown option " << a << "\n";
-      return kExitBadInput;
+      fault("unknown option " + a);
     } else {
-      queryUtf8 += (queryUtf8.empty() ? "" : " ") + a;
+      parsed.queryUtf8 += (parsed.queryUtf8.empty() ? "" : " ") + a;
     }
   }
-  if (queryUtf8.empty()) {
-    err << "zelmar-cli search: no query given\n" << kSearchUsage;
-    return kExitBadInput;
+  if (parsed.queryUtf8.empty()) {
+    parsed.showUsage = parsed.error.empty();
+    fault("no query given");
   }
-  if (colour != "auto" && colour != "always" && colour != "never") {
-    err << "zelmar-cli search: --color takes auto, always or never\n";
-    return kExitBadInput;
+  if (parsed.colour != "auto" && parsed.colour != "always" && parsed.colour != "never") {
+    fault("--color takes auto, always or never");
   }
-  // With --json a refusal is a JSON object on stdout as well as the text on stderr.
-  auto refuse = [&](const std::string& message, int position) {
-    if (json) {
-      out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)
-          << ", \"error\": " << JsonString(message);
-      if (position >= 0) out << ", \"position\": " << position;
-      out << "}\n";
-    }
-    return kExitBadInput;
+  return parsed;
+}
+
+}  // namespace
+
+void ReportSearchFailure(const std::vector<std::string>& args, const std::string& messageUtf8, std::ostream& out) {
+  const SearchArguments parsed = ParseSearchArguments(args);
+  if (parsed.json && !parsed.help) PrintJsonError(parsed.queryUtf8, parsed.booksUtf8, messageUtf8, -1, out);
+}
+
+int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const RequestFactory& makeRequest) {
+  const SearchArguments parsed = ParseSearchArguments(args);
+  if (parsed.help) {
+    out << kSearchUsage;
+    return kExitFound;
+  }
+  const std::string& queryUtf8 = parsed.queryUtf8;
+  const std::string& booksUtf8 = parsed.booksUtf8;
+  const bool json = parsed.json;
+  // With --json a failure is a JSON object on stdout as well as the text on stderr.
+  auto fail = [&](const std::string& message, int position, int status) {
+    if (json) PrintJsonError(queryUtf8, booksUtf8, message, position, out);
+    return status;
   };
+  if (!parsed.error.empty()) {
+    err << "zelmar-cli search: " << parsed.error << "\n";
+    if (parsed.showUsage) err << kSearchUsage;
+    return fail(parsed.error, -1, kExitBadInput);
+  }
+  BookSet books = AllBooks();
   std::string error;
-  if (booksGiven && !ParseBookList(booksUtf8, &books, &error)) {
+  if (parsed.booksGiven && !ParseBookList(booksUtf8, &books, &error)) {
     err << "zelmar-cli search: " << error << "\n";
-    return refuse(error, -1);
+    return fail(error, -1, kExitBadInput);
   }
   // Characters the code page lacks reach the engine as a byte it refuses, so that
   // the query is refused with the caret under them as for any other such character.
@@ -190,12 +221,12 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (code == kQueryReadError) {
       // A list word.d1 locates cannot be read: the database is damaged, not the query.
       err << "zelmar-cli search: word.d3: " << message << "\n";
-      return kExitFailure;
+      return fail("word.d3: " + message, -1, kExitFailure);
     }
     if (code != 0) {
       // A refused query, or a failure of the index: the input or the database is at fault.
       PrintQueryError(queryUtf8, message, result.position, err);
-      return refuse(message, result.position);
+      return fail(message, result.position, kExitBadInput);
     }
     if (json) {
       out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)
@@ -206,21 +237,23 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitNothingFound;
   }
 
-  if (refs && !json) {
+  if (parsed.refs && !json) {
     PrintReferences(found, out);
     return kExitFound;
   }
   ClearTextFault();
   const std::vector<FoundVerse> verses = CollectFoundVerses(found, hits);
   if (const char* fault = TextFault()) {
-    err << "zelmar-cli search: " << fault << ": a found chapter does not decode as the database says (the file is damaged)\n";
-    return kExitFailure;
+    const std::string message =
+        std::string(fault) + ": a found chapter does not decode as the database says (the file is damaged)";
+    err << "zelmar-cli search: " << message << "\n";
+    return fail(message, -1, kExitFailure);
   }
   if (json) {
     PrintJson(verses, queryUtf8, booksUtf8, out);
   } else {
     const bool useColour =
-        colour == "always" || (colour == "auto" && ::isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr);
+        parsed.colour == "always" || (parsed.colour == "auto" && ::isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr);
     PrintVerses(verses, useColour ? Marking::kColour : Marking::kBraces, out);
     out << "\xD0\x9D\xD0\xB0\xD0\xB9\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xBE \xD1\x81\xD1\x82\xD0\xB8\xD1\x85\xD0\xBE\xD0\xB2: "
         << verses.size() << "\n";  // Найдено стихов: N

@@ -147,6 +147,14 @@ void PrintJson(const std::vector<FoundVerse>& found, std::string_view queryUtf8,
   out << (found.empty() ? "]}\n" : "\n]}\n");
 }
 
+void PrintJsonError(std::string_view queryUtf8, std::string_view booksUtf8, std::string_view messageUtf8,
+                    int position, std::ostream& out) {
+  out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)
+      << ", \"error\": " << JsonString(messageUtf8);
+  if (position >= 0) out << ", \"position\": " << position;
+  out << "}\n";
+}
+
 void PrintQueryError(std::string_view queryUtf8, std::string_view messageUtf8, int position,
                      std::ostream& err) {
   err << messageUtf8 << '\n' << "  " << queryUtf8 << '\n' << "  ";

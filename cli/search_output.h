@@ -49,6 +49,12 @@ int32_t PrintReferences(const BitVector& verses, std::ostream& out);
 void PrintJson(const std::vector<FoundVerse>& found, std::string_view queryUtf8,
                std::string_view booksUtf8, std::ostream& out);
 
+// {"query": ..., "books": ..., "error": message[, "position": N]}: a search that
+// failed (a refused query, a bad command line, a damaged database); position is
+// the column of the fault in the query, left out when negative.
+void PrintJsonError(std::string_view queryUtf8, std::string_view booksUtf8, std::string_view messageUtf8,
+                    int position, std::ostream& out);
+
 // The message, the query and a caret under column position (in characters).
 void PrintQueryError(std::string_view queryUtf8, std::string_view messageUtf8, int position,
                      std::ostream& err);

@@ -9,6 +9,7 @@
 
 #include "engine/search/search.h"
 #include "tests/gui/dialog_test_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/book_commands.h"
 #include "ui/dialogs/books_dialog.h"
 #include "ui/shell/captions.h"
@@ -191,7 +192,8 @@ class BooksTest : public QObject {
       QCOMPARE(dialog.box(0)->text(), QStringLiteral("Бытие"));
       QCOMPARE(dialog.box(76)->text(), QStringLiteral("Откровение"));
       QCOMPARE(dialog.Checked(), Books(26, 26));
-      QCOMPARE(dialog.findChild<QCheckBox*>(QStringLiteral("276"))->text(), dialog.box(26)->text());
+      ZELMAR_CHILD(check, QCheckBox, &dialog, QStringLiteral("276"));
+      QCOMPARE(check->text(), dialog.box(26)->text());
     }
     SetInterfaceCaptions(true);
     BooksDlg dialog(nullptr, &books);

@@ -7,6 +7,7 @@
 
 #include "engine/text/bible.h"
 #include "tests/gui/dialog_test_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/choose_verse_dialog.h"
 #include "ui/dialogs/message.h"
 #include "ui/shell/captions.h"
@@ -66,7 +67,8 @@ class ChooseVerseTest : public QObject {
     QCOMPARE(verses.last(), QStringLiteral("23п"));
     QVERIFY2(dialog.preview()->text().startsWith(QStringLiteral("Господи Вседержителю, Боже отцов наших")),
              qPrintable(dialog.preview()->text()));
-    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ZELMAR_CHILD(button, QPushButton, &dialog, QStringLiteral("1"));
+    button->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(verse.verseNumber, start.verseNumber);
     QCOMPARE(int(verse.letter), int(start.letter));
@@ -103,7 +105,8 @@ class ChooseVerseTest : public QObject {
     QCOMPARE(dialog.verseList()->currentIndex(), 0);
     QCOMPARE(dialog.verseList()->currentText(), QStringLiteral("1"));
 
-    dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
+    ZELMAR_CHILD(button, QPushButton, &dialog, QStringLiteral("2"));
+    button->click();
     QCOMPARE(verse.verseNumber, start.verseNumber);  // Cancel leaves the caller's verse
   }
 
@@ -114,7 +117,8 @@ class ChooseVerseTest : public QObject {
     dialog.bookList()->setCurrentIndex(kSirach);
     dialog.verseList()->setCurrentIndex(1);
     QVERIFY(dialog.preview()->text().startsWith(QStringLiteral("Прибыв в Египет")));
-    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ZELMAR_CHILD(button, QPushButton, &dialog, QStringLiteral("1"));
+    button->click();
     QCOMPARE(verse.chapter.book.bookIndex, qint16(kSirach));
     QCOMPARE(verse.chapter.chapterNumber, qint16(0));
     QCOMPARE(verse.numberInChapter, qint16(2));
@@ -136,11 +140,14 @@ class ChooseVerseTest : public QObject {
     QString message;
     bool seen = false;
     OnNextModal([&message](QWidget* box) {
-      message = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
-      box->findChild<QPushButton*>(QStringLiteral("1"))->click();
+      ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+      message = label->text();
+      ZELMAR_CHILD(button, QPushButton, box, QStringLiteral("1"));
+      button->click();
     }, &seen);
     dialog.open();
-    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ZELMAR_CHILD(button, QPushButton, &dialog, QStringLiteral("1"));
+    button->click();
     bookTable[5] = kept;
     QVERIFY(!chaptersEnabled);
     QVERIFY(!versesEnabled);

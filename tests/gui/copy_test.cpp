@@ -9,6 +9,7 @@
 
 #include "engine/text/bible.h"
 #include "tests/gui/dialog_test_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/copy_text.h"
 #include "ui/shell/codepage.h"
@@ -51,10 +52,14 @@ QString CopyWith(const BitVector& found, const HilitedEdit* view, const TVerse& 
   dialog.choice(choice)->setChecked(true);
   bool seen = false;
   OnNextModal([answer, question](QWidget* box) {
-    if (question != nullptr) *question = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
-    box->findChild<QPushButton*>(QString::number(answer == 0 ? kCmdOk : answer))->click();
+    ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+    if (question != nullptr) *question = label->text();
+    ZELMAR_CHILD(button, QPushButton, box, QString::number(answer == 0 ? kCmdOk : answer));
+    button->click();
   }, &seen, answer == 0 ? 0 : 5000);
-  dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+  QPushButton* ok = zelmar::testing::NamedChild<QPushButton>(&dialog, QStringLiteral("1"), __FILE__, __LINE__);
+  if (ok == nullptr) return QStringLiteral("<no OK button>");
+  ok->click();
   QCoreApplication::processEvents();
   if (seen != (answer != 0)) {
     qWarning("limit question %s", seen ? "asked unexpectedly" : "not asked");
@@ -188,7 +193,8 @@ class CopyTest : public QObject {
     view_->SetSelection(3, 3);
     QApplication::clipboard()->setText(QStringLiteral("stale"));
     CopyDialog dialog(nullptr, empty, view_, TVerse());
-    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ZELMAR_CHILD(button, QPushButton, &dialog, QStringLiteral("1"));
+    button->click();
     QCOMPARE(QApplication::clipboard()->text(), QString());
   }
 

@@ -9,6 +9,7 @@
 #include "engine/text/bible.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/dialog_test_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/books_dialog.h"
 #include "ui/dialogs/choose_verse_dialog.h"
 #include "ui/dialogs/copy_dialog.h"
@@ -62,7 +63,8 @@ class DialogHelpTest : public QObject {
         if (byKey) {
           QTest::keyClick(modal->focusWidget() != nullptr ? modal->focusWidget() : modal, Qt::Key_F1);
         } else {
-          modal->findChild<QPushButton*>(QString::number(kCmdHelp))->click();
+          ZELMAR_CHILD(button, QPushButton, modal, QString::number(kCmdHelp));
+          button->click();
         }
         seen = HelpWindow::Instance() != nullptr ? HelpWindow::Instance()->context() : -3;
         static_cast<QDialog*>(modal)->reject();

@@ -8,6 +8,7 @@
 #include "engine/text/bible.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/topics_dialog.h"
 #include "ui/main/zelmar_dialog.h"
 #include "ui/shell/codepage.h"
@@ -43,7 +44,8 @@ class DialogWiringTest : public QObject {
       auto* topics = qobject_cast<TopicsDlg*>(dialog);
       if (topics == nullptr) return;
       topics->topicList()->SelectAround(0);
-      topics->findChild<QPushButton*>(QString::number(kCtlRunTopic))->click();
+      ZELMAR_CHILD(button, QPushButton, topics, QString::number(kCtlRunTopic));
+      button->click();
     }, &seen);
     p.frame->Execute(kCmdTopicCatalogue);
     p.Idle();

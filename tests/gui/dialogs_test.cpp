@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "tests/gui/gui_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/input_dialog.h"
 #include "ui/dialogs/message.h"
@@ -40,7 +41,8 @@ class DialogsTest : public QObject {
   void messageButtonsAnswerTheirNumbers() {
     for (const int button : {int(kAnswerYes), int(kAnswerNo), int(kAnswerCancel)}) {
       OnNextModal([button](QWidget* box) {
-        box->findChild<QPushButton*>(QString::number(button))->click();
+        ZELMAR_CHILD(answer, QPushButton, box, QString::number(button));
+        answer->click();
       });
       QCOMPARE(ShowMessage(QStringLiteral("Удалять?"), QString(), kStyleYesNoCancel), button);
     }
@@ -51,7 +53,8 @@ class DialogsTest : public QObject {
     QString text, title;
     QStringList buttons;
     OnNextModal([&](QWidget* box) {
-      text = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+      ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+      text = label->text();
       title = box->windowTitle();
       for (QPushButton* b : box->findChildren<QPushButton*>()) buttons << b->objectName();
       QTest::keyClick(box, Qt::Key_Escape);
@@ -69,9 +72,9 @@ class DialogsTest : public QObject {
                                         "/very/long/folder/name/that/goes/on/and/on/data\n");
     bool fits = false;
     OnNextModal([&](QWidget* box) {
-      auto* label = box->findChild<QLabel*>(QStringLiteral("1001"));
-      fits = label->height() >= label->heightForWidth(label->width()) &&
-             label->geometry().bottom() < box->findChild<QPushButton*>(QStringLiteral("1"))->y();
+      ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+      ZELMAR_CHILD(button, QPushButton, box, QStringLiteral("1"));
+      fits = label->height() >= label->heightForWidth(label->width()) && label->geometry().bottom() < button->y();
       QTest::keyClick(box, Qt::Key_Return);
     });
     ShowMessage(text, QString(), kStyleOkCancel, kIconExclamation);
@@ -85,11 +88,12 @@ class DialogsTest : public QObject {
     int refusals = 0;
     QString refusal;
     OnNextModal([&](QWidget* input) {
-      auto* edit = input->findChild<QLineEdit*>(QStringLiteral("4090"));
+      ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
       edit->setText(QStringLiteral("   "));
       OnNextModal([&](QWidget* box) {
         ++refusals;
-        refusal = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+        ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+        refusal = label->text();
         QTest::keyClick(box, Qt::Key_Return);
         // Still open with the text as typed: now give it a name.
         QTimer::singleShot(0, [&, input, edit] {
@@ -117,7 +121,8 @@ class DialogsTest : public QObject {
         QTest::keyClick(box, Qt::Key_Return);
         QTimer::singleShot(0, [input] { QTest::keyClick(input, Qt::Key_Escape); });
       });
-      QTest::keyClick(input->findChild<QLineEdit*>(QStringLiteral("4090")), Qt::Key_Return);
+      ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
+      QTest::keyClick(edit, Qt::Key_Return);
     });
     QCOMPARE(dialog.Run(), 2);
     QVERIFY(refused);
@@ -129,19 +134,22 @@ class DialogsTest : public QObject {
     const QString longPrompt = QStringLiteral(
         "Новое название темы 'Свет и тьма в книгах пророков и в посланиях апостолов'");
     RubberInputDialog longOne(nullptr, QStringLiteral("Переименование темы"), longPrompt, &buffer);
-    auto* prompt = longOne.findChild<QLabel*>(QStringLiteral("4091"));
+    ZELMAR_CHILD(prompt, QLabel, &longOne, QStringLiteral("4091"));
     QVERIFY(longOne.width() > shortOne.width());
     QVERIFY(prompt->width() >= prompt->fontMetrics().horizontalAdvance(longPrompt));
-    QCOMPARE(longOne.findChild<QLineEdit*>(QStringLiteral("4090"))->width(), prompt->width());
+    ZELMAR_CHILD(edit, QLineEdit, &longOne, QStringLiteral("4090"));
+    QCOMPARE(edit->width(), prompt->width());
     // The buttons keep their places.
-    QCOMPARE(longOne.findChild<QPushButton*>(QStringLiteral("1"))->x(),
-             shortOne.findChild<QPushButton*>(QStringLiteral("1"))->x());
+    ZELMAR_CHILD(longOk, QPushButton, &longOne, QStringLiteral("1"));
+    ZELMAR_CHILD(shortOk, QPushButton, &shortOne, QStringLiteral("1"));
+    QCOMPARE(longOk->x(), shortOk->x());
   }
 
   void inputTakesAtMostTheBufferLessOne() {
     QString buffer;
     RubberInputDialog dialog(nullptr, QStringLiteral("x"), QStringLiteral("y"), &buffer, 99);
-    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("4090"))->maxLength(), 98);
+    ZELMAR_CHILD(edit, QLineEdit, &dialog, QStringLiteral("4090"));
+    QCOMPARE(edit->maxLength(), 98);
   }
 
   void aboutShowsTheTitleAndClosesWithEnter() {
@@ -149,7 +157,8 @@ class DialogsTest : public QObject {
     QString caption, text;
     OnNextModal([&](QWidget* about) {
       caption = about->windowTitle();
-      text = about->findChild<QLabel*>(QStringLiteral("aboutText"))->text();
+      ZELMAR_CHILD(label, QLabel, about, QStringLiteral("aboutText"));
+      text = label->text();
       QTest::keyClick(about, Qt::Key_Return);
     });
     RunAboutDialog(nullptr);

@@ -13,6 +13,7 @@
 #include "engine/search/word_index.h"
 #include "engine/text/bible.h"
 #include "tests/gui/dialog_test_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/dictionary_dialog.h"
 #include "ui/dialogs/zedit.h"
 #include "ui/shell/codepage.h"
@@ -31,7 +32,10 @@ void TypeText(QWidget* widget, const QString& text) {
 QString Line(int n) { return FromWindows(DictionaryLine(n).value_or(std::string())); }
 QString HeadWord(int n) { return Line(n).section(QLatin1Char(' '), 0, 0); }
 
-void Click(QWidget* dialog, int id) { dialog->findChild<QPushButton*>(QString::number(id))->click(); }
+void Click(QWidget* dialog, int id) {
+  ZELMAR_CHILD(button, QPushButton, dialog, QString::number(id));
+  button->click();
+}
 
 }  // namespace
 

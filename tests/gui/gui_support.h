@@ -159,11 +159,17 @@ struct RunningProgram {
     return text;
   }
 
-  // The main window active, as when a person works in it.
+  // The main window active, as when a person works in it. Keys sent to a window
+  // that is not active reach no focus widget, so a window that does not become
+  // active fails the test here rather than in a check of what was typed (the
+  // offscreen platform activates at once; a desktop without a window manager
+  // may not).
   QWindow* Window() const {
     if (QApplication::activeWindow() != frame) {
       frame->activateWindow();
-      if (!QTest::qWaitForWindowActive(frame)) qWarning("the main window did not become active");
+      if (!QTest::qWaitForWindowActive(frame)) {
+        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
+      }
       // The focus widget hears of the activation after the window does.
       QTest::qWait(1);
     }

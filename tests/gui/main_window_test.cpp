@@ -20,6 +20,7 @@
 #include "engine/text/chapter_prep.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/message.h"
 #include "ui/main/dialog_registry.h"
 #include "ui/shell/captions.h"
@@ -590,8 +591,10 @@ class MainWindowTest : public QObject {
     const int found = p.dialog->foundList().Count();
     auto saveAs = [](const QString& name) {
       OnNextModal([name](QWidget* input) {
-        input->findChild<QLineEdit*>(QStringLiteral("4090"))->setText(name);
-        input->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
+        edit->setText(name);
+        ZELMAR_CHILD(button, QPushButton, input, QStringLiteral("1"));
+        button->click();
       });
     };
     saveAs(QStringLiteral("Свет"));
@@ -605,16 +608,20 @@ class MainWindowTest : public QObject {
     QString caption, refusal, askedAgainWith;
     OnNextModal([&](QWidget* input) {
       caption = input->windowTitle();
-      input->findChild<QLineEdit*>(QStringLiteral("4090"))->setText(QStringLiteral("Свет"));
+      ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
+      edit->setText(QStringLiteral("Свет"));
       OnNextModal([&](QWidget* box) {
-        refusal = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+        ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+        refusal = label->text();
         OnNextModal([&](QWidget* again) {
-          askedAgainWith = again->findChild<QLineEdit*>(QStringLiteral("4090"))->text();
+          ZELMAR_CHILD(edit, QLineEdit, again, QStringLiteral("4090"));
+          askedAgainWith = edit->text();
           QTest::keyClick(again, Qt::Key_Escape);
         });
         QTest::keyClick(box, Qt::Key_Return);
       });
-      input->findChild<QPushButton*>(QStringLiteral("1"))->click();
+      ZELMAR_CHILD(button, QPushButton, input, QStringLiteral("1"));
+      button->click();
     });
     p.frame->Execute(kCmdSaveFound);
     p.Idle();
@@ -675,6 +682,50 @@ class MainWindowTest : public QObject {
     p.Execute(kCmdRecentTopic2);  // Вера, now third
     QCOMPARE(ranVerse(), 10);
     QCOMPARE(first->text(), QStringLiteral("Вера"));
+  }
+
+  // A topic whose file is missing or damaged, run from the topic dialog or the
+  // recent-topics menu, says it cannot be read and leaves the found list alone.
+  void anUnreadableTopicIsSaidAndChangesNothing() {
+    QTemporaryDir data;
+    QVERIFY(LinkDatabase(data));
+    RunningProgram p(true, data.path());
+    QVERIFY(p.ok());
+    TopicsCatalog* catalogue = Topics();
+    QVERIFY(catalogue != nullptr);
+    Topic topic(totalVerses);
+    topic.SetName(Win1251("Мир"));
+    topic.Set(9);
+    QCOMPARE(catalogue->CreateTopic(topic), 0);
+    p.dialog->AddRecentTopic(catalogue->TopicName(0));
+    QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
+    const BitVector found = p.dialog->foundList().Verses();
+    QVERIFY(found.Count() > 1);
+    const QString file = data.filePath(QStringLiteral("DATA/BIBL_001.LST"));
+    const struct {
+      const char* damage;
+      std::function<bool()> apply;
+    } damages[] = {
+        {"missing", [&] { return QFile::remove(file); }},
+        {"cut short", [&] {
+           QFile f(file);
+           return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("abc", 3) == 3;
+         }},
+    };
+    for (const auto& d : damages) {
+      QVERIFY2(d.apply(), d.damage);
+      QString message;
+      OnNextModal([&message](QWidget* box) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("1001"))) message = label->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      p.dialog->RunTopicSearch(0);
+      p.Idle();
+      QVERIFY2(message == QStringLiteral("Не могу прочитать тему!"), d.damage);
+      QVERIFY2(p.dialog->foundList().Verses() == found, d.damage);
+      QVERIFY2(p.Execute(kCmdRecentTopic1) == QStringLiteral("Не могу прочитать тему!"), d.damage);
+      QVERIFY2(p.dialog->foundList().Verses() == found, d.damage);
+    }
   }
 
   void aSelectionInTheTextEnablesCopy() {
@@ -752,13 +803,17 @@ class MainWindowTest : public QObject {
     p.Search(QStringLiteral("свет"));
     QString question;
     auto watch = OnNextModal([&](QWidget* box) {
-      question = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+      ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+      question = label->text();
       QTest::keyClick(box, Qt::Key_Escape);
     });
     QVERIFY(!p.frame->close());
     *watch = false;
     QCOMPARE(question, QStringLiteral("Сохранять найденное в виде темы?"));
-    watch = OnNextModal([](QWidget* box) { box->findChild<QPushButton*>(QStringLiteral("7"))->click(); });
+    watch = OnNextModal([](QWidget* box) {
+      ZELMAR_CHILD(button, QPushButton, box, QStringLiteral("7"));
+      button->click();
+    });
     QVERIFY(p.frame->close());
     *watch = false;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // Answering a modal window from inside its own event loop, for the GUI tests.
 #include <QApplication>
+#include <QByteArray>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -13,17 +15,24 @@ namespace zelmar::testing {
 // *seen false. Setting the returned flag to false stops the watch.
 //
 // The watch is a timer owned by the application, deleted when it has done its work
-// or given up, so no watch outlives its test.
+// or given up. It acts only while the test function (and data row) that set it
+// runs: a test that failed before its modal window opened returns with the watch
+// still set, and the action, which holds references into that test's frame, must
+// not run on a window of the next test.
 inline std::shared_ptr<bool> OnNextModal(std::function<void(QWidget*)> action, bool* seen = nullptr,
                                          int timeoutMs = 5000) {
   if (seen != nullptr) *seen = false;
   auto watching = std::make_shared<bool>(true);
   QWidget* before = QApplication::activeModalWidget();
   const QDeadlineTimer deadline(timeoutMs);
+  const auto currentTest = [] {
+    return QByteArray(QTest::currentTestFunction()) + '/' + QByteArray(QTest::currentDataTag());
+  };
+  const QByteArray owner = currentTest();
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
-    if (!*watching || deadline.hasExpired()) {
+    if (!*watching || deadline.hasExpired() || currentTest() != owner) {
       timer->stop();
       timer->deleteLater();
       return;

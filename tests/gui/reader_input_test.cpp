@@ -21,6 +21,7 @@
 #include "engine/text/reference.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/message.h"
 #include "ui/shell/codepage.h"
 #include "ui/shell/command_set.h"
@@ -466,7 +467,7 @@ class ReaderInputTest : public QObject {
     QStringList cut;
     QString text;
     OnNextModal([&](QWidget* about) {
-      auto* label = about->findChild<QLabel*>(QStringLiteral("aboutText"));
+      ZELMAR_CHILD(label, QLabel, about, QStringLiteral("aboutText"));
       text = label->text();
       const QFontMetrics metrics(label->font());
       const QRect room = label->contentsRect();
@@ -533,7 +534,10 @@ class ReaderInputTest : public QObject {
     auto deleteRow = [&](QAbstractItemView* view, int row) {
       ClickRow(view, row);
       p.Idle();
-      auto watch = OnNextModal([](QWidget* box) { box->findChild<QPushButton*>(QStringLiteral("6"))->click(); });
+      auto watch = OnNextModal([](QWidget* box) {
+        ZELMAR_CHILD(button, QPushButton, box, QStringLiteral("6"));
+        button->click();
+      });
       // As X11 sends it, with the DEL character for its text.
       QTest::sendKeyEvent(QTest::Click, view->window()->windowHandle(), Qt::Key_Delete, QString(QChar(0x7F)),
                           Qt::NoModifier);
@@ -557,8 +561,8 @@ class ReaderInputTest : public QObject {
     QCOMPARE(catalogue->CreateTopic(topic), 0);
     QList<int> selected;
     OnNextModal([&](QWidget* dialog) {
-      auto* topics = dialog->findChild<VListBox*>(QString::number(kCtlTopicListId));
-      auto* verses = dialog->findChild<VListBox*>(QString::number(kCtlTopicVersesId));
+      ZELMAR_CHILD(topics, VListBox, dialog, QString::number(kCtlTopicListId));
+      ZELMAR_CHILD(verses, VListBox, dialog, QString::number(kCtlTopicVersesId));
       const QPoint first = topics->visualRect(topics->model()->index(0, 0)).center();
       QTest::mousePress(topics->viewport(), Qt::LeftButton, Qt::NoModifier, first);
       QTest::mouseRelease(topics->viewport(), Qt::LeftButton, Qt::NoModifier, first);

@@ -12,6 +12,7 @@
 
 #include "engine/text/database.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/message.h"
 #include "ui/shell/commands.h"
 #include "ui/shell/fonts.h"
@@ -44,7 +45,8 @@ class StartupTest : public QObject {
     bool seen = false;
     OnNextModal(
         [&](QWidget* box) {
-          text = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+          ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+          text = label->text();
           title = box->windowTitle();
           QTest::keyClick(box, Qt::Key_Return);
         },
@@ -70,7 +72,8 @@ class StartupTest : public QObject {
     bool seen = false;
     OnNextModal(
         [&](QWidget* box) {
-          text = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+          ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+          text = label->text();
           QTest::keyClick(box, Qt::Key_Return);
         },
         &seen);
@@ -88,7 +91,8 @@ class StartupTest : public QObject {
       QVERIFY(!app.fontResourceAdded());
       QString text;
       OnNextModal([&](QWidget* box) {
-        text = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+        ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+        text = label->text();
         QTest::keyClick(box, Qt::Key_Return);
       });
       QCOMPARE(app.ReportSetupFailure(), -1);
@@ -98,7 +102,8 @@ class StartupTest : public QObject {
     ZelmarApp both(noFont.path(), {noFont.path()});
     QString text;
     OnNextModal([&](QWidget* box) {
-      text = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
+      ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+      text = label->text();
       QTest::keyClick(box, Qt::Key_Return);
     });
     QCOMPARE(both.ReportSetupFailure(), -1);

@@ -16,6 +16,7 @@
 #include "engine/topics/file_lock.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/dialog_test_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/choose_verse_dialog.h"
 #include "ui/dialogs/recent_topics.h"
 #include "ui/dialogs/topics_dialog.h"
@@ -30,16 +31,20 @@ namespace {
 // Answers the next name prompt with name.
 void TypeName(const QString& name) {
   OnNextModal([name](QWidget* input) {
-    input->findChild<QLineEdit*>(QStringLiteral("4090"))->setText(name);
-    input->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
+    edit->setText(name);
+    ZELMAR_CHILD(button, QPushButton, input, QStringLiteral("1"));
+    button->click();
   });
 }
 
 // Answers the next question with the button id; *text gets the question.
 void Answer(int id, QString* text = nullptr) {
   OnNextModal([id, text](QWidget* box) {
-    if (text != nullptr) *text = box->findChild<QLabel*>(QStringLiteral("1001"))->text();
-    box->findChild<QPushButton*>(QString::number(id))->click();
+    ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+    if (text != nullptr) *text = label->text();
+    ZELMAR_CHILD(button, QPushButton, box, QString::number(id));
+    button->click();
   });
 }
 
@@ -47,10 +52,14 @@ void Answer(int id, QString* text = nullptr) {
 void ChooseVerse(int book, int chapter, int verse, QString* caption = nullptr) {
   OnNextModal([=](QWidget* dialog) {
     if (caption != nullptr) *caption = dialog->windowTitle();
-    dialog->findChild<QComboBox*>(QString::number(kCtlVerseBook))->setCurrentIndex(book);
-    dialog->findChild<QComboBox*>(QString::number(kCtlVerseChapter))->setCurrentIndex(chapter);
-    dialog->findChild<QComboBox*>(QString::number(kCtlVerseNumber))->setCurrentIndex(verse);
-    dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ZELMAR_CHILD(bookBox, QComboBox, dialog, QString::number(kCtlVerseBook));
+    bookBox->setCurrentIndex(book);
+    ZELMAR_CHILD(chapterBox, QComboBox, dialog, QString::number(kCtlVerseChapter));
+    chapterBox->setCurrentIndex(chapter);
+    ZELMAR_CHILD(verseBox, QComboBox, dialog, QString::number(kCtlVerseNumber));
+    verseBox->setCurrentIndex(verse);
+    ZELMAR_CHILD(button, QPushButton, dialog, QStringLiteral("1"));
+    button->click();
   });
 }
 
@@ -349,11 +358,15 @@ class TopicsTest : public QObject {
       OnNextModal([&step, &message](QWidget* first) {
         Answer(kCmdOk, &message);  // the failure, shown once the first window is closed
         if (step.command == kCmdInsertTopicVerse) {
-          first->findChild<QComboBox*>(QString::number(kCtlVerseBook))->setCurrentIndex(0);
-          first->findChild<QComboBox*>(QString::number(kCtlVerseChapter))->setCurrentIndex(0);
-          first->findChild<QComboBox*>(QString::number(kCtlVerseNumber))->setCurrentIndex(2);
+          ZELMAR_CHILD(bookBox, QComboBox, first, QString::number(kCtlVerseBook));
+          bookBox->setCurrentIndex(0);
+          ZELMAR_CHILD(chapterBox, QComboBox, first, QString::number(kCtlVerseChapter));
+          chapterBox->setCurrentIndex(0);
+          ZELMAR_CHILD(verseBox, QComboBox, first, QString::number(kCtlVerseNumber));
+          verseBox->setCurrentIndex(2);
         }
-        first->findChild<QPushButton*>(QString::number(step.firstAnswer))->click();
+        ZELMAR_CHILD(button, QPushButton, first, QString::number(step.firstAnswer));
+        button->click();
       });
       dialog.verseList()->SelectAround(0);
       dialog.Command(step.command);
@@ -415,7 +428,10 @@ class TopicsTest : public QObject {
     for (int run = 0; run < 2; ++run) {
       TopicsDlg dialog(nullptr, catalog, hooks);
       dialog.topicList()->SelectAround(1);
-      OnNextModal([](QWidget* d) { d->findChild<QPushButton*>(QString::number(kCtlRunTopic))->click(); });
+      OnNextModal([](QWidget* d) {
+        ZELMAR_CHILD(button, QPushButton, d, QString::number(kCtlRunTopic));
+        button->click();
+      });
       QCOMPARE(dialog.Run(), int(kCtlRunTopic));
       QVERIFY(!dialog.isVisible());
       if (run == 0) {

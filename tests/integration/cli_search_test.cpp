@@ -1,7 +1,10 @@
 // zelmar-cli search on the real database, through the command dispatcher.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -149,6 +152,47 @@ TEST(CliSearchRealTextTest, RefusalsSayWhatIsWrong) {
   EXPECT_NE(err.find("^"), std::string::npos);
   EXPECT_EQ(Cli({"search", "--json", "--books", "", "свет"}, &out, &err), 2);
   EXPECT_EQ(out.rfind("{\"query\": \"свет\", \"books\": \"\", \"error\": ", 0), 0u) << out;
+}
+
+// Every failure of search --json is a JSON error object on stdout, with the
+// message on stderr and the exit status as without --json; --json is heeded
+// wherever it stands on the command line.
+TEST(CliSearchRealTextTest, JsonFailuresAreErrorObjects) {
+  ZELMAR_REQUIRE_DATABASE();
+  char folder[] = "/tmp/zelmar-json-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after "--data DIR"
+    int status;
+    std::string out;
+    const char* err;  // the start of stderr
+  } cases[] = {
+      {"no database", {"--data", folder, "search", "--json", "свет"}, 1,
+       std::string("{\"query\": \"свет\", \"books\": \"\", \"error\": \"cannot open the database in ") + folder,
+       "zelmar-cli: cannot open the database in "},
+      {"an unknown option", {"search", "--frob", "свет", "--json"}, 2,
+       "{\"query\": \"свет\", \"books\": \"\", \"error\": \"unknown option --frob\"}\n",
+       "zelmar-cli search: unknown option --frob\n"},
+      {"a bad --color", {"search", "--json", "--color", "sometimes", "--books", "Ин", "свет"}, 2,
+       "{\"query\": \"свет\", \"books\": \"Ин\", \"error\": \"--color takes auto, always or never\"}\n",
+       "zelmar-cli search: --color takes auto, always or never\n"},
+      {"no query", {"search", "--json"}, 2,
+       "{\"query\": \"\", \"books\": \"\", \"error\": \"no query given\"}\n", "zelmar-cli search: no query given\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream o;
+    std::ostringstream e;
+    std::vector<std::string> all = {"--data", testing::DatabaseDir()};
+    all.insert(all.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(cli::RunCli(all, o, e), c.status) << c.what;
+    const std::string out = o.str();
+    EXPECT_EQ(out.rfind(c.out, 0), 0u) << c.what << ": " << out;
+    EXPECT_EQ(Lines(out), 1) << c.what << ": " << out;  // one object, on one line
+    EXPECT_TRUE(!out.empty() && out.back() == '\n') << c.what;
+    EXPECT_EQ(e.str().rfind(c.err, 0), 0u) << c.what << ": " << e.str();
+  }
+  ::rmdir(folder);
 }
 
 }  // namespace

@@ -513,10 +513,16 @@ int ZelmarDialog::AnswerVListRequest(int code, VListRequest& request) {
 
 void ZelmarDialog::RunTopicSearch(int topicIndex) {
   Topic topic(totalVerses);
+  TopicsCatalog* catalogue = Topics();
+  // A topic whose file is missing or damaged (or that is gone) is not run as an
+  // empty one: it is said, and the found list stays as it was.
+  if (catalogue == nullptr || catalogue->LoadTopic(topicIndex, topic) != 0) {
+    ShowMessage(QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+    return;
+  }
   std::optional<std::string> message;
   {
     BusyCursor busy;
-    if (TopicsCatalog* catalogue = Topics()) catalogue->LoadTopic(topicIndex, topic);
     message = TakeTopicWith(foundList_.Verses(), foundList_.Occurrences(), topic.Verses(), searchOperator_);
   }
   if (message) ShowMessage(FromWindows(*message));
@@ -535,7 +541,7 @@ void ZelmarDialog::RunRecentTopic(int place) {
   if (!recentTopics_.MoveToFront(place)) return;
   RebuildRecentTopicItems();
   const TopicsCatalog* catalogue = Topics();
-  // A topic deleted by another copy of the program since reads as empty.
+  // A topic deleted by another copy of the program since cannot be read, and says so.
   RunTopicSearch(catalogue != nullptr ? recentTopics_.Resolve(*catalogue, 0) : -1);
 }
 
