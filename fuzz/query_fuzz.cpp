@@ -55,7 +55,7 @@ class MadeUpRequest : public zelmar::tRequest {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MadeUpRequest request(std::string(reinterpret_cast<const char*>(data), size));
   zelmar::Parse(request);
-  ZELMAR_FUZZ_CHECK(request.errorCode >= 0 && request.errorCode <= 10);
+  ZELMAR_FUZZ_CHECK(request.errorCode >= 0 && request.errorCode <= zelmar::kQueryBadCharacter);
   ZELMAR_FUZZ_CHECK(zelmar::ErrorMessage(request) != nullptr);
   std::unique_ptr<zelmar::Hits> result = zelmar::Evaluate(request);
   if (request.errorCode != 0) return 0;

@@ -90,12 +90,15 @@ failed=0
     ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     corpus=$(find "$out/corpus/$t" -type f | wc -l)
     status=$(cat "$out/logs/$t.status" 2>/dev/null || echo crash)
-    if [ "$status" != ok ]; then failed=1; fi
     printf '%-16s %6s %12s %9s %8s %8s %7s %s\n' "$t" "$seconds" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" \
       "$corpus" "$status"
   done
   echo "fuzz: ${#targets[@]} targets, ${seconds} s each, $(( $(date +%s) - start )) s in all, $(date -u +%Y-%m-%dT%H:%MZ) on $(nproc) cores"
 } | tee "$out/fuzz-summary.txt"
+# The table above runs in a pipeline's subshell: the verdict is read from the status files.
+for t in "${targets[@]}"; do
+  if [ "$(cat "$out/logs/$t.status" 2>/dev/null)" != ok ]; then failed=1; fi
+done
 if [ "$failed" -ne 0 ]; then
   echo "fuzz: a target crashed; its input is in $out/findings/<target>/ and its log in $out/logs/" >&2
   for t in "${targets[@]}"; do
