@@ -190,9 +190,14 @@ class ReadingAidsTest : public QObject {
     RunningProgram p;
     QVERIFY(p.ok());
     QCOMPARE(p.Search(QStringLiteral("свет")), QString());
+    p.frame->move(300, 200);
+    p.Idle();
     p.Execute(kCmdFoundChart);
     FoundChartWindow* window = p.dialog->foundChart();
     QVERIFY(window != nullptr && window->isVisible());
+    // It opens over the main window.
+    QVERIFY2((window->frameGeometry().center() - p.frame->frameGeometry().center()).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("chart at %1,%2").arg(window->x()).arg(window->y())));
     FoundChart* chart = window->chart();
     window->resize(900, 320);
     p.Idle();

@@ -878,6 +878,9 @@ void ZelmarDialog::ShowFoundChart() {
     connect(this, &ZelmarDialog::foundListChanged, chart_, [this] {
       if (chart_) chart_->SetFound(foundList_.Verses());
     });
+    // Over the window it belongs to, as a dialog opens, not wherever the window
+    // manager puts a new window (a screen corner).
+    chart_->move(owner->window()->frameGeometry().center() - chart_->rect().center());
   }
   chart_->SetFound(foundList_.Verses());
   chart_->UpdateCaption();
