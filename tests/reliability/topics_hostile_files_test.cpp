@@ -92,7 +92,9 @@ TEST(TopicsHostileFiles, ReadingCommandsWriteNothingAndNoNameIsDropped) {
          {std::vector<std::string>{"read", "Ин 3:16"}, {"search", "--refs", "свет"}, {"topics", "list"}}) {
       const CliRun run = dir.Cli(args, kHangGuard);
       EXPECT_FALSE(run.hung) << args[0];
-      if (args[0] != "topics") EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+      if (args[0] != "topics") {
+        EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+      }
     }
     EXPECT_EQ(dir.DataFiles(), before) << "a reading command changed DATA";
     const CliRun list = dir.Cli({"topics", "list"}, kHangGuard);
@@ -107,8 +109,9 @@ TEST(TopicsHostileFiles, ReadingCommandsWriteNothingAndNoNameIsDropped) {
     ExpectNamesListed(ListedNames(again.out), names);
     const std::string description = testing::ReadBytes(dir.DataFile("DESCRIPT.ION"));
     EXPECT_EQ(description.find('\xEF'), std::string::npos);
-    for (const std::string& name : {"One", "New"})
-      EXPECT_NE(description.find(" " + name + "\r\n"), std::string::npos);
+    for (const char* name : {"One", "New"}) {
+      EXPECT_NE(description.find(" " + std::string(name) + "\r\n"), std::string::npos);
+    }
   }
 }
 
@@ -253,7 +256,9 @@ TEST(TopicsHostileFiles, AFolderOrListThatCannotBeReadIsReportedAndChangesNothin
     EXPECT_FALSE(search.hung);
     if (search.hung) continue;  // the next cases still run
     EXPECT_EQ(search.status, 0) << search.err;
-    if (fs::is_directory(dir.Data())) EXPECT_EQ(dir.DataFiles(), before);
+    if (fs::is_directory(dir.Data())) {
+      EXPECT_EQ(dir.DataFiles(), before);
+    }
     EXPECT_FALSE(fs::exists(dir.Scratch() + "/user")) << "topics went to the user's folder";
   }
 }
@@ -326,7 +331,9 @@ TEST(TopicsHostileFiles, EveryKindOfDamageEndsWithAnAnswerOrTheFileNamed) {
       };
       const CliRun listed = dir.Cli({"topics", "list"}, kHangGuard);
       answeredOrNamed(listed, "list");
-      if (d.unreadable) EXPECT_EQ(listed.status, 1);
+      if (d.unreadable) {
+        EXPECT_EQ(listed.status, 1);
+      }
       answeredOrNamed(dir.Cli({"topics", "show", "Damaged"}, kHangGuard), "show");
       answeredOrNamed(dir.Cli({"topics", "save", "Damaged", "вода", "--mode", "|"}, kHangGuard), "merge");
       answeredOrNamed(dir.Cli({"search", "--refs", "тьма"}, kHangGuard), "search");
@@ -339,9 +346,10 @@ TEST(TopicsHostileFiles, EveryKindOfDamageEndsWithAnAnswerOrTheFileNamed) {
         // The sound topic and the new one are whole; nothing is left behind.
         EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "New"}).out,
                   dir.Cli({"search", "--refs", "хлеб"}).out);
-        if (!list)
+        if (!list) {
           EXPECT_EQ(dir.Cli({"topics", "show", "--refs", "Sound"}).out,
                     dir.Cli({"search", "--refs", "тьма"}).out);
+        }
       }
       ++cases;
     }
