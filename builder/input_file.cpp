@@ -1,24 +1,24 @@
 #include "builder/input_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "engine/text/regular_file_open.h"
+
 namespace zelmar::builder {
 
 bool ReadInputFile(const std::string& path, std::uint64_t limit, std::string* bytes, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
-    return false;
-  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    *error = path + ": not a regular file";
+  const int fd = OpenRegularFileDescriptor(path.c_str(), &st);
+  if (fd < 0) {
+    if (errno == EISDIR || errno == kErrorNotRegularFile) {
+      *error = path + ": not a regular file";
+    } else {
+      *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
+    }
     return false;
   }
   if (static_cast<std::uint64_t>(st.st_size) > limit) {

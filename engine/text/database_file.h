@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace zelmar {
+#include "engine/text/regular_file_open.h"
 
-// errno of a path that names no regular file (a FIFO, a device, a socket): such a
-// file could block a reader or never end. A directory gives EISDIR.
-inline constexpr int kErrorNotRegularFile = 0x4000;
+namespace zelmar {
 
 // The reason for an errno that a loader left: the system's text, "Not a regular
 // file" for kErrorNotRegularFile, "Invalid file contents" for 0 (the contents,

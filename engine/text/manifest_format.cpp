@@ -1,6 +1,5 @@
 #include "engine/text/manifest_format.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/text/regular_file_open.h"
 #include "engine/text/sha256.h"
 
 namespace zelmar {
@@ -20,22 +20,19 @@ namespace {
 
 std::string SystemText(const std::string& path, int error) { return path + ": " + std::strerror(error); }
 
-// Opens path for reading only when it is a regular file: O_NONBLOCK so that a
-// FIFO in its place does not wait for a writer.
+// Opens path for reading only when it is a regular file (a FIFO in its place
+// does not wait for a writer).
 int OpenRegular(const std::string& path, struct stat* st, std::string* error, bool* missing = nullptr) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (missing != nullptr) *missing = errno == ENOENT;
-    *error = SystemText(path, errno);
-    return -1;
-  }
-  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+  const int fd = OpenRegularFileDescriptor(path.c_str(), st);
+  if (fd >= 0) return fd;
+  if (missing != nullptr) *missing = errno == ENOENT;
+  if (errno == EISDIR || errno == kErrorNotRegularFile) {
     *error = path + ": not a regular file";
-    ::close(fd);
     errno = 0;
-    return -1;
+  } else {
+    *error = SystemText(path, errno);
   }
-  return fd;
+  return -1;
 }
 
 bool ValidName(std::string_view name) {

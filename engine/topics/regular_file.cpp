@@ -1,6 +1,5 @@
 #include "engine/topics/regular_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,26 +7,24 @@
 #include <cstring>
 #include <string>
 
+#include "engine/text/regular_file_open.h"
+
 namespace zelmar {
 
 std::FILE* OpenRegularFile(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  const int fd = OpenRegularFileDescriptor(path.c_str(), &st);
   if (fd < 0) {
     const int e = errno;
-    if (error) *error = path + ": " + std::strerror(e);
-    errno = e;
+    if (e == EISDIR || e == kErrorNotRegularFile) {
+      if (error) *error = path + (e == EISDIR ? ": a folder, not a file" : ": not a regular file");
+      errno = EINVAL;
+    } else {
+      if (error) *error = path + ": " + std::strerror(e);
+      errno = e;
+    }
     return nullptr;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int e = errno;
-    if (error) *error = path + (S_ISDIR(st.st_mode) ? ": a folder, not a file" : ": not a regular file");
-    ::close(fd);
-    errno = e != 0 && e != ENOENT ? e : EINVAL;
-    return nullptr;
-  }
-  // Regular files never block; reads go on as usual.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* f = ::fdopen(fd, "rb");
   if (f == nullptr) {
     if (error) *error = path + ": " + std::strerror(errno);
