@@ -7,7 +7,7 @@
 #include "engine/search/morphology.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/word_index.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 
 namespace zelmar::builder {
 namespace {

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/database_check.h"
 
 namespace zelmar::cli {

@@ -9,7 +9,7 @@
 
 #include "cli/commands.h"
 #include "engine/text/data_location.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 
 namespace zelmar::cli {
 namespace {

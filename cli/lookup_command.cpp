@@ -8,14 +8,14 @@
 #include "cli/search_command.h"
 #include "engine/search/dictionary_file.h"
 #include "engine/search/entry_keys.h"
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 #include "engine/search/lexer.h"
 #include "engine/search/morphology.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/word_entry_file.h"
 #include "engine/search/word_index.h"
 #include "engine/text/charset.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace zelmar::cli {

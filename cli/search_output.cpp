@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/text/bible.h"
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 #include "engine/text/reference.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/text/verse_text.h"

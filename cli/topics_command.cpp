@@ -9,7 +9,7 @@
 #include "engine/search/search.h"
 #include "engine/search/topic.h"
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/topics/topics_catalog.h"
 

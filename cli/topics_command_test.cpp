@@ -7,7 +7,7 @@
 
 #include "engine/search/m_request.h"
 #include "engine/text/charset.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "tests/support/fake_request.h"
 #include "tests/support/text_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "engine/search/bit_vector.h"
 #include "engine/search/hits.h"
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/verse_text.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/text_fixture.h"

@@ -12,7 +12,7 @@
 #include "cli/search_command.h"
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 
 int main(int argc, char** argv) {

@@ -16,7 +16,7 @@
 #include "engine/search/hits.h"
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 #include "tests/support/text_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "cli/cli.h"
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/reference.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/text/verse_text.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/database_check_box.h"
 
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/wait_cursor.h"
 #include "ui/dialogs/message.h"
 #include "ui/shell/captions.h"
