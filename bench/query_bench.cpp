@@ -74,7 +74,7 @@ void RunQuery(benchmark::State& state, const BenchQuery* q) {
   int32_t count = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    BitVector found(totalVerses);
+    BitVector found(TotalVerses());
     Hits hits(1, 4096);
     std::unique_ptr<tRequest> request = MakeSearchRequest(q->query1251);
     const SearchError e = SearchWith(*request, found, hits, kModeReplace);

@@ -62,7 +62,7 @@ bool CollectTextWords(const std::string& folder, TextWords* words, std::string* 
     return false;
   }
   bool ok = true;
-  for (int c = 0; c < chapterCount; ++c) {
+  for (int c = 0; c < ChapterCount(); ++c) {
     TChapter chapter;
     if (!chapter.Set(c)) continue;
     const std::string text = chapter.Text();
@@ -71,7 +71,7 @@ bool CollectTextWords(const std::string& folder, TextWords* words, std::string* 
       ok = false;
       break;
     }
-    AddChapterWords(text, chapterStart[static_cast<size_t>(c)], *words);
+    AddChapterWords(text, ChapterStart()[static_cast<size_t>(c)], *words);
   }
   CloseTextFile();
   UnloadChapterTable();

@@ -93,7 +93,7 @@ int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
   }
   // The forms: each dictionary line's own lists, counted where they meet an entry's.
   std::string d1;
-  if (!ReadWholeFile(DatabasePath("word.d1"), kMaxWordEntryFileBytes, &d1)) {
+  if (!ReadWholeFile(DatabasePath("word.d1").c_str(), kMaxWordEntryFileBytes, &d1)) {
     context.err << "zelmar-cli lookup: word.d1: " << FileErrorText(errno) << "\n";
     return kExitFailure;
   }

@@ -210,7 +210,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
   const std::string query1251 = QueryArgumentTo1251(queryUtf8);
 
   BuildBookLimit(books);
-  BitVector found(totalVerses);
+  BitVector found(TotalVerses());
   Hits hits(1, 4096);
   std::unique_ptr<tRequest> request = makeRequest(query1251);
   const SearchError result = SearchWith(*request, found, hits, kModeReplace);

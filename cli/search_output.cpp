@@ -30,7 +30,7 @@ std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& 
     if (!verse.Set(v)) continue;
     if (verse.chapter.chapterIndex != preparedChapter) {
       PrepareChapter(&hits, verse.chapter, highlights);
-      prepared = chapterBuffer;
+      prepared = ChapterBuffer();
       preparedChapter = verse.chapter.chapterIndex;
     }
     FoundVerse f;

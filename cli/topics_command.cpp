@@ -136,7 +136,7 @@ bool ReportFolder(const TopicsCatalog& catalog, std::ostream& err) {
 int List(TopicsCatalog& catalog, std::ostream& out, std::ostream& err) {
   bool whole = ReportFolder(catalog, err);
   for (int i = 0; i < catalog.TopicCount(); ++i) {
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     if (catalog.LoadTopic(i, topic) != 0) {
       err << "zelmar-cli topics: " << catalog.LastError() << "\n";
       out << Cp1251ToUtf8(catalog.TopicName(i)) << "\t?\n";
@@ -171,7 +171,7 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   // several processes at once all count; replacing needs no old verses.
   std::unique_ptr<tRequest> request = makeRequest(query1251);
   SearchError result;
-  Topic topic(totalVerses);
+  Topic topic(TotalVerses());
   topic.SetName(name);
   const int index = catalog.UpdateTopic(topic, o.mode != kModeReplace, [&](Topic& t, bool) {
     result = SearchWith(*request, t.Verses(), t.Occurrences(), o.mode);
@@ -268,7 +268,7 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     return kExitFound;
   }
-  Topic topic(totalVerses);
+  Topic topic(TotalVerses());
   if (catalog.LoadTopic(index, topic) != 0) {
     err << "zelmar-cli topics: " << catalog.LastError() << "\n";
     return kExitWriteFailed;
@@ -276,7 +276,7 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (sub == "show") return PrintTopicVerses(topic, o.refs, out);
   // run
   if (!SetBooks(o, err)) return kExitBadInput;
-  Topic found(totalVerses);
+  Topic found(TotalVerses());
   if (const std::optional<std::string> message = TakeTopic(found, topic, kModeReplace)) {
     err << Cp1251ToUtf8(*message) << "\n";
     return kExitNothingFound;

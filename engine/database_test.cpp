@@ -35,25 +35,25 @@ class DatabaseTest : public ::testing::Test {
 
 TEST_F(DatabaseTest, OpensTheTextFiles) {
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  EXPECT_EQ(chapterCount, 1);
-  EXPECT_NE(textFile, nullptr);
-  EXPECT_NE(verseOffsetFile, nullptr);
+  EXPECT_EQ(ChapterCount(), 1);
+  EXPECT_NE(DefaultTextStore().text_file(), nullptr);
+  EXPECT_NE(DefaultTextStore().verse_offset_file(), nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
   EXPECT_EQ(DefaultVerseMarker(), '#');
   CloseDatabase();
-  EXPECT_EQ(textFile, nullptr);
-  EXPECT_EQ(verseOffsetFile, nullptr);
-  EXPECT_EQ(chapterCount, 0);
+  EXPECT_EQ(DefaultTextStore().text_file(), nullptr);
+  EXPECT_EQ(DefaultTextStore().verse_offset_file(), nullptr);
+  EXPECT_EQ(ChapterCount(), 0);
   EXPECT_EQ(FirstVerse(), "");
 }
 
 TEST_F(DatabaseTest, DataDirectoryEndsInOneSeparator) {
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  const std::string withOne = dataDirectory;
+  const std::string withOne = DataDirectory();
   EXPECT_EQ(withOne, dir_.path() + "/");
   ASSERT_EQ(OpenDatabase((dir_.path() + "/").c_str()), nullptr);
-  EXPECT_EQ(dataDirectory, withOne);
-  EXPECT_EQ(std::string(DatabasePath("text.d0")), dir_.path() + "/text.d0");
+  EXPECT_EQ(DataDirectory(), withOne);
+  EXPECT_EQ(DatabasePath("text.d0"), dir_.path() + "/text.d0");
 }
 
 TEST_F(DatabaseTest, NullOrEmptyDirectoryMeansTheCurrentOne) {
@@ -61,8 +61,8 @@ TEST_F(DatabaseTest, NullOrEmptyDirectoryMeansTheCurrentOne) {
   std::filesystem::current_path(dir_.path());
   for (const char* directory : {static_cast<const char*>(nullptr), ""}) {
     EXPECT_EQ(OpenDatabase(directory), nullptr);
-    EXPECT_EQ(dataDirectory, "");
-    EXPECT_STREQ(DatabasePath("text.d2"), "text.d2");
+    EXPECT_EQ(DataDirectory(), "");
+    EXPECT_EQ(DatabasePath("text.d2"), "text.d2");
     EXPECT_EQ(FirstVerse(), Dos(" Один. "));
     CloseDatabase();
   }
@@ -83,7 +83,7 @@ TEST_F(DatabaseTest, PathsLongerThanEightyCharactersWork) {
 TEST_F(DatabaseTest, MissingVerseOffsetsDoNotStopTheOpening) {
   ASSERT_EQ(std::remove(dir_.File("text.d1").c_str()), 0);
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  EXPECT_EQ(verseOffsetFile, nullptr);
+  EXPECT_EQ(DefaultTextStore().verse_offset_file(), nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
 }
 

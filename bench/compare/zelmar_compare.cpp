@@ -35,7 +35,7 @@ long Run(const std::string& line) {
     limitedTo = books;
   }
   if (!zelmar::cli::ArgumentTo1251(utf8, &query1251, &error)) return -1;
-  zelmar::BitVector found(zelmar::totalVerses);
+  zelmar::BitVector found(zelmar::TotalVerses());
   zelmar::Hits hits(1, 4096);
   std::unique_ptr<zelmar::tRequest> request = zelmar::cli::EngineRequest(query1251);
   const zelmar::SearchError result = zelmar::SearchWith(*request, found, hits, zelmar::kModeReplace);

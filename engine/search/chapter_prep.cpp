@@ -96,11 +96,11 @@ std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* 
 void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights) {
   if (!chapter.IsValid()) return;
   WaitCursor wait;
-  // The raw text is decoded afresh: chapterBuffer may hold the prepared or
+  // The raw text is decoded afresh: ChapterBuffer() may hold the prepared or
   // converted text of an earlier call.
   const std::string raw = chapter.Text();
-  const int32_t first = chapterStart[chapter.chapterIndex];
-  chapterBuffer = PrepareChapterText(raw, first, hits, highlights, verseRanges);
+  const int32_t first = ChapterStart()[chapter.chapterIndex];
+  ChapterBuffer() = PrepareChapterText(raw, first, hits, highlights, verseRanges);
   displayedFirstVerse = first;
   displayedEndVerse = verseRanges.empty() ? -1 : first + static_cast<int32_t>(verseRanges.size());
 }

@@ -50,7 +50,7 @@ extern int32_t displayedFirstVerse;  // verse number of its first verse, -1 for 
 extern int32_t displayedEndVerse;    // verse number after its last verse, -1 for none
 
 // Prepares chapter: decodes its raw text, writes the prepared text into
-// chapterBuffer and fills verseRanges, displayedFirstVerse, displayedEndVerse and
+// ChapterBuffer() and fills verseRanges, displayedFirstVerse, displayedEndVerse and
 // highlights (emptied first). hits: the found list's positions, ascending (null for
 // none). An invalid chapter changes nothing.
 void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights);

@@ -152,14 +152,14 @@ TEST_F(PrepareChapterTest, PreparesTheChapterAndAnswersForItsVerses) {
   PrepareChapter(&hits, chapter, hl);
   EXPECT_EQ(displayedFirstVerse, 2);
   EXPECT_EQ(displayedEndVerse, 5);
-  const std::string text = chapterBuffer;
+  const std::string text = ChapterBuffer();
   EXPECT_EQ(Cp866ToUtf8(text),
             "1 Так совершены небо и земля. \r\n2 И совершил Бог к седьмому дню. \r\n3 И благословил Бог. ");
   EXPECT_EQ(Marked(text, hl), (V{"1:1", "1:2", "2:Бог", "1:3"}));
 
   // Preparing again without decoding first gives the same text.
   PrepareChapter(&hits, chapter, hl);
-  EXPECT_EQ(chapterBuffer, text);
+  EXPECT_EQ(ChapterBuffer(), text);
 
   TVerse verse;
   ASSERT_TRUE(verse.Set(3));

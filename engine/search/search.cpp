@@ -35,9 +35,9 @@ std::unique_ptr<BitVector>& BookLimitSlot() {
   return set;
 }
 
-BitVector& BookLimitOverAllVerses() {
+BitVector& BookLimitOverAllVerses(int32_t verses) {
   std::unique_ptr<BitVector>& set = BookLimitSlot();
-  if (!set || set->BitCount() != totalVerses) set = std::make_unique<BitVector>(totalVerses);
+  if (!set || set->BitCount() != verses) set = std::make_unique<BitVector>(verses);
   return *set;
 }
 
@@ -62,34 +62,41 @@ bool IsSearchMode(char mode) {
   return mode == kModeReplace || mode == kModeRefine || mode == kModeInclude || mode == kModeExclude;
 }
 
-const BitVector& BookLimit() { return BookLimitOverAllVerses(); }
+const BitVector& BookLimit() { return BookLimitOverAllVerses(TotalVerses()); }
 
-int32_t BuildBookLimit(const BookSet& books) {
-  BitVector& set = BookLimitOverAllVerses();
+int32_t BuildBookLimit(const BookSet& books) { return BuildBookLimit(books, DefaultTextStore()); }
+
+int32_t BuildBookLimit(const BookSet& books, const TextStore& text) {
+  BitVector& set = BookLimitOverAllVerses(text.total_verses());
   set.Clear();
   for (int b = 0; b < kBookCount; ++b) {
-    const BookEntry& book = bookTable[b];
+    const BookEntry& book = text.books()[b];
     if (books[static_cast<size_t>(b)] == 0 || book.chapters <= 0) continue;
     int32_t verses = 0;
     for (int c = book.firstChapter; c < book.firstChapter + book.chapters; ++c) {
-      verses += ChapterVerseCount(chapterTable[static_cast<size_t>(c)]);
+      verses += ChapterVerseCount(text.chapters()[static_cast<size_t>(c)]);
     }
-    set.SetRange(chapterStart[static_cast<size_t>(book.firstChapter)], verses);
+    set.SetRange(text.chapter_starts()[static_cast<size_t>(book.firstChapter)], verses);
   }
   return set.Recount();
 }
 
 SearchError SearchWith(tRequest& request, BitVector& foundVerses, Hits& foundHits, char mode) {
+  return SearchWith(request, DefaultTextStore(), foundVerses, foundHits, mode);
+}
+
+SearchError SearchWith(tRequest& request, const TextStore& text, BitVector& foundVerses, Hits& foundHits,
+                       char mode) {
   Parse(request);
   if (request.errorCode != 0) return {ErrorMessage(request), request.errorPosition};
   std::unique_ptr<Hits> list = Evaluate(request);
   if (request.errorCode != 0) return {ErrorMessage(request), 0};
   if (!list) list = std::make_unique<Hits>();
 
-  BitVector verses(totalVerses);
+  BitVector verses(text.total_verses());
   ToVerseSet(*list, verses);
   if (verses.Count() == 0) return {kMessageNoVerse, 0};
-  const BitVector& limit = BookLimitOverAllVerses();
+  const BitVector& limit = BookLimitOverAllVerses(text.total_verses());
   if (limit.Count() == 0) return {kMessageNoBooks, 0};
   // With every verse chosen the limit changes nothing: the pass over the whole set is saved.
   if (limit.BitCount() != verses.BitCount() || limit.Count() != limit.BitCount()) verses.And(limit);
@@ -108,7 +115,7 @@ SearchError SearchWith(tRequest& request, BitVector& foundVerses, Hits& foundHit
 std::optional<std::string> TakeTopicWith(BitVector& foundVerses, Hits& foundHits, BitVector& topic,
                                          char mode) {
   if (topic.Count() == 0) return kMessageEmptyTopic;
-  const BitVector& limit = BookLimitOverAllVerses();
+  const BitVector& limit = BookLimitOverAllVerses(TotalVerses());
   if (limit.Count() == 0) return kMessageNoBooks;
   if (topic.BitCount() != limit.BitCount()) return kMessageOutsideBooks;
   topic.And(limit);

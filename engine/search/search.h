@@ -49,16 +49,23 @@ extern const char* const kMessageOutsideBooks;
 extern const char* const kMessageNothingLeft;
 extern const char* const kMessageEmptyTopic;
 
-// The book-limit set: every verse of the chosen books. It is empty until the first
+class TextStore;
+
+// The book-limit set: every verse of the chosen books, over the verses of the
+// database searched (the open one unless told). It is empty until the first
 // BuildBookLimit, and is made anew over all verses when the verse count changed.
 const BitVector& BookLimit();
-// Rebuilds the book-limit set from the book flags (books the database lacks add
-// nothing); returns its verse count.
+// Rebuilds the book-limit set from the book flags over the books of text (books
+// the database lacks add nothing); returns its verse count.
 int32_t BuildBookLimit(const BookSet& books);
+int32_t BuildBookLimit(const BookSet& books, const TextStore& text);
 
-// Runs a parsed-or-not request against the found list's verse set and positions.
-// The request's text is in code page 866 and is parsed here.
+// Runs a parsed-or-not request against the found list's verse set and positions,
+// over the verses of text (the open database's unless told). The request's text
+// is in code page 866 and is parsed here.
 SearchError SearchWith(tRequest& request, BitVector& foundVerses, Hits& foundHits, char mode);
+SearchError SearchWith(tRequest& request, const TextStore& text, BitVector& foundVerses, Hits& foundHits,
+                       char mode);
 // Merges a topic's verse set (limited to the chosen books, so it changes) into the
 // found list; the found list's positions are emptied on success.
 std::optional<std::string> TakeTopicWith(BitVector& foundVerses, Hits& foundHits, BitVector& topic,

@@ -152,7 +152,7 @@ class DictionaryTest : public QObject {
     QCOMPARE(saved.start, 10);
 
     BuildBookLimit(AllBooks());
-    BitVector exact(totalVerses), forms(totalVerses);
+    BitVector exact(TotalVerses()), forms(TotalVerses());
     Hits exactHits, formHits;
     std::unique_ptr<tRequest> capitals = MakeSearchRequest(ToWindows(query.text().left(5)));
     std::unique_ptr<tRequest> lower = MakeSearchRequest(ToWindows(QStringLiteral("свет")));

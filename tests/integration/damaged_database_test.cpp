@@ -100,11 +100,11 @@ std::vector<std::vector<std::int32_t>> LookUps() {
 // opens has kept the entries of these words).
 void UseTheDatabase(const std::vector<std::vector<std::int32_t>>& soundLookUps) {
   std::vector<Highlight> highlights;
-  for (std::int32_t c = 0; c < chapterCount; c += 97) {
+  for (std::int32_t c = 0; c < ChapterCount(); c += 97) {
     TChapter chapter;
     if (chapter.Set(c)) PrepareChapter(nullptr, chapter, highlights);
   }
-  for (std::int32_t v = 0; v < totalVerses; v += 1543) {
+  for (std::int32_t v = 0; v < TotalVerses(); v += 1543) {
     TVerse verse;
     if (verse.Set(v)) {
       EXPECT_LE(std::strlen(verse.Text()), 100000u);
@@ -113,7 +113,7 @@ void UseTheDatabase(const std::vector<std::vector<std::int32_t>>& soundLookUps) 
   BuildBookLimit(AllBooks());
   for (const char* q : {"свет тьма", "идти", "СВЕТ", "бог /3 дух", "(царь | князь) ~ израиль", "что-нибудь"}) {
     std::unique_ptr<tRequest> request = MakeSearchRequest(Win(q));
-    BitVector found(totalVerses);
+    BitVector found(TotalVerses());
     Hits hits(1, 4096);
     const SearchError result = SearchWith(*request, found, hits, kModeReplace);
     EXPECT_TRUE(result.ok() || !result.message->empty()) << q;

@@ -52,7 +52,7 @@ void RunDatabaseCheck() {
   ManifestCheck check;
   {
     WaitCursor busy;
-    check = CheckAgainstManifest(dataDirectory);
+    check = CheckAgainstManifest(DataDirectory());
   }
   const bool russian = IsRussianInterface() != 0;
   ShowMessage(DatabaseCheckText(check, russian),
