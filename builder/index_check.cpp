@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/search/morphology.h"
@@ -15,16 +16,18 @@ namespace {
 // Decoded lists by key: the forms of one lexeme read the same lists again.
 class ListCache {
  public:
+  explicit ListCache(const WordIndex& index) : index_(index) {}
   const std::vector<std::uint32_t>* Positions(const WordEntry& entry) {
     auto it = lists_.find(entry.key);
     if (it != lists_.end()) return &it->second;
     std::string bytes;
     std::vector<std::uint32_t> positions;
-    if (!ReadOccurrenceList(entry, &bytes) || !DecodeOccurrenceList(bytes, &positions)) return nullptr;
+    if (!index_.ReadOccurrenceList(entry, &bytes) || !DecodeOccurrenceList(bytes, &positions)) return nullptr;
     return &lists_.emplace(entry.key, std::move(positions)).first->second;
   }
 
  private:
+  const WordIndex& index_;
   std::unordered_map<std::int32_t, std::vector<std::uint32_t>> lists_;
 };
 
@@ -45,16 +48,18 @@ std::vector<std::uint32_t> Found(const std::vector<WordEntry>& entries, ListCach
 
 bool CheckIndex(const std::string& folder, const TextWords& words, IndexCheckReport* report, std::string* error) {
   const auto start = std::chrono::steady_clock::now();
-  if (const char* failure = OpenDatabase(folder.c_str()); failure != nullptr) {
-    *error = folder + ": the database built does not open: " + failure;
-    while (!error->empty() && error->back() == '\n') error->pop_back();
+  // The database built, opened as a database of its own: the process's default
+  // one (if any) is not touched.
+  std::unique_ptr<Database> db;
+  if (const Status status = Database::Open(folder, &db); !status.ok()) {
+    *error = folder + ": the database built does not open: " + status.message();
     return false;
   }
   std::vector<std::string> forms;
   for (const auto& [form, where] : words.forms) forms.push_back(form);
   std::sort(forms.begin(), forms.end());
 
-  ListCache cache;
+  ListCache cache(db->words());
   std::vector<WordEntry> result;
   for (const std::string& form : forms) {
     const std::vector<std::uint32_t>& own = words.forms.at(form).positions;
@@ -63,7 +68,7 @@ bool CheckIndex(const std::string& folder, const TextWords& words, IndexCheckRep
     const int hyphen = dash == std::string::npos ? 0 : static_cast<int>(dash);
     const int letters = length - static_cast<int>(std::count(form.begin(), form.end(), '-'));
 
-    LookUpWord(form.c_str(), length, 0, hyphen, &result);
+    db->morphology().LookUpWord(db->words(), form.c_str(), length, 0, hyphen, &result);
     if (result.size() > report->mostEntries) {
       report->mostEntries = result.size();
       report->mostEntriesForm = form;
@@ -71,11 +76,11 @@ bool CheckIndex(const std::string& folder, const TextWords& words, IndexCheckRep
     const std::vector<std::uint32_t> found = Found(result, cache);
     if (!std::includes(found.begin(), found.end(), own.begin(), own.end())) report->missed.push_back(form);
 
-    LookUpWord(form.c_str(), length, letters, hyphen, &result);
+    db->morphology().LookUpWord(db->words(), form.c_str(), length, letters, hyphen, &result);
     if (Found(result, cache) != own) report->capitalsWrong.push_back(form);
   }
   report->forms = forms.size();
-  CloseDatabase();
+  db.reset();
   report->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return true;
 }
