@@ -50,9 +50,9 @@ TEST(ChapterPrepRealTextTest, EveryChapterComesOutOneVersePerLineWithoutMarkup) 
     const int n = chapter.ChildCount();
     SCOPED_TRACE(Cp1251ToUtf8(chapter.ShortName()));
     ASSERT_EQ(text.find_first_of("#$%"), std::string::npos);
-    ASSERT_EQ(static_cast<int>(verseRanges.size()), n);
-    ASSERT_EQ(displayedFirstVerse, ChapterStart()[c]);
-    ASSERT_EQ(displayedEndVerse, ChapterStart()[c] + n);
+    ASSERT_EQ(static_cast<int>(DisplayedChapter().verseRanges.size()), n);
+    ASSERT_EQ(DisplayedChapter().firstVerse, ChapterStart()[c]);
+    ASSERT_EQ(DisplayedChapter().endVerse, ChapterStart()[c] + n);
     const std::vector<std::string> lines = SplitLines(text);
     ASSERT_EQ(static_cast<int>(lines.size()), n);
 
@@ -61,7 +61,7 @@ TEST(ChapterPrepRealTextTest, EveryChapterComesOutOneVersePerLineWithoutMarkup) 
     int marked = 0;
     for (const Highlight& h : hl) {
       ASSERT_EQ(h.kind, kHighlightMarkup);
-      if (labels < n && h.start == verseRanges[static_cast<size_t>(labels)].start) {
+      if (labels < n && h.start == DisplayedChapter().verseRanges[static_cast<size_t>(labels)].start) {
         ++labels;
       } else {
         ++marked;
@@ -76,7 +76,7 @@ TEST(ChapterPrepRealTextTest, EveryChapterComesOutOneVersePerLineWithoutMarkup) 
     for (int k = 0; k < n; ++k) {
       TVerse verse;
       ASSERT_TRUE(chapter.Child(verse, k));
-      const TextRange r = verseRanges[static_cast<size_t>(k)];
+      const TextRange r = DisplayedChapter().verseRanges[static_cast<size_t>(k)];
       EXPECT_EQ(VerseRange(verse), r);
       TVerse at;
       ASSERT_TRUE(VerseAtRange(at, chapter, {r.start, r.start + 1}));

@@ -183,7 +183,7 @@ TEST_F(QueryRealTextTest, ExactFormsFindTheirVersesAndPrepareChapterMarksThem) {
       // them at the position 63 that they share.
       std::vector<uint32_t> inChapter;
       for (TrueWord w : scan.trueWords.at(form)) {
-        if (VerseOfTrue(w) >= displayedFirstVerse && VerseOfTrue(w) < displayedEndVerse) {
+        if (VerseOfTrue(w) >= DisplayedChapter().firstVerse && VerseOfTrue(w) < DisplayedChapter().endVerse) {
           inChapter.push_back(IndexPosition(w));
         }
       }
