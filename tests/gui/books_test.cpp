@@ -12,7 +12,9 @@
 #include "tests/gui/named_child.h"
 #include "ui/dialogs/book_commands.h"
 #include "ui/dialogs/books_dialog.h"
+#include "ui/shell/book_group_texts.h"
 #include "ui/shell/captions.h"
+#include "ui/shell/codepage.h"
 #include "ui/shell/command_set.h"
 #include "ui/shell/commands.h"
 #include "ui/shell/frame_window.h"
@@ -198,6 +200,24 @@ class BooksTest : public QObject {
     SetInterfaceCaptions(true);
     BooksDlg dialog(nullptr, &books);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Книги"));
+  }
+
+  // A book list may name a group by any text the program shows for it, except the
+  // item that opens the dialog: the menu items (without "..."), the buttons, the labels.
+  void everyShownGroupNameIsABookListName() {
+    for (int k = 0; k < kBookGroupCount; ++k) {
+      const BookGroupTexts& texts = BookGroupTextTable[static_cast<size_t>(k)];
+      std::vector<std::string> names = {Win1251(texts.button), BookSetLabels[static_cast<size_t>(k)]};
+      if (texts.menuRussian != nullptr && k != 1) {
+        names.push_back(Win1251(texts.menuRussian));
+        names.push_back(Win1251(texts.menuEnglish));
+      }
+      for (const std::string& name : names) {
+        QVERIFY2(FindBookGroup(name) == k, qPrintable(QStringLiteral("%1: %2").arg(k).arg(FromWindows(name))));
+      }
+    }
+    QCOMPARE(FindBookGroup(Win1251("Выбранные книги")), -1);
+    QCOMPARE(FindBookGroup(Win1251("Selected books")), -1);
   }
 
   void otherCommandsAreNotBookCommands() {
