@@ -66,8 +66,8 @@ struct ScriptedChooser {
   QString lastCaption;
 };
 
-void InstallChooser(ScriptedChooser* chooser) {
-  MainDialogs().chooseVerse = [chooser](ZelmarDialog&, const QString& caption, TVerse& verse) {
+void InstallChooser(ZelmarDialog& dialog, ScriptedChooser* chooser) {
+  dialog.dialogs().chooseVerse = [chooser](ZelmarDialog&, const QString& caption, TVerse& verse) {
     chooser->lastCaption = caption;
     if (chooser->calls >= static_cast<int>(chooser->answers.size())) return 2;
     verse = chooser->answers[static_cast<std::size_t>(chooser->calls++)];
@@ -82,7 +82,6 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() { ZELMAR_QREQUIRE_DATABASE(); }
-  void cleanup() { MainDialogs() = MainDialogFactories(); }
 
   void startsOnGenesisOneWithReplaceMode() {
     RunningProgram p;
@@ -334,7 +333,7 @@ class MainWindowTest : public QObject {
     ScriptedChooser chooser;
     const TVerse john316 = VerseOf(53, 2, 15);  // От Иоанна 3:16
     chooser.answers = {john316, john316};
-    InstallChooser(&chooser);
+    InstallChooser(*p.dialog, &chooser);
     p.Idle();
     QVERIFY(p.frame->commands().Action(kCmdInsertVerse)->isEnabled());
     p.Search(QStringLiteral("свет тьма"));
@@ -442,7 +441,7 @@ class MainWindowTest : public QObject {
     const TVerse a = VerseOf(53, 2, 15);
     const TVerse b = VerseOf(21, 22, 0);  // Псалтирь 23
     chooser.answers = {a, b, a};
-    InstallChooser(&chooser);
+    InstallChooser(*p.dialog, &chooser);
     p.Execute(kCmdJumpToVerse);
     QCOMPARE(chooser.lastCaption, QStringLiteral("Перейти к стиху"));
     QCOMPARE(p.dialog->currentVerse().verseNumber, a.verseNumber);
@@ -474,7 +473,7 @@ class MainWindowTest : public QObject {
     QVERIFY(p.ok());
     ScriptedChooser chooser;
     for (int i = 0; i < 70; ++i) chooser.answers.push_back(VerseOf(0, i % 50, 0));
-    InstallChooser(&chooser);
+    InstallChooser(*p.dialog, &chooser);
     for (int i = 0; i < 70; ++i) p.frame->Execute(kCmdJumpToVerse);
     p.Idle();
     int backs = 0;

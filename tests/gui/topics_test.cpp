@@ -450,17 +450,23 @@ class TopicsTest : public QObject {
     QCOMPARE(TopicsMenuText(kCmdNewTopic, false), QStringLiteral("New topic"));
     QTemporaryDir folder;
     TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
-    TopicsDlg dialog(nullptr, catalog, {});
-    dialog.show();
-    QStringList items;
-    QTimer::singleShot(50, [&items] {
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        for (QAction* action : menu->actions()) items << action->text();
-        menu->close();
-      }
-    });
-    QTest::keyClick(dialog.topicList(), Qt::Key_F2);
-    QCOMPARE(items, (QStringList{"New topic", "Rename topic", "Delete topic"}));
+    for (const bool russian : {false, true}) {
+      TopicsDlgHooks hooks;
+      hooks.russian = russian;
+      TopicsDlg dialog(nullptr, catalog, hooks);
+      dialog.show();
+      QStringList items;
+      QTimer::singleShot(50, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          for (QAction* action : menu->actions()) items << action->text();
+          menu->close();
+        }
+      });
+      QTest::keyClick(dialog.topicList(), Qt::Key_F2);
+      const QStringList expected = russian ? QStringList{"Новая тема", "Переименовать тему", "Удалить тему"}
+                                           : QStringList{"New topic", "Rename topic", "Delete topic"};
+      QCOMPARE(items, expected);
+    }
   }
 };
 

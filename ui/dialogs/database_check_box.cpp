@@ -3,7 +3,6 @@
 #include "engine/text/database.h"
 #include "engine/text/wait_cursor.h"
 #include "ui/dialogs/message.h"
-#include "ui/shell/captions.h"
 
 namespace zelmar {
 namespace {
@@ -48,13 +47,12 @@ QString DatabaseCheckText(const ManifestCheck& check, bool russian) {
   return text;
 }
 
-void RunDatabaseCheck() {
+void RunDatabaseCheck(bool russian) {
   ManifestCheck check;
   {
     WaitCursor busy;
     check = CheckAgainstManifest(dataDirectory);
   }
-  const bool russian = IsRussianInterface() != 0;
   ShowMessage(DatabaseCheckText(check, russian),
               russian ? QStringLiteral("Проверка базы данных") : QStringLiteral("Database check"), kStyleOkCancel,
               check.Sound() ? kIconNone : kIconExclamation);

@@ -11,7 +11,8 @@ namespace zelmar {
 // The text of the result in the menu's language.
 QString DatabaseCheckText(const ManifestCheck& check, bool russian);
 
-// Checks the open database's folder (with the wait cursor) and shows the result.
-void RunDatabaseCheck();
+// Checks the open database's folder (with the wait cursor) and shows the result in
+// the menu's language.
+void RunDatabaseCheck(bool russian);
 
 }  // namespace zelmar

@@ -187,7 +187,7 @@ QMenu* TopicsDlg::MakePopupMenu(int list) {
           .arg(colours.color(QPalette::WindowText).name(), colours.color(QPalette::Highlight).name(),
                colours.color(QPalette::HighlightedText).name(),
                colours.color(QPalette::Disabled, QPalette::WindowText).name()));
-  const bool russian = IsRussianInterface() == 1;
+  const bool russian = hooks_.russian;
   const bool chosen = currentIndex_ >= 0;
   const bool hasVerses = chosen && current_.Count() > 0;
   const QList<int> commands = list == kCtlTopicList

@@ -1,6 +1,7 @@
 #include "ui/main/zelmar_dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,8 +93,8 @@ QFrame* GreyFrame(QWidget* parent, int id) {
 
 }  // namespace
 
-ZelmarDialog::ZelmarDialog(QWidget* parent)
-    : QWidget(parent), foundList_(totalVerses), bookSet_(AllBooks()) {
+ZelmarDialog::ZelmarDialog(MainDialogFactories dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(std::move(dialogs)), foundList_(totalVerses), bookSet_(AllBooks()) {
   setObjectName(QStringLiteral("ZELMAR_DIALOG"));
   currentVerse_.Set(0);
   const QFont dialogFont = ProgramFont(8);
@@ -223,7 +224,7 @@ void ZelmarDialog::SetRefresh(uint16_t flag) {
 
 bool ZelmarDialog::HandleCommand(int command) {
   if (!IsCommandEnabled(command)) return true;
-  MainDialogFactories& dialogs = MainDialogs();
+  MainDialogFactories& dialogs = dialogs_;
   switch (command) {
     case kCmdOk:
     case kCmdSearch: Search(); return true;
@@ -257,7 +258,7 @@ bool ZelmarDialog::HandleCommand(int command) {
     case kCmdHelpContents: ShowHelp(kHelpContents); return true;
     case kCmdHelpMainWindow:
     case kCmdHelp: ShowHelp(kHelpMainWindow); return true;
-    case kCmdCheckDatabase: RunDatabaseCheck(); return true;
+    case kCmdCheckDatabase: RunDatabaseCheck(ShowsRussianMenu()); return true;
     case kCmdAbout: RunAboutDialog(frame_ != nullptr ? static_cast<QWidget*>(frame_) : this); return true;
     case kCmdDictionary: dialogs.dictionary(*this); return true;
     case kCmdBookBox:
@@ -273,7 +274,7 @@ bool ZelmarDialog::HandleCommand(int command) {
 }
 
 bool ZelmarDialog::IsCommandEnabled(int command) const {
-  const MainDialogFactories& dialogs = MainDialogs();
+  const MainDialogFactories& dialogs = dialogs_;
   const bool found = foundList_.Count() > 0;
   switch (command) {
     case kCmdCopy: return bool(dialogs.copy) && (found || text_->HasSelection());
@@ -427,7 +428,7 @@ void ZelmarDialog::SelectionChanged() {
 
 void ZelmarDialog::InsertVerse() {
   QPointer<QWidget> focus = QApplication::focusWidget();
-  const int answer = MainDialogs().chooseVerse(*this, InterfaceCaptions[kCaptionInsertVerse], currentVerse_);
+  const int answer = dialogs_.chooseVerse(*this, InterfaceCaptions[kCaptionInsertVerse], currentVerse_);
   if (answer != 1) {
     if (focus) focus->setFocus();
     return;
@@ -603,7 +604,7 @@ void ZelmarDialog::NextChapter() {
 
 void ZelmarDialog::JumpToVerse() {
   const TVerse before = currentVerse_;
-  if (MainDialogs().chooseVerse(*this, InterfaceCaptions[kCaptionJumpToVerse], currentVerse_) != 1) return;
+  if (dialogs_.chooseVerse(*this, InterfaceCaptions[kCaptionJumpToVerse], currentVerse_) != 1) return;
   RecordJump(before);
 }
 
@@ -868,10 +869,14 @@ void ZelmarDialog::SelectFoundVerse(int32_t verseNumber) {
   Wake();
 }
 
+bool ZelmarDialog::ShowsRussianMenu() const { return frame_ != nullptr && frame_->ShowsRussianMenu(); }
+
 void ZelmarDialog::ShowFoundChart() {
   if (chart_.isNull()) {
     QWidget* owner = frame_ != nullptr ? static_cast<QWidget*>(frame_) : this;
-    chart_ = new FoundChartWindow(owner);
+    chart_ = new FoundChartWindow(owner, [frame = QPointer<ZelmarFrameWindow>(frame_)] {
+      return frame != nullptr && frame->ShowsRussianMenu();
+    });
     chart_->setAttribute(Qt::WA_DeleteOnClose);
     connect(chart_, &FoundChartWindow::bookChosen, this,
             [this](int, int32_t firstVerse) { SelectFoundVerse(firstVerse); });

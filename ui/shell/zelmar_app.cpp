@@ -74,8 +74,7 @@ int ZelmarApp::ReportSetupFailure() const {
 
 ZelmarFrameWindow* ZelmarApp::CreateMainWindow(bool startRussian) {
   HelpKeyRouter::Install();
-  RegisterMainDialogs();
-  dialog_ = new ZelmarDialog();
+  dialog_ = new ZelmarDialog(StandardMainDialogs());
   frame_ = new ZelmarFrameWindow(dialog_);
   frame_->Setup(startRussian);
   frame_->show();
