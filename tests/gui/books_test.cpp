@@ -40,8 +40,7 @@ QList<int> CheckedBookCommands(const ZelmarFrameWindow& frame) {
 }
 
 void Click(QWidget* dialog, int id) {
-  auto* button = dialog->findChild<QPushButton*>(QString::number(id));
-  QVERIFY2(button != nullptr, qPrintable(QString::number(id)));
+  ZELMAR_CHILD(button, QPushButton, dialog, QString::number(id));
   button->click();
 }
 
@@ -103,8 +102,7 @@ class BooksTest : public QObject {
     BookSet books = Books(54, 54);
     RefreshBookSet(books, frame_);
     QVERIFY(frame_->IsChecked(kCmdChosenBooks));
-    auto* button = frame_->toolBar()->findChild<QToolButton*>(QStringLiteral("button%1").arg(kCmdChosenBooks));
-    QVERIFY(button != nullptr);
+    ZELMAR_CHILD(button, QToolButton, frame_->toolBar(), QStringLiteral("button%1").arg(kCmdChosenBooks));
     QVERIFY(!button->isCheckable());
     QVERIFY(!button->isChecked());
     QVERIFY(button->isEnabled());

@@ -754,7 +754,7 @@ class MainWindowTest : public QObject {
     OnNextModal([&](QWidget* dialog) {
       if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"))) sample = edit->text();
       hasHelp = dialog->findChild<QPushButton*>(QStringLiteral("998")) != nullptr;
-      auto* font = qobject_cast<QFontDialog*>(dialog);
+      ZELMAR_WINDOW_AS(font, QFontDialog, dialog);
       QFont bigger = font->currentFont();
       bigger.setPointSize(bigger.pointSize() + 6);
       font->setCurrentFont(bigger);
