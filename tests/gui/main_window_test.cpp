@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QMenu>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -603,31 +604,39 @@ class MainWindowTest : public QObject {
     QCOMPARE(catalogue->TopicCount(), 1);
     QCOMPARE(FromWindows(catalogue->TopicName(0)), QStringLiteral("Свет"));
 
-    // The same name again: refused, said so, and asked again with the name typed.
-    QString caption, refusal, askedAgainWith;
-    OnNextModal([&](QWidget* input) {
-      caption = input->windowTitle();
-      ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
-      edit->setText(QStringLiteral("Свет"));
-      OnNextModal([&](QWidget* box) {
-        ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
-        refusal = label->text();
-        OnNextModal([&](QWidget* again) {
-          ZELMAR_CHILD(edit, QLineEdit, again, QStringLiteral("4090"));
-          askedAgainWith = edit->text();
-          QTest::keyClick(again, Qt::Key_Escape);
+    // The same name again, or a new name while the catalogue cannot be written (a
+    // folder, not empty, where its names are written first: permissions would not
+    // stop root): refused, said so, and asked again with the name typed.
+    const QString topics = data.filePath(QStringLiteral("DATA"));
+    for (const QString& name : {QStringLiteral("Свет"), QStringLiteral("Тьма")}) {
+      if (name == QStringLiteral("Тьма")) QVERIFY(QDir(topics).mkpath(QStringLiteral("DESCRIPT.ION.tmp/in the way")));
+      QString caption, refusal, askedAgainWith;
+      OnNextModal([&](QWidget* input) {
+        caption = input->windowTitle();
+        ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
+        edit->setText(name);
+        OnNextModal([&](QWidget* box) {
+          ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+          refusal = label->text();
+          OnNextModal([&](QWidget* again) {
+            ZELMAR_CHILD(edit, QLineEdit, again, QStringLiteral("4090"));
+            askedAgainWith = edit->text();
+            QTest::keyClick(again, Qt::Key_Escape);
+          });
+          QTest::keyClick(box, Qt::Key_Return);
         });
-        QTest::keyClick(box, Qt::Key_Return);
+        ZELMAR_CHILD(button, QPushButton, input, QStringLiteral("1"));
+        button->click();
       });
-      ZELMAR_CHILD(button, QPushButton, input, QStringLiteral("1"));
-      button->click();
-    });
-    p.frame->Execute(kCmdSaveFound);
-    p.Idle();
-    QCOMPARE(caption, QStringLiteral("Сохранение найденного"));
-    QCOMPARE(refusal, QStringLiteral("Не могу сохранить найденное!"));
-    QCOMPARE(askedAgainWith, QStringLiteral("Свет"));
-    QCOMPARE(catalogue->TopicCount(), 1);
+      p.frame->Execute(kCmdSaveFound);
+      p.Idle();
+      QCOMPARE(caption, QStringLiteral("Сохранение найденного"));
+      QCOMPARE(refusal, QStringLiteral("Не могу сохранить найденное!"));
+      QCOMPARE(askedAgainWith, name);
+      QCOMPARE(catalogue->TopicCount(), 1);
+      QCOMPARE(TopicsCatalog(topics.toStdString()).TopicCount(), 1);
+    }
+    QVERIFY(QDir(topics + QStringLiteral("/DESCRIPT.ION.tmp")).removeRecursively());
 
     // A topic run from the catalogue becomes a recent topic; the menu runs it.
     p.Execute(kCmdClearList);

@@ -363,6 +363,9 @@ void TopicsDlg::DeleteTopic() {
   if (catalog_.TopicCount() > 0) topics_->SelectAround(std::min(i, catalog_.TopicCount() - 1));
   ResetVerseList();
   RefreshCaption();
+  // A topic that is still there (its file or the names could not be written) is
+  // not left looking as if the delete had simply not been asked for.
+  if (!deleted) ShowMessage(QStringLiteral("Не могу удалить тему!"), QString(), kStyleOkCancel, kIconExclamation);
   if (deleted && hooks_.topicDeleted) hooks_.topicDeleted(number);
   if (deleted && hooks_.recent != nullptr && hooks_.recent->Forget(name)) RecentTopicsChanged();
 }
