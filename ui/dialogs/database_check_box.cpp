@@ -1,6 +1,5 @@
 #include "ui/dialogs/database_check_box.h"
 
-#include "engine/text/database.h"
 #include "engine/text/wait_cursor.h"
 #include "ui/dialogs/message.h"
 
@@ -47,11 +46,11 @@ QString DatabaseCheckText(const ManifestCheck& check, bool russian) {
   return text;
 }
 
-void RunDatabaseCheck(bool russian) {
+void RunDatabaseCheck(const std::string& directory, bool russian) {
   ManifestCheck check;
   {
     WaitCursor busy;
-    check = CheckAgainstManifest(dataDirectory);
+    check = CheckAgainstManifest(directory);
   }
   ShowMessage(DatabaseCheckText(check, russian),
               russian ? QStringLiteral("Проверка базы данных") : QStringLiteral("Database check"), kStyleOkCancel,

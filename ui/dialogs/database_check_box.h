@@ -3,6 +3,7 @@
 // builder wrote beside them, the result in a message box. The structures were
 // checked when the database was opened at start.
 #include <QString>
+#include <string>
 
 #include "engine/text/database_check.h"
 
@@ -11,8 +12,8 @@ namespace zelmar {
 // The text of the result in the menu's language.
 QString DatabaseCheckText(const ManifestCheck& check, bool russian);
 
-// Checks the open database's folder (with the wait cursor) and shows the result in
-// the menu's language.
-void RunDatabaseCheck(bool russian);
+// Checks the database folder directory (with the wait cursor) and shows the result
+// in the menu's language.
+void RunDatabaseCheck(const std::string& directory, bool russian);
 
 }  // namespace zelmar

@@ -19,6 +19,7 @@
 #include "engine/search/query.h"
 #include "engine/search/search.h"
 #include "engine/text/chapter_prep.h"
+#include "engine/text/database.h"
 #include "engine/text/reference.h"
 #include "engine/text/verse_text.h"
 #include "engine/topics/topics_catalog.h"
@@ -258,7 +259,7 @@ bool ZelmarDialog::HandleCommand(int command) {
     case kCmdHelpContents: ShowHelp(kHelpContents); return true;
     case kCmdHelpMainWindow:
     case kCmdHelp: ShowHelp(kHelpMainWindow); return true;
-    case kCmdCheckDatabase: RunDatabaseCheck(ShowsRussianMenu()); return true;
+    case kCmdCheckDatabase: RunDatabaseCheck(dataDirectory, ShowsRussianMenu()); return true;
     case kCmdAbout: RunAboutDialog(frame_ != nullptr ? static_cast<QWidget*>(frame_) : this); return true;
     case kCmdDictionary: dialogs.dictionary(*this); return true;
     case kCmdBookBox:
@@ -485,7 +486,7 @@ void ZelmarDialog::ClearList() {
   SelectionChanged();
 }
 
-void ZelmarDialog::SaveFound() { SaveFoundAsTopic(this, foundList_); }
+void ZelmarDialog::SaveFound() { SaveFoundAsTopic(this, Topics(), foundList_); }
 
 int ZelmarDialog::VListKey(int id, int virtualKey) {
   if (id == kCtlFoundList) {
@@ -751,7 +752,7 @@ bool ZelmarDialog::CanClose() {
     const int answer = ShowMessage(QStringLiteral("Сохранять найденное в виде темы?"), QString(),
                                    kStyleYesNoCancel, kIconQuestion);
     if (answer == kAnswerYes) {
-      if (SaveFoundAsTopic(this, foundList_) == 2) return false;
+      if (SaveFoundAsTopic(this, Topics(), foundList_) == 2) return false;
     } else if (answer != kAnswerNo) {
       return false;
     }
