@@ -510,13 +510,13 @@ class MainWindowTest : public QObject {
     QAction* language = p.frame->commands().Action(kCmdLanguageSwitch);
     QCOMPARE(language->text(), QStringLiteral("Меню по-русски"));
     QVERIFY(language->isChecked());
-    QCOMPARE(IsRussianInterface(), 1);
+    QVERIFY(p.dialog->ShowsRussianMenu());
     QCOMPARE(p.frame->menuBar()->actions().front()->text(), QStringLiteral("&Файл"));
 
     p.Execute(kCmdLanguageSwitch);
     QCOMPARE(p.frame->windowTitle(), QStringLiteral("Zelmar Guide - Synodal Edition"));
     QCOMPARE(applicationName, QStringLiteral("Zelmar Guide - Synodal Edition"));
-    QCOMPARE(IsRussianInterface(), 0);
+    QVERIFY(!p.dialog->ShowsRussianMenu());
     QVERIFY(!language->isChecked());
     QCOMPARE(language->text(), QStringLiteral("Меню по-русски"));
     QCOMPARE(InterfaceCaptions[kCaptionSaveFound], QStringLiteral("Save search result"));
