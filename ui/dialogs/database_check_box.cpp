@@ -46,13 +46,13 @@ QString DatabaseCheckText(const ManifestCheck& check, bool russian) {
   return text;
 }
 
-void RunDatabaseCheck(const std::string& directory, bool russian) {
+void RunDatabaseCheck(QWidget* owner, const std::string& directory, bool russian) {
   ManifestCheck check;
   {
     WaitCursor busy;
     check = CheckAgainstManifest(directory);
   }
-  ShowMessage(DatabaseCheckText(check, russian),
+  ShowMessage(owner, DatabaseCheckText(check, russian),
               russian ? QStringLiteral("Проверка базы данных") : QStringLiteral("Database check"), kStyleOkCancel,
               check.Sound() ? kIconNone : kIconExclamation);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <string>
 
+class QWidget;
+
 #include "engine/text/database_check.h"
 
 namespace zelmar {
@@ -14,6 +16,7 @@ QString DatabaseCheckText(const ManifestCheck& check, bool russian);
 
 // Checks the database folder directory (with the wait cursor) and shows the result
 // in the menu's language.
-void RunDatabaseCheck(const std::string& directory, bool russian);
+// owner: the window the message belongs to.
+void RunDatabaseCheck(QWidget* owner, const std::string& directory, bool russian);
 
 }  // namespace zelmar

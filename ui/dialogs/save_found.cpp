@@ -27,7 +27,7 @@ int SaveFoundAsTopic(QWidget* parent, TopicsCatalog* catalogue, Topic& found) {
     if (input.Run() != 1) return 2;
     found.SetName(ToWindows(nameBuffer));
     if (catalogue != nullptr && catalogue->CreateTopic(found) >= 0) return 1;
-    ShowMessage(QStringLiteral("Не могу сохранить найденное!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(parent, QStringLiteral("Не могу сохранить найденное!"), QString(), kStyleOkCancel, kIconExclamation);
   }
 }
 

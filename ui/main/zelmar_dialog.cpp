@@ -259,7 +259,7 @@ bool ZelmarDialog::HandleCommand(int command) {
     case kCmdHelpContents: ShowHelp(kHelpContents); return true;
     case kCmdHelpMainWindow:
     case kCmdHelp: ShowHelp(kHelpMainWindow); return true;
-    case kCmdCheckDatabase: RunDatabaseCheck(dataDirectory, ShowsRussianMenu()); return true;
+    case kCmdCheckDatabase: RunDatabaseCheck(this, dataDirectory, ShowsRussianMenu()); return true;
     case kCmdAbout: RunAboutDialog(frame_ != nullptr ? static_cast<QWidget*>(frame_) : this); return true;
     case kCmdDictionary: dialogs.dictionary(*this); return true;
     case kCmdBookBox:
@@ -348,7 +348,7 @@ void ZelmarDialog::Search() {
   const QString text = queryEdit()->text().left(kMaxQueryLength);
   queryText_ = text;
   if (text.isEmpty()) {
-    ShowMessage(QStringLiteral("Не заданы слова запроса."));
+    ShowMessage(this, QStringLiteral("Не заданы слова запроса."));
     return;
   }
   // A book with a chapter, and maybe a verse, is a place to go to.
@@ -362,7 +362,7 @@ void ZelmarDialog::Search() {
       return;
     }
     case ReferencePlace::kMissing:
-      ShowMessage(QStringLiteral("В тексте нет такой главы или стиха: %1").arg(text), QString(), kStyleOkCancel,
+      ShowMessage(this, QStringLiteral("В тексте нет такой главы или стиха: %1").arg(text), QString(), kStyleOkCancel,
                   kIconExclamation);
       return;
     case ReferencePlace::kNotAReference: break;
@@ -375,7 +375,7 @@ void ZelmarDialog::Search() {
     result = SearchWith(*request, foundList_.Verses(), foundList_.Occurrences(), searchOperator_);
   }
   if (!result.ok()) {
-    ShowMessage(FromWindows(*result.message), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, FromWindows(*result.message), QString(), kStyleOkCancel, kIconExclamation);
     // A word the text does not have is selected in the box, so the reader sees
     // which one it was; for the other refusals the text cursor goes where the
     // query was refused (0 for the other messages).
@@ -436,7 +436,7 @@ void ZelmarDialog::InsertVerse() {
   }
   const int index = foundList_.AddVerse(currentVerse_);
   if (index < 0) {
-    ShowMessage(QStringLiteral("Не могу добавить стих."));
+    ShowMessage(this, QStringLiteral("Не могу добавить стих."));
     if (focus) focus->setFocus();
     return;
   }
@@ -452,12 +452,12 @@ void ZelmarDialog::InsertVerse() {
 void ZelmarDialog::DeleteVerse() {
   const int selected = list_->SelectedData();
   if (selected < 0) {
-    ShowMessage(QStringLiteral("Не задан текущий элемент списка."));
+    ShowMessage(this, QStringLiteral("Не задан текущий элемент списка."));
     return;
   }
   const TVerse verse = foundList_.VerseAt(selected);
   const QString question = QStringLiteral("Удалять стих - %1 ?").arg(FromWindows(verse.FullName()));
-  if (ShowMessage(question, QString(), kStyleYesNoCancel) == kAnswerYes) {
+  if (ShowMessage(this, question, QString(), kStyleYesNoCancel) == kAnswerYes) {
     foundList_.RemoveAt(selected);
     list_->ItemsChanged();
     if (foundList_.Count() > 0) {
@@ -474,7 +474,7 @@ void ZelmarDialog::DeleteVerse() {
 
 void ZelmarDialog::ClearList() {
   if (foundList_.Count() > 0 &&
-      ShowMessage(QStringLiteral("Очистить список найденного ?"), QString(), kStyleYesNoCancel) == kAnswerYes) {
+      ShowMessage(this, QStringLiteral("Очистить список найденного ?"), QString(), kStyleYesNoCancel) == kAnswerYes) {
     foundList_.Clear();
     foundList_.Occurrences().Clear();
     list_->ItemsChanged();
@@ -519,7 +519,7 @@ void ZelmarDialog::RunTopicSearch(int topicIndex) {
   // A topic whose file is missing or damaged (or that is gone) is not run as an
   // empty one: it is said, and the found list stays as it was.
   if (catalogue == nullptr || catalogue->LoadTopic(topicIndex, topic) != 0) {
-    ShowMessage(QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
   std::optional<std::string> message;
@@ -527,7 +527,7 @@ void ZelmarDialog::RunTopicSearch(int topicIndex) {
     BusyCursor busy;
     message = TakeTopicWith(foundList_.Verses(), foundList_.Occurrences(), topic.Verses(), searchOperator_);
   }
-  if (message) ShowMessage(FromWindows(*message));
+  if (message) ShowMessage(this, FromWindows(*message));
   SetCountText();
   list_->Replaced();
   list_->SelectFirst();
@@ -749,7 +749,7 @@ void ZelmarDialog::SyncTopLine() {
 
 bool ZelmarDialog::CanClose() {
   if (foundList_.Count() > 0) {
-    const int answer = ShowMessage(QStringLiteral("Сохранять найденное в виде темы?"), QString(),
+    const int answer = ShowMessage(this, QStringLiteral("Сохранять найденное в виде темы?"), QString(),
                                    kStyleYesNoCancel, kIconQuestion);
     if (answer == kAnswerYes) {
       if (SaveFoundAsTopic(this, Topics(), foundList_) == 2) return false;
