@@ -1,8 +1,8 @@
 #pragma once
 // The morphology stage of the builder: from the text already written into the
 // database folder and a lexeme source (the OpenCorpora dictionary, or a test's
-// table), the word index and morphology files (word.d1 .. word.d4, nfnd.d2, closures.yx, paradigm.yx1, paradigm.yx,
-// mcillroy.yx0, mcillroy.yx).
+// table), the word index and morphology files (word.d1 .. word.d4, nfnd.d2,
+// closures.yx, paradigm.yx1, paradigm.yx, mcillroy.yx0, mcillroy.yx).
 //
 // The stage checks its output with the engine: every word form of the text, looked
 // up as typed in lower case and in capitals, must find its own occurrences. A form

@@ -16,7 +16,6 @@
 #include "engine/search/word_index.h"
 #include "engine/search/word_positions.h"
 #include "engine/text/charset.h"
-#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace zelmar::cli {
