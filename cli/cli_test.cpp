@@ -43,11 +43,11 @@ TEST_F(CliTest, ReadPrintsReferenceTabText) {
 TEST_F(CliTest, UnknownPlacesExitWithTwo) {
   for (const char* ref : {"Ин 3", "Ин 1:9", "Быт 1", "Ивн 1", ""}) {
     const CliRun run = Cli({"--data", dir_.path(), "read", ref});
-    EXPECT_EQ(run.status, kExitNotFound) << ref;
+    EXPECT_EQ(run.status, kExitBadInput) << ref;
     EXPECT_EQ(run.out, "") << ref;
     EXPECT_EQ(run.err.rfind("zelmar-cli read: ", 0), 0u) << run.err;
   }
-  EXPECT_EQ(Cli({"--data", dir_.path(), "read"}).status, kExitNotFound);
+  EXPECT_EQ(Cli({"--data", dir_.path(), "read"}).status, kExitBadInput);
 }
 
 TEST_F(CliTest, HelpAndDispatch) {
@@ -60,12 +60,12 @@ TEST_F(CliTest, HelpAndDispatch) {
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.out, kReadUsage);
   }
-  EXPECT_EQ(Cli({}).status, kExitNotFound);
+  EXPECT_EQ(Cli({}).status, kExitBadInput);
   const CliRun unknown = Cli({"frobnicate"});
-  EXPECT_EQ(unknown.status, kExitNotFound);
+  EXPECT_EQ(unknown.status, kExitBadInput);
   EXPECT_NE(unknown.err.find("unknown command 'frobnicate'"), std::string::npos);
-  EXPECT_EQ(Cli({"--colour", "read"}).status, kExitNotFound);
-  EXPECT_EQ(Cli({"--data"}).status, kExitNotFound);
+  EXPECT_EQ(Cli({"--colour", "read"}).status, kExitBadInput);
+  EXPECT_EQ(Cli({"--data"}).status, kExitBadInput);
 }
 
 // The first file of the set that is opened is closures.yx.

@@ -70,11 +70,11 @@ TEST_F(IndexCommandTest, LookupInCapitalsShowsTheExactForm) {
 }
 
 TEST_F(IndexCommandTest, LookupRefusesWhatIsNoWordOfTheText) {
-  EXPECT_EQ(Run({"lookup", "дом"}), kExitNotFound);
+  EXPECT_EQ(Run({"lookup", "дом"}), kExitBadInput);
   EXPECT_NE(err_.str().find("дом: not in the text"), std::string::npos);
-  EXPECT_EQ(Run({"lookup", "два слова"}), kExitNotFound);
-  EXPECT_EQ(Run({"lookup"}), kExitNotFound);
-  EXPECT_EQ(Run({"lookup", "word"}), kExitNotFound);
+  EXPECT_EQ(Run({"lookup", "два слова"}), kExitBadInput);
+  EXPECT_EQ(Run({"lookup"}), kExitBadInput);
+  EXPECT_EQ(Run({"lookup", "word"}), kExitBadInput);
   EXPECT_TRUE(out_.str().empty());
 }
 
@@ -92,8 +92,8 @@ TEST_F(IndexCommandTest, WordsListsTheDictionaryFromThePrefix) {
     ASSERT_EQ(Run({"words", "--count", huge, "стол"}), kExitOk) << huge;
     EXPECT_EQ(out_.str(), "стол 2 *\nстола 1 *\nстолом 1 *\nстолу 1 *\n") << huge;
   }
-  EXPECT_EQ(Run({"words", "--count", "x"}), kExitNotFound);
-  EXPECT_EQ(Run({"words", "a", "b"}), kExitNotFound);
+  EXPECT_EQ(Run({"words", "--count", "x"}), kExitBadInput);
+  EXPECT_EQ(Run({"words", "a", "b"}), kExitBadInput);
 }
 
 }  // namespace

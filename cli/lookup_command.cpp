@@ -57,13 +57,13 @@ bool Positions(const WordEntry& entry, std::vector<uint32_t>* positions) {
 int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
   if (args.size() != 1) {
     context.err << "zelmar-cli lookup: give one word\n" << kLookupUsage;
-    return kExitNotFound;
+    return kExitBadInput;
   }
   std::string text;
   std::string error;
   if (!ArgumentTo1251(args[0], &text, &error)) {
     context.err << "zelmar-cli lookup: " << error << "\n";
-    return kExitNotFound;
+    return kExitBadInput;
   }
   WindowsToDosText(text.c_str(), text.data());
   Lexer lexer(text);
@@ -73,14 +73,14 @@ int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
   const int hyphen = lexer.hyphen_position();
   if (token != kTokenWord || lexer.NextToken() != kTokenEnd) {
     context.err << "zelmar-cli lookup: \"" << args[0] << "\" is not one Russian word\n";
-    return kExitNotFound;
+    return kExitBadInput;
   }
 
   std::vector<WordEntry> found;
   LookUpWord(word.c_str(), static_cast<int>(word.size()), capitals, hyphen, &found);
   if (found.empty()) {
     context.err << "zelmar-cli lookup: " << Cp866ToUtf8(word) << ": not in the text\n";
-    return kExitNotFound;
+    return kExitBadInput;
   }
 
   // The positions of every entry found.

@@ -274,7 +274,7 @@ TEST_F(RealText, EveryPrintedReferenceReadsBack) {
   for (int32_t v = 0; v < totalVerses; ++v) {
     TVerse verse;
     ASSERT_TRUE(verse.Set(v));
-    const std::string printed = Cp1251ToUtf8(ReferenceText(verse));
+    const std::string printed = ReferenceText(verse);
     TVerse back;
     ASSERT_TRUE(FirstVerseOfReference(printed, &back)) << printed;
     ASSERT_EQ(back.verseNumber, v) << printed;
