@@ -76,6 +76,17 @@ TEST_F(CliTest, MissingDatabaseIsAFailureNamingTheFile) {
       << run.err;
 }
 
+// Every command's result reaches the shell the same way: the user's input 2,
+// anything else that failed 1.
+TEST(CliExitCode, OfEachKindOfResult) {
+  EXPECT_EQ(ExitCodeOf(Status::OK()), kExitOk);
+  EXPECT_EQ(ExitCodeOf(Status::InvalidArgument("Ин 30 has no chapter", 3)), kExitBadInput);
+  for (const Status& s : {Status::NotFound("nothing found"), Status::Corruption("text.d2"), Status::IoError("DATA"),
+                          Status::Busy("DATA/.lock"), Status::NoMemory("word.d3")}) {
+    EXPECT_EQ(ExitCodeOf(s), kExitFailure) << s.ToString();
+  }
+}
+
 TEST(CliProgramDirectory, IsTheFolderOfTheRunningProgram) {
   const std::string folder = ProgramDirectory();
   ASSERT_FALSE(folder.empty());
