@@ -81,7 +81,7 @@ TEST_F(IndexCommandTest, LookupRefusesWhatIsNoWordOfTheText) {
       {{"lookup"}, "zelmar-cli lookup: give one word\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.args), kExitNotFound) << c.error;
+    EXPECT_EQ(Run(c.args), kExitBadInput) << c.error;
     EXPECT_EQ(err_.str().substr(0, std::string(c.error).size()), c.error);
     EXPECT_TRUE(out_.str().empty()) << c.error;
   }
@@ -112,8 +112,8 @@ TEST_F(IndexCommandTest, WordsListsTheDictionaryFromThePrefix) {
     ASSERT_EQ(Run({"words", "--count", huge, "стол"}), kExitOk) << huge;
     EXPECT_EQ(out_.str(), "стол 2 *\nстола 1 *\nстолом 1 *\nстолу 1 *\n") << huge;
   }
-  EXPECT_EQ(Run({"words", "--count", "x"}), kExitNotFound);
-  EXPECT_EQ(Run({"words", "a", "b"}), kExitNotFound);
+  EXPECT_EQ(Run({"words", "--count", "x"}), kExitBadInput);
+  EXPECT_EQ(Run({"words", "a", "b"}), kExitBadInput);
 }
 
 }  // namespace

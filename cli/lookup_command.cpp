@@ -153,20 +153,20 @@ void PrintEntries(const std::string& word, const std::vector<WordEntry>& found,
 int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
   if (args.size() != 1) {
     context.err << "zelmar-cli lookup: give one word\n" << kLookupUsage;
-    return kExitNotFound;
+    return kExitBadInput;
   }
   TypedWord typed;
   std::string error;
   if (!ReadTypedWord(args[0], &typed, &error)) {
     context.err << "zelmar-cli lookup: " << error << "\n";
-    return kExitNotFound;
+    return kExitBadInput;
   }
   const std::string& word = typed.word;
   std::vector<WordEntry> found;
   LookUpWord(word.c_str(), static_cast<int>(word.size()), typed.capitals, typed.hyphen, &found);
   if (found.empty()) {
     context.err << "zelmar-cli lookup: " << Cp866ToUtf8(word) << ": not in the text\n";
-    return kExitNotFound;
+    return kExitBadInput;
   }
   std::vector<std::vector<uint32_t>> entryPositions(found.size());
   for (size_t i = 0; i < found.size(); ++i) {

@@ -30,7 +30,7 @@ long Run(const std::string& line) {
   std::string error;
   if (books != limitedTo) {
     zelmar::BookSet set = zelmar::AllBooks();
-    if (books != "-" && !zelmar::cli::ParseBookList(books, &set, &error)) return -1;
+    if (books != "-" && !zelmar::cli::ParseBookList(books, &set).ok()) return -1;
     zelmar::BuildBookLimit(set);
     limitedTo = books;
   }

@@ -48,7 +48,7 @@ int FoundCount(const QString& query) {
   return SearchWith(*request, verses, hits, '=').ok() ? verses.Count() : -1;
 }
 
-QString Printed(const TVerse& verse) { return FromWindows(ReferenceText(verse)); }
+QString Printed(const TVerse& verse) { return QString::fromStdString(ReferenceText(verse)); }
 
 // The verse whose line is at the top of the text view.
 TVerse VerseAtTop(ZelmarDialog* dialog) {
