@@ -13,7 +13,7 @@
 #include "engine/search/morphology.h"
 #include "engine/search/word_index.h"
 #include "engine/text/charset.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 
 namespace {
 

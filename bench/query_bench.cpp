@@ -21,7 +21,7 @@
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace {
@@ -56,10 +56,8 @@ std::vector<BenchQuery> LoadQueries(const std::string& path) {
     const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
     if (b == std::string::npos) continue;
     BenchQuery q{line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1), {}, AllBooks()};
-    std::string books1251;
-    std::string unknown;
-    if (!Utf8ToCp1251(q.query, &q.query1251) || !Utf8ToCp1251(q.books, &books1251) ||
-        (q.books != "-" && !ParseBookList1251(books1251, &q.bookSet, &unknown))) {
+    if (!Utf8ToCp1251(q.query, &q.query1251) ||
+        (q.books != "-" && !ParseBookList(q.books, &q.bookSet, "the book list").ok())) {
       std::fprintf(stderr, "skipped: %s\n", line.c_str());
       continue;
     }

@@ -10,7 +10,7 @@
 
 #include "builder/text_stage.h"
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/verse_text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/text/regular_file_open.h"
+#include "engine/base/regular_file_open.h"
 
 namespace zelmar::builder {
 

@@ -14,7 +14,7 @@
 
 #include "builder/output_check.h"
 #include "engine/text/manifest_format.h"
-#include "engine/topics/file_lock.h"
+#include "engine/base/file_lock.h"
 
 namespace zelmar::builder {
 namespace fs = std::filesystem;

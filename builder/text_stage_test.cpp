@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 #include "tests/support/index_fixture.h"
 #include "tests/support/usfm_fixture.h"

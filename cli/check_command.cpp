@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/database_check.h"
 
 namespace zelmar::cli {
@@ -21,7 +21,7 @@ const char* const kCheckUsage =
 int RunCheck(const std::vector<std::string>& args, CommandContext& context) {
   if (!args.empty()) {
     context.err << "zelmar-cli check: unexpected argument '" << args.front() << "'\n";
-    return kExitNotFound;
+    return kExitBadInput;
   }
   const std::string& folder = context.dataDirectory;
   const ManifestCheck check = CheckAgainstManifest(folder);

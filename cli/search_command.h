@@ -1,6 +1,6 @@
 #pragma once
 // `zelmar-cli search QUERY`: runs a query on the open database and prints the
-// found verses. Exit codes: 0 found, 1 nothing found, 2 bad input.
+// found verses. Exit codes (commands.h): 0 found, 1 nothing found, 2 bad input.
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -8,14 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/commands.h"
 #include "engine/search/book_groups.h"
 #include "engine/search/query.h"
 
 namespace zelmar::cli {
-
-inline constexpr int kExitFound = 0;
-inline constexpr int kExitNothingFound = 1;
-inline constexpr int kExitBadInput = 2;
 
 // Makes the request that a query text (code page 1251) is run with; the engine's
 // own request unless a test supplies another.
@@ -33,9 +30,9 @@ inline constexpr char kRefusedQueryCharacter1251 = '\x98';
 std::string QueryArgumentTo1251(std::string_view utf8);
 
 // --books: a group of the book menu ("Новый завет", "Евангелия", "Канонические",
-// ...) or a comma-separated list of short or full book names. False with a message
+// ...) or a comma-separated list of short or full book names. An invalid argument
 // for an unknown name or an empty list.
-bool ParseBookList(std::string_view utf8, BookSet* books, std::string* error);
+Status ParseBookList(std::string_view utf8, BookSet* books);
 
 // Search modes by name or character: = replace, & refine, | include, / exclude.
 bool ParseSearchMode(std::string_view text, char* mode);

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/search/search.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "tests/support/fake_request.h"
 #include "tests/support/text_fixture.h"
 
@@ -53,21 +53,21 @@ class SearchCommandTest : public ::testing::Test {
 };
 
 TEST_F(SearchCommandTest, PrintsFoundVersesWithMarkedWords) {
-  EXPECT_EQ(Run({"свет"}), kExitFound);
+  EXPECT_EQ(Run({"свет"}), kExitOk);
   EXPECT_EQ(out_.str(),
             "Быт 1:1 В начале был {свет}.\n"
             "Мф 1:1 Мир вам и {свет} \"ваш\".\n"
             "Найдено стихов: 2\n");
 
-  EXPECT_EQ(Run({"--refs", "мир", "|", "тьма"}), kExitFound);
+  EXPECT_EQ(Run({"--refs", "мир", "|", "тьма"}), kExitOk);
   EXPECT_EQ(out_.str(), "Быт 1:2\nМф 1:1\nМф 1:2\n");
 
-  EXPECT_EQ(Run({"--color", "always", "тьма"}), kExitFound);
+  EXPECT_EQ(Run({"--color", "always", "тьма"}), kExitOk);
   EXPECT_EQ(out_.str(), "Быт 1:2 И \x1b[1;31mтьма\x1b[0m была над бездною.\nНайдено стихов: 1\n");
 }
 
 TEST_F(SearchCommandTest, JsonNamesVersesAndMatchedPositions) {
-  EXPECT_EQ(Run({"--json", "--books", "Новый завет", "мир", "свет"}), kExitFound);
+  EXPECT_EQ(Run({"--json", "--books", "Новый завет", "мир", "свет"}), kExitOk);
   EXPECT_EQ(out_.str(),
             "{\"query\": \"мир свет\", \"books\": \"Новый завет\", \"count\": 1, \"verses\": [\n"
             "  {\"reference\": \"Мф 1:1\", \"verse\": 3, \"text\": \"Мир вам и свет \\\"ваш\\\".\", \"matches\": ["
@@ -77,11 +77,11 @@ TEST_F(SearchCommandTest, JsonNamesVersesAndMatchedPositions) {
 }
 
 TEST_F(SearchCommandTest, BookLimitsAndArguments) {
-  EXPECT_EQ(Run({"--refs", "--books", "Мф, Быт", "мир"}), kExitFound);
+  EXPECT_EQ(Run({"--refs", "--books", "Мф, Быт", "мир"}), kExitOk);
   EXPECT_EQ(out_.str(), "Мф 1:1\nМф 1:2\n");
-  EXPECT_EQ(Run({"--refs", "--books", "Пятикнижие", "мир"}), kExitNothingFound);
+  EXPECT_EQ(Run({"--refs", "--books", "Пятикнижие", "мир"}), kExitFailure);
   EXPECT_EQ(err_.str(), "Найденные стихи лежат вне заданных книг\n");
-  EXPECT_EQ(Run({"--refs", "--books", "От Матфея", "свет"}), kExitFound);
+  EXPECT_EQ(Run({"--refs", "--books", "От Матфея", "свет"}), kExitOk);
   EXPECT_EQ(out_.str(), "Мф 1:1\n");
 
   EXPECT_EQ(Run({"--books", "Нет такой", "мир"}), kExitBadInput);
@@ -91,11 +91,11 @@ TEST_F(SearchCommandTest, BookLimitsAndArguments) {
   EXPECT_EQ(Run({}), kExitBadInput);
   EXPECT_EQ(Run({"--frobnicate", "мир"}), kExitBadInput);
   EXPECT_EQ(Run({"--color", "blue", "мир"}), kExitBadInput);
-  EXPECT_EQ(Run({"--help"}), kExitFound);
+  EXPECT_EQ(Run({"--help"}), kExitOk);
   EXPECT_NE(out_.str().find("usage: zelmar-cli"), std::string::npos);
 
   // ё is read as е before the query reaches the engine.
-  EXPECT_EQ(Run({"--refs", "всё"}), kExitNothingFound);
+  EXPECT_EQ(Run({"--refs", "всё"}), kExitFailure);
   EXPECT_EQ(seen1251_, zelmar::testing::Win("все"));
   EXPECT_EQ(err_.str(), "Заданному запросу не удовлетворяет ни один стих\n");
 }

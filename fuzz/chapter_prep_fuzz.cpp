@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/search/hits.h"
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

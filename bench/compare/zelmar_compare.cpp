@@ -16,7 +16,7 @@
 #include "engine/search/hits.h"
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ long Run(const std::string& line) {
   std::string error;
   if (books != limitedTo) {
     zelmar::BookSet set = zelmar::AllBooks();
-    if (books != "-" && !zelmar::cli::ParseBookList(books, &set, &error)) return -1;
+    if (books != "-" && !zelmar::cli::ParseBookList(books, &set).ok()) return -1;
     zelmar::BuildBookLimit(set);
     limitedTo = books;
   }

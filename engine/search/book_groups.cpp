@@ -3,7 +3,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/text/book_names.h"
 #include "engine/text/charset.h"
+#include "engine/text/typed_text.h"
+#include "engine/text/utf8_codepages.h"
 
 namespace zelmar {
 namespace {
@@ -37,25 +40,6 @@ bool SameText(std::string_view a, std::string_view b) {
     }
   }
   return true;
-}
-
-// Lower case, without blanks and dots: how book names are compared.
-std::string BookKey(std::string_view text1251) {
-  std::string key;
-  for (unsigned char c : text1251) {
-    if (c == ' ' || c == '.' || c == '\t') continue;
-    key += static_cast<char>(Lower1251(c));
-  }
-  return key;
-}
-
-int FindBook(std::string_view name1251) {
-  const std::string key = BookKey(name1251);
-  if (key.empty()) return -1;
-  for (int b = 0; b < kBookCount; ++b) {
-    if (BookKey(bookShortNames[b]) == key || BookKey(bookFullNames[b]) == key) return b;
-  }
-  return -1;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -148,7 +132,7 @@ bool ParseBookList1251(std::string_view booksText, BookSet* books, std::string* 
     const std::string_view item = Trim(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (item.empty()) continue;
-    const int book = FindBook(item);
+    const int book = FindBookName1251(item);
     if (book < 0) {
       *unknown = std::string(item);
       return false;
@@ -159,6 +143,15 @@ bool ParseBookList1251(std::string_view booksText, BookSet* books, std::string* 
   if (count == 0) return false;
   *books = chosen;
   return true;
+}
+
+Status ParseBookList(std::string_view utf8, BookSet* books, std::string_view listName) {
+  std::string text;
+  if (Status status = TypedTextTo1251(utf8, &text); !status.ok()) return status;
+  std::string unknown;
+  if (ParseBookList1251(text, books, &unknown)) return Status::OK();
+  if (unknown.empty()) return Status::InvalidArgument(std::string(listName) + " names no book");
+  return Status::InvalidArgument("unknown book or book group: " + Cp1251ToUtf8(unknown));
 }
 
 }  // namespace zelmar

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/base/status.h"
 #include "engine/text/bible.h"
 
 namespace zelmar {
@@ -40,8 +41,13 @@ int BookGroupIndex(const BookSet& set);
 int FindBookGroup(std::string_view name1251);
 
 // A book group (as FindBookGroup) or a comma-separated list of short or full book
-// names (case, blanks and dots do not matter), code page 1251. False when a name is
-// unknown (it is put into *unknown) or the list names no book (*unknown empty).
+// names (as book_names.h reads them), code page 1251. False when a name is unknown
+// (it is put into *unknown) or the list names no book (*unknown empty).
 bool ParseBookList1251(std::string_view booksText, BookSet* books, std::string* unknown);
+
+// The same for a UTF-8 text (ё read as е). An invalid argument, with a UTF-8
+// message, for an unknown name ("unknown book or book group: Кн"), a list that
+// names no book ("<listName> names no book") or a character no name can hold.
+Status ParseBookList(std::string_view utf8, BookSet* books, std::string_view listName);
 
 }  // namespace zelmar

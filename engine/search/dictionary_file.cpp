@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar {

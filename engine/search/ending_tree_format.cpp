@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 
 namespace zelmar {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/search/packed_number.h"
+#include "engine/base/packed_number.h"
 
 namespace zelmar {
 

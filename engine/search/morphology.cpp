@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <string>
 
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/stem_dictionary_format.h"
 #include "engine/search/stem_hash.h"
 #include "engine/search/word_index.h"
-#include "engine/text/database_file.h"
+#include "engine/base/database_file.h"
 
 namespace zelmar {
 namespace {

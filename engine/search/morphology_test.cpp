@@ -8,7 +8,7 @@
 #include "engine/search/stem_dictionary_format.h"
 #include "engine/search/stem_hash.h"
 #include "engine/search/word_index.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "tests/support/cp866.h"
 #include "tests/support/index_fixture.h"
 #include "tests/support/text_fixture.h"

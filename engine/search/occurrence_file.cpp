@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "engine/search/file_bytes.h"
-#include "engine/search/packed_number.h"
+#include "engine/base/file_bytes.h"
+#include "engine/base/packed_number.h"
 
 namespace zelmar {
 

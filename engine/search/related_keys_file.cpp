@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 #include "engine/search/word_entry.h"
 
 namespace zelmar {

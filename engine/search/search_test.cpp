@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "tests/support/fake_request.h"
 #include "tests/support/text_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/search/file_bytes.h"
-#include "engine/search/packed_number.h"
+#include "engine/base/file_bytes.h"
+#include "engine/base/packed_number.h"
 #include "engine/search/stem_hash.h"
 #include "engine/search/word_entry.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/search/entry_keys.h"
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 
 namespace zelmar {
 

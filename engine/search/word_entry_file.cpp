@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 
 namespace zelmar {
 

@@ -5,13 +5,13 @@
 #include "engine/search/dictionary_file.h"
 #include "engine/search/entry_keys.h"
 #include "engine/search/morphology.h"
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/related_keys_file.h"
 #include "engine/search/unanalysed_stems_file.h"
 #include "engine/search/word_entry_file.h"
 #include "engine/text/charset.h"
-#include "engine/text/database_file.h"
+#include "engine/base/database_file.h"
 
 namespace zelmar {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "engine/search/entry_keys.h"
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/related_keys_file.h"
 #include "engine/search/unanalysed_stems_file.h"

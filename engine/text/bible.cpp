@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/text/charset.h"
-#include "engine/text/database_file.h"
+#include "engine/base/database_file.h"
 
 namespace zelmar {
 

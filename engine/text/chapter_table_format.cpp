@@ -1,6 +1,6 @@
 #include "engine/text/chapter_table_format.h"
 
-#include "engine/text/little_endian.h"
+#include "engine/base/little_endian.h"
 
 namespace zelmar {
 

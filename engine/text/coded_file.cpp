@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "engine/text/database_file.h"
-#include "engine/text/little_endian.h"
+#include "engine/base/database_file.h"
+#include "engine/base/little_endian.h"
 
 namespace zelmar {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/text/regular_file_open.h"
-#include "engine/text/sha256.h"
+#include "engine/base/regular_file_open.h"
+#include "engine/base/sha256.h"
 
 namespace zelmar {
 

@@ -10,8 +10,8 @@
 
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
-#include "engine/text/database_file.h"
-#include "engine/text/little_endian.h"
+#include "engine/base/database_file.h"
+#include "engine/base/little_endian.h"
 #include "engine/text/verse_offsets_format.h"
 #include "engine/text/wait_cursor.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/text/bible.h"
 #include "engine/text/coded_file_writer.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "tests/support/text_fixture.h"
 #include "tests/support/index_fixture.h"
 

@@ -15,8 +15,8 @@
 #include "engine/topics/atomic_file.h"
 #include "engine/topics/change_steps.h"
 #include "engine/topics/description_file.h"
-#include "engine/topics/file_lock.h"
-#include "engine/topics/regular_file.h"
+#include "engine/base/file_lock.h"
+#include "engine/base/regular_file.h"
 #include "engine/topics/topics_location.h"
 
 namespace zelmar {

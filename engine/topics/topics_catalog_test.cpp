@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/topics/file_lock.h"
+#include "engine/base/file_lock.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar {

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <string>
 
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/test_paths.h"
 #include "ui/shell/fonts.h"

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/support/test_paths.h"
 #include "ui/main/zelmar_dialog.h"

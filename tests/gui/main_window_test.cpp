@@ -18,7 +18,7 @@
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/search/topic.h"
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/named_child.h"

@@ -17,7 +17,7 @@
 
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 #include "engine/text/reference.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
@@ -48,7 +48,7 @@ int FoundCount(const QString& query) {
   return SearchWith(*request, verses, hits, '=').ok() ? verses.Count() : -1;
 }
 
-QString Printed(const TVerse& verse) { return FromWindows(ReferenceText(verse)); }
+QString Printed(const TVerse& verse) { return QString::fromStdString(ReferenceText(verse)); }
 
 // The verse whose line is at the top of the text view.
 TVerse VerseAtTop(ZelmarDialog* dialog) {

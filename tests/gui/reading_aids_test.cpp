@@ -14,7 +14,7 @@
 
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/named_child.h"
 #include "ui/dialogs/found_chart.h"

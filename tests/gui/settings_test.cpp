@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/gui_support.h"
 #include "ui/main/program_settings.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/named_child.h"
 #include "ui/dialogs/message.h"

@@ -14,7 +14,7 @@
 
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
-#include "engine/topics/file_lock.h"
+#include "engine/base/file_lock.h"
 #include "engine/topics/topics_catalog.h"
 #include "tests/gui/dialog_test_support.h"
 #include "tests/gui/named_child.h"

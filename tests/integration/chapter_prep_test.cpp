@@ -6,9 +6,9 @@
 
 #include "engine/search/chapter_scanner.h"
 #include "engine/text/bible.h"
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 #include "engine/text/charset.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/text/verse_text.h"
 #include "tests/support/test_paths.h"

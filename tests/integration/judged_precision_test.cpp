@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "builder/text_words.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/word_lookup.h"

@@ -12,7 +12,7 @@
 #include "engine/search/morphology.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/word_index.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/word_lookup.h"

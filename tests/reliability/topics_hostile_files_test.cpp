@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/topics/file_lock.h"
+#include "engine/base/file_lock.h"
 #include "tests/reliability/topics_fixture.h"
 
 namespace zelmar {

@@ -13,7 +13,7 @@
 #include "engine/search/dictionary_file.h"
 #include "engine/search/ending_tree_format.h"
 #include "engine/search/entry_keys.h"
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/related_keys_file.h"

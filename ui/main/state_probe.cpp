@@ -14,7 +14,7 @@
 #include <QToolBar>
 
 #include "engine/search/topic.h"
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 #include "engine/topics/topics_catalog.h"
 #include "ui/main/zelmar_dialog.h"
 #include "ui/shell/codepage.h"

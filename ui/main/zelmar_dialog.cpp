@@ -15,11 +15,11 @@
 #include <QPushButton>
 #include <QSplitter>
 
+#include "engine/database.h"
 #include "engine/search/m_request.h"
 #include "engine/search/query.h"
 #include "engine/search/search.h"
-#include "engine/text/chapter_prep.h"
-#include "engine/text/database.h"
+#include "engine/search/chapter_prep.h"
 #include "engine/text/reference.h"
 #include "engine/text/verse_text.h"
 #include "engine/topics/topics_catalog.h"

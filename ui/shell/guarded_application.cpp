@@ -5,7 +5,7 @@
 #include <new>
 
 #include "engine/search/query.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "ui/dialogs/message.h"
 #include "ui/shell/codepage.h"
 

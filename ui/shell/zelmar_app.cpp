@@ -7,7 +7,7 @@
 #include <QSettings>
 
 #include "engine/text/data_location.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/wait_cursor.h"
 #include "ui/dialogs/message.h"
 #include "ui/main/dialog_registry.h"

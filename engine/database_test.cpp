@@ -1,4 +1,4 @@
-#include "engine/text/database.h"
+#include "engine/database.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/search/packed_number.h"
+#include "engine/base/packed_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/topics/regular_file.h"
+#include "engine/base/regular_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/text/regular_file_open.h"
+#include "engine/base/regular_file_open.h"
 
 namespace zelmar {
 

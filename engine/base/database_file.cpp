@@ -1,4 +1,4 @@
-#include "engine/text/database_file.h"
+#include "engine/base/database_file.h"
 
 #include <unistd.h>
 

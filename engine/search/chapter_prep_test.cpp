@@ -1,11 +1,11 @@
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/verse_text.h"
 #include "tests/support/text_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "engine/search/morphology.h"
 #include "engine/search/word_index.h"
 #include "engine/text/bible.h"
-#include "engine/text/database.h"
+#include "engine/database.h"
 #include "engine/text/verse_text.h"
 #include "tests/support/index_fixture.h"
 #include "tests/support/text_fixture.h"

@@ -1,4 +1,4 @@
-#include "engine/text/chapter_prep.h"
+#include "engine/search/chapter_prep.h"
 
 #include <algorithm>
 #include <string>

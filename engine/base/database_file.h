@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/text/regular_file_open.h"
+#include "engine/base/regular_file_open.h"
 
 namespace zelmar {
 

@@ -1,4 +1,4 @@
-#include "engine/text/regular_file_open.h"
+#include "engine/base/regular_file_open.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/text/database.h"
+#include "engine/database.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "engine/search/stem_dictionary_format.h"
 #include "engine/search/word_index.h"
 #include "engine/text/bible.h"
-#include "engine/text/database_file.h"
+#include "engine/base/database_file.h"
 #include "engine/text/verse_text.h"
 #include "engine/topics/topics_catalog.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/text/database_file.h"
+#include "engine/base/database_file.h"
 
 namespace zelmar {
 

@@ -1,4 +1,4 @@
-#include "engine/search/file_bytes.h"
+#include "engine/base/file_bytes.h"
 
 #include <cerrno>
 #include <climits>
