@@ -66,7 +66,7 @@ int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
     return kExitNotFound;
   }
   WindowsToDosText(text.c_str(), text.data());
-  Lexer lexer(text);
+  Lexer lexer(text, kNoVerseMarker);
   const int token = lexer.NextToken();
   const std::string word(lexer.word_view());
   const int capitals = lexer.capitals();

@@ -10,6 +10,7 @@
 #include "engine/search/hits.h"
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
+#include "engine/search/lexer.h"
 #include "engine/text/bible.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/text/verse_text.h"
@@ -44,26 +45,12 @@ const char* const kSearchUsage =
     "Exit status: 0 found, 1 nothing found (or a damaged database, or output that\n"
     "cannot be written), 2 bad input.\n";
 
-namespace {
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-    s.replace(at, from.size(), to);
-  }
-}
-
-}  // namespace
-
-std::unique_ptr<tRequest> EngineRequest(const std::string& text1251) { return MakeSearchRequest(text1251); }
-
 int RunSearch(const std::vector<std::string>& args, CommandContext& context) {
   return RunSearchCommand(args, context.out, context.err);
 }
 
 bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error) {
-  std::string text(utf8);
-  ReplaceAll(text, "\xD1\x91", "\xD0\xB5");  // ё -> е
-  ReplaceAll(text, "\xD0\x81", "\xD0\x95");  // Ё -> Е
+  const std::string text = FoldYoUtf8(utf8);
   size_t failedAt = 0;
   if (!Utf8ToCp1251(text, out, &failedAt)) {
     *error = "cannot use the character at byte " + std::to_string(failedAt) + " of \"" + std::string(utf8) +
@@ -71,24 +58,6 @@ bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error)
     return false;
   }
   return true;
-}
-
-std::string QueryArgumentTo1251(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (size_t pos = 0; pos < utf8.size();) {
-    char32_t cp = 0;
-    if (!NextUtf8(utf8, &pos, &cp)) {
-      ++pos;  // a malformed byte is one refused character
-      out.push_back(kRefusedQueryCharacter1251);
-      continue;
-    }
-    if (cp == 0x0451) cp = 0x0435;  // ё -> е
-    if (cp == 0x0401) cp = 0x0415;  // Ё -> Е
-    const int byte = UnicodeToCp1251(cp);
-    out.push_back(byte > 0 ? static_cast<char>(byte) : kRefusedQueryCharacter1251);
-  }
-  return out;
 }
 
 bool ParseBookList(std::string_view utf8, BookSet* books, std::string* error) {
@@ -180,7 +149,7 @@ void ReportSearchFailure(const std::vector<std::string>& args, const std::string
 }
 
 int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const RequestFactory& makeRequest) {
+                     QueryIndex* index) {
   const SearchArguments parsed = ParseSearchArguments(args);
   if (parsed.help) {
     out << kSearchUsage;
@@ -205,28 +174,23 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "zelmar-cli search: " << error << "\n";
     return fail(error, -1, kExitBadInput);
   }
-  // Characters the code page lacks reach the engine as a byte it refuses, so that
-  // the query is refused with the caret under them as for any other such character.
-  const std::string query1251 = QueryArgumentTo1251(queryUtf8);
-
   BuildBookLimit(books);
   BitVector found(totalVerses);
   Hits hits(1, 4096);
-  std::unique_ptr<tRequest> request = makeRequest(query1251);
-  const SearchError result = SearchWith(*request, found, hits, kModeReplace);
-  const int code = request->errorCode;
-  request.reset();
+  DatabaseQueryIndex databaseIndex;
+  const Status result = SearchWith(index != nullptr ? *index : databaseIndex, queryUtf8, found, hits, kModeReplace);
   if (!result.ok()) {
-    const std::string message = Cp1251ToUtf8(*result.message);
-    if (code == kQueryReadError) {
+    const std::string message = Cp1251ToUtf8(result.message());
+    if (result.IsCorruption()) {
       // A list word.d1 locates cannot be read: the database is damaged, not the query.
       err << "zelmar-cli search: word.d3: " << message << "\n";
       return fail("word.d3: " + message, -1, kExitFailure);
     }
-    if (code != 0) {
-      // A refused query, or a failure of the index: the input or the database is at fault.
-      PrintQueryError(queryUtf8, message, result.position, err);
-      return fail(message, result.position, kExitBadInput);
+    if (!result.IsNotFound()) {
+      // A refused query (the caret under the fault), or memory refused for it.
+      const int position = result.position() < 0 ? 0 : result.position();
+      PrintQueryError(queryUtf8, message, position, err);
+      return fail(message, position, kExitBadInput);
     }
     if (json) {
       out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)
