@@ -87,6 +87,15 @@ TEST(LexerTest, VerseMarkerOnlyWhenSet) {
   EXPECT_EQ(Lexer().verse_marker(), kNoVerseMarker);
 }
 
+TEST(LexerTest, YoIsReadAsYe) {
+  EXPECT_EQ(FoldYo(U'ё'), U'е');
+  EXPECT_EQ(FoldYo(U'Ё'), U'Е');
+  EXPECT_EQ(FoldYo(U'е'), U'е');
+  EXPECT_EQ(FoldYo(U'ж'), U'ж');
+  // Bytes around the pairs, malformed ones too, stay; only whole ё and Ё change.
+  EXPECT_EQ(FoldYoUtf8("Всё ЁЖ \xD1\xD1\x91\x91 \xD0"), "Все ЕЖ \xD1е\x91 \xD0");
+}
+
 TEST(LexerTest, WordValueCapitalsAndHyphen) {
   struct Case {
     const char* text;
