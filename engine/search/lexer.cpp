@@ -55,8 +55,6 @@ bool IsAbbreviation(std::string_view w) {
   return false;
 }
 
-int gDefaultVerseMarker = 0;
-
 }  // namespace
 
 const int8_t kLowerCaseShift[256] = {
@@ -71,12 +69,27 @@ const int8_t kLowerCaseShift[256] = {
 #undef ZELMAR_ROW
 };
 
-void SetDefaultVerseMarker(int marker) { gDefaultVerseMarker = marker; }
-int DefaultVerseMarker() { return gDefaultVerseMarker; }
+std::string FoldYoUtf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    // ё is D1 91, Ё is D0 81; е is D0 B5, Е is D0 95.
+    if (i + 1 < utf8.size() && utf8[i] == '\xD1' && utf8[i + 1] == '\x91') {
+      out += "\xD0\xB5";
+      ++i;
+    } else if (i + 1 < utf8.size() && utf8[i] == '\xD0' && utf8[i + 1] == '\x81') {
+      out += "\xD0\x95";
+      ++i;
+    } else {
+      out.push_back(utf8[i]);
+    }
+  }
+  return out;
+}
 
-Lexer::Lexer() : verseMarker_(gDefaultVerseMarker) {}
+Lexer::Lexer() = default;
 
-Lexer::Lexer(std::string_view text) : verseMarker_(gDefaultVerseMarker) { Start(text); }
+Lexer::Lexer(std::string_view text, int verseMarker) : verseMarker_(verseMarker) { Start(text); }
 
 void Lexer::Start(std::string_view text) {
   const size_t nul = text.find('\0');
