@@ -25,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text/yo_folding.h"
+
 namespace zelmar {
 
 // Lexer states; the values are those the token kinds have always had.
@@ -54,15 +56,6 @@ inline uint8_t ToLowerCyrillic(uint8_t c) {
   return kLowerCaseShift[c] > 0 ? static_cast<uint8_t>(c + kLowerCaseShift[c]) : c;
 }
 
-// The text has no ё: wherever a reader's or the source's text comes in, ё and Ё are
-// read as е and Е, by this one function (on Unicode code points).
-inline char32_t FoldYo(char32_t c) {
-  if (c == 0x0451) return 0x0435;  // ё -> е
-  if (c == 0x0401) return 0x0415;  // Ё -> Е
-  return c;
-}
-// The same over UTF-8 text; other bytes, malformed ones too, stay as they are.
-std::string FoldYoUtf8(std::string_view utf8);
 
 // One lexer state over one text. The text is read up to its end or to the first
 // NUL byte, whichever comes first. Offsets are byte offsets into that text.
