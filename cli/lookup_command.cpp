@@ -58,7 +58,7 @@ bool ReadTypedWord(const std::string& argument, TypedWord* typed, std::string* e
   std::string text;
   if (!ArgumentTo1251(argument, &text, error)) return false;
   WindowsToDosText(text.c_str(), text.data());
-  Lexer lexer(text);
+  Lexer lexer(text, kNoVerseMarker);
   const int token = lexer.NextToken();
   typed->word = std::string(lexer.word_view());
   typed->capitals = lexer.capitals();

@@ -10,6 +10,7 @@
 #include "engine/search/hits.h"
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
+#include "engine/search/lexer.h"
 #include "engine/text/bible.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/text/typed_text.h"
@@ -44,8 +45,6 @@ const char* const kSearchUsage =
     "Exit status: 0 found, 1 nothing found (or a damaged database, or output that\n"
     "cannot be written), 2 bad input.\n";
 
-std::unique_ptr<tRequest> EngineRequest(const std::string& text1251) { return MakeSearchRequest(text1251); }
-
 int RunSearch(const std::vector<std::string>& args, CommandContext& context) {
   return RunSearchCommand(args, context.out, context.err);
 }
@@ -54,24 +53,6 @@ bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error)
   const Status status = TypedTextTo1251(utf8, out);
   if (!status.ok()) *error = status.message();
   return status.ok();
-}
-
-std::string QueryArgumentTo1251(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (size_t pos = 0; pos < utf8.size();) {
-    char32_t cp = 0;
-    if (!NextUtf8(utf8, &pos, &cp)) {
-      ++pos;  // a malformed byte is one refused character
-      out.push_back(kRefusedQueryCharacter1251);
-      continue;
-    }
-    if (cp == 0x0451) cp = 0x0435;  // ё -> е
-    if (cp == 0x0401) cp = 0x0415;  // Ё -> Е
-    const int byte = UnicodeToCp1251(cp);
-    out.push_back(byte > 0 ? static_cast<char>(byte) : kRefusedQueryCharacter1251);
-  }
-  return out;
 }
 
 Status ParseBookList(std::string_view utf8, BookSet* books) { return zelmar::ParseBookList(utf8, books, "--books"); }
@@ -156,7 +137,7 @@ void ReportSearchFailure(const std::vector<std::string>& args, const std::string
 }
 
 int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const RequestFactory& makeRequest) {
+                     QueryIndex* index) {
   const SearchArguments parsed = ParseSearchArguments(args);
   if (parsed.help) {
     out << kSearchUsage;
@@ -182,29 +163,24 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
       return fail(status);
     }
   }
-  // Characters the code page lacks reach the engine as a byte it refuses, so that
-  // the query is refused with the caret under them as for any other such character.
-  const std::string query1251 = QueryArgumentTo1251(queryUtf8);
-
   BuildBookLimit(books);
   BitVector found(totalVerses);
   Hits hits(1, 4096);
-  std::unique_ptr<tRequest> request = makeRequest(query1251);
-  const SearchError result = SearchWith(*request, found, hits, kModeReplace);
-  const int code = request->errorCode;
-  request.reset();
+  DatabaseQueryIndex databaseIndex;
+  const Status result = SearchWith(index != nullptr ? *index : databaseIndex, queryUtf8, found, hits, kModeReplace);
   if (!result.ok()) {
-    const std::string message = Cp1251ToUtf8(*result.message);
-    if (code == kQueryReadError) {
+    const std::string message = Cp1251ToUtf8(result.message());
+    if (result.IsCorruption()) {
       // A list word.d1 locates cannot be read: the database is damaged, not the query.
       const Status damaged = Status::Corruption("word.d3: " + message);
       err << "zelmar-cli search: " << damaged.message() << "\n";
       return fail(damaged);
     }
-    if (code != 0) {
-      // A refused query, or a failure of the index: the input or the database is at fault.
-      PrintQueryError(queryUtf8, message, result.position, err);
-      return fail(Status::InvalidArgument(message, result.position));
+    if (!result.IsNotFound()) {
+      // A refused query (the caret under the fault), or memory refused for it.
+      const int position = result.position() < 0 ? 0 : result.position();
+      PrintQueryError(queryUtf8, message, position, err);
+      return fail(Status::InvalidArgument(message, position));
     }
     if (json) {
       out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)

@@ -14,20 +14,10 @@
 
 namespace zelmar::cli {
 
-// Makes the request that a query text (code page 1251) is run with; the engine's
-// own request unless a test supplies another.
-using RequestFactory = std::function<std::unique_ptr<tRequest>(const std::string& text1251)>;
-std::unique_ptr<tRequest> EngineRequest(const std::string& text1251);
-
-// A UTF-8 argument as the engine takes it: ё/Ё written as е/Е, in code page 1251.
-// False (with the reason) when it holds a character that code page lacks.
+// A UTF-8 argument (a word, a book name) as the engine takes it: ё/Ё written as
+// е/Е, in code page 1251. False (with the reason) when it holds a character that
+// code page lacks. A query goes to the engine as it was typed, in UTF-8.
 bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error);
-
-// A query argument in code page 1251, one byte per character: ё/Ё as е/Е, and a
-// character the code page lacks (or a malformed byte) as kRefusedQueryCharacter1251,
-// a byte no character has, which the engine refuses like any non-Russian letter.
-inline constexpr char kRefusedQueryCharacter1251 = '\x98';
-std::string QueryArgumentTo1251(std::string_view utf8);
 
 // --books: a group of the book menu ("Новый завет", "Евангелия", "Канонические",
 // ...) or a comma-separated list of short or full book names. An invalid argument
@@ -39,8 +29,9 @@ bool ParseSearchMode(std::string_view text, char* mode);
 
 extern const char* const kSearchUsage;
 
-// args: the words after "search". The database must be open.
+// args: the words after "search". The database must be open. The query runs on
+// index, or on the open database's when it is null (a test gives its own).
 int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const RequestFactory& makeRequest = EngineRequest);
+                     QueryIndex* index = nullptr);
 
 }  // namespace zelmar::cli

@@ -6,13 +6,13 @@
 
 #include "engine/search/search.h"
 #include "engine/database.h"
-#include "tests/support/fake_request.h"
+#include "tests/support/fake_index.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar::cli {
 namespace {
 
-using zelmar::testing::FakeRequest;
+using zelmar::testing::FakeIndex;
 
 // Бытие 1:1-2 (verses 0, 1), Бытие 2:1 (verse 2), От Матфея 1:1-2 (verses 3, 4).
 class SearchCommandTest : public ::testing::Test {
@@ -31,14 +31,10 @@ class SearchCommandTest : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
-    return RunSearchCommand(args, out_, err_, [this](const std::string& text1251) {
-      seen1251_ = text1251;
-      std::string dos = text1251;
-      WindowsToDosText(dos.c_str(), dos.data());
-      auto r = std::make_unique<FakeRequest>("", kWords, kLists);
-      r->text = dos;
-      return r;
-    });
+    FakeIndex index(kWords, kLists);
+    const int status = RunSearchCommand(args, out_, err_, &index);
+    lookups_ = index.lookups;
+    return status;
   }
 
   const std::map<std::string, std::vector<int32_t>> kWords = {
@@ -49,7 +45,7 @@ class SearchCommandTest : public ::testing::Test {
   zelmar::testing::TempDir dir_;
   std::ostringstream out_;
   std::ostringstream err_;
-  std::string seen1251_;
+  std::vector<std::string> lookups_;  // what the index was asked, code page 866
 };
 
 TEST_F(SearchCommandTest, PrintsFoundVersesWithMarkedWords) {
@@ -96,7 +92,7 @@ TEST_F(SearchCommandTest, BookLimitsAndArguments) {
 
   // ё is read as е before the query reaches the engine.
   EXPECT_EQ(Run({"--refs", "всё"}), kExitFailure);
-  EXPECT_EQ(seen1251_, zelmar::testing::Win("все"));
+  EXPECT_EQ(lookups_, std::vector<std::string>{zelmar::testing::Cp866("все/0")});
   EXPECT_EQ(err_.str(), "Заданному запросу не удовлетворяет ни один стих\n");
 }
 

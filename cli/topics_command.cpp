@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/search_command.h"
 #include "cli/search_output.h"
+#include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/search/topic.h"
 #include "engine/text/bible.h"
@@ -146,8 +147,7 @@ int List(TopicsCatalog& catalog, std::ostream& out, std::ostream& err) {
   return catalog.TopicCount() == 0 ? kExitFailure : kExitOk;
 }
 
-int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostream& err,
-         const RequestFactory& makeRequest) {
+int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostream& err, QueryIndex& queries) {
   if (o.words.size() < 2) {
     err << "zelmar-cli topics save: a name and a query are needed\n";
     return kExitBadInput;
@@ -160,24 +160,21 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   }
   std::string queryUtf8;
   for (size_t i = 1; i < o.words.size(); ++i) queryUtf8 += (i > 1 ? " " : "") + o.words[i];
-  // As for search: a character the code page lacks is refused by the query's parser.
-  const std::string query1251 = QueryArgumentTo1251(queryUtf8);
   if (Status status = SetBooks(o); !status.ok()) return Fail(status, err);
 
   // The query runs on the topic as it is under the lock, so that saves from
   // several processes at once all count; replacing needs no old verses.
-  std::unique_ptr<tRequest> request = makeRequest(query1251);
-  SearchError result;
+  Status result;
   Topic topic(totalVerses);
   topic.SetName(name);
   const int index = catalog.UpdateTopic(topic, o.mode != kModeReplace, [&](Topic& t, bool) {
-    result = SearchWith(*request, t.Verses(), t.Occurrences(), o.mode);
+    result = SearchWith(queries, queryUtf8, t.Verses(), t.Occurrences(), o.mode);
     return result.ok();
   });
   if (index == TopicsCatalog::kNotChanged) {
-    const std::string message = Cp1251ToUtf8(*result.message);
-    if (request->errorCode != 0) {
-      PrintQueryError(queryUtf8, message, result.position, err);
+    const std::string message = Cp1251ToUtf8(result.message());
+    if (!result.IsNotFound()) {
+      PrintQueryError(queryUtf8, message, result.position() < 0 ? 0 : result.position(), err);
       return kExitBadInput;
     }
     err << message << "\n";
@@ -196,7 +193,7 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
 }  // namespace
 
 int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const RequestFactory& makeRequest) {
+                     QueryIndex* queries) {
   if (args.empty()) {
     err << kTopicsUsage;
     return kExitBadInput;
@@ -224,7 +221,10 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     return List(catalog, out, err);
   }
-  if (sub == "save") return Save(catalog, o, out, err, makeRequest);
+  if (sub == "save") {
+    DatabaseQueryIndex databaseIndex;
+    return Save(catalog, o, out, err, queries != nullptr ? *queries : databaseIndex);
+  }
 
   const size_t wanted = sub == "rename" ? 2 : 1;
   if ((sub != "show" && sub != "run" && sub != "rename" && sub != "delete")) {
@@ -274,8 +274,8 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
   // run
   if (Status status = SetBooks(o); !status.ok()) return Fail(status, err);
   Topic found(totalVerses);
-  if (const std::optional<std::string> message = TakeTopic(found, topic, kModeReplace)) {
-    err << Cp1251ToUtf8(*message) << "\n";
+  if (const Status taken = TakeTopic(found, topic, kModeReplace); !taken.ok()) {
+    err << Cp1251ToUtf8(taken.message()) << "\n";
     return kExitFailure;
   }
   return PrintTopicVerses(found, o.refs, out);

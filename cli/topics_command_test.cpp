@@ -8,13 +8,13 @@
 #include "engine/search/m_request.h"
 #include "engine/text/charset.h"
 #include "engine/database.h"
-#include "tests/support/fake_request.h"
+#include "tests/support/fake_index.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar::cli {
 namespace {
 
-using zelmar::testing::FakeRequest;
+using zelmar::testing::FakeIndex;
 
 // Verses 0, 1 (Бытие 1), 2 (Бытие 2), 3, 4 (От Матфея 1).
 class TopicsCommandTest : public ::testing::Test {
@@ -34,11 +34,8 @@ class TopicsCommandTest : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
-    return RunTopicsCommand(args, out_, err_, [this](const std::string& text1251) {
-      auto r = std::make_unique<FakeRequest>("", kWords, kLists);
-      r->text = QueryTextToDos(text1251);  // as the engine's request reads it
-      return r;
-    });
+    FakeIndex index(kWords, kLists);
+    return RunTopicsCommand(args, out_, err_, &index);
   }
 
   const std::map<std::string, std::vector<int32_t>> kWords = {{"свет", {1}}, {"тьма", {2}}, {"мир", {3}}};

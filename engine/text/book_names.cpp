@@ -6,21 +6,18 @@
 
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
+#include "engine/text/yo_folding.h"
 
 namespace zelmar {
 namespace {
 
-constexpr unsigned char kLowerE = 0xE5;  // е
 constexpr unsigned char kLowerYo = 0xB8;  // ё
 
 bool IsNameLetter(unsigned char c) { return c >= 0xC0 || c == 0xA8 || c == kLowerYo || std::isalpha(c); }
 bool Counts(unsigned char c) { return IsNameLetter(c) || std::isdigit(c); }
 
 // Lower case, ё as е.
-char Folded(unsigned char c) {
-  const unsigned char lower = Lower1251(c);
-  return static_cast<char>(lower == kLowerYo ? kLowerE : lower);
-}
+char Folded(unsigned char c) { return static_cast<char>(Lower1251(FoldYo1251(c))); }
 
 // The letters and digits of a name, folded: the key names match under.
 std::string Key(std::string_view text1251) {

@@ -4,16 +4,14 @@
 
 #include "engine/text/book_names.h"
 #include "engine/text/charset.h"
+#include "engine/text/yo_folding.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace zelmar {
 namespace {
 
 // Lower case in code page 1251, ё as е.
-unsigned char FoldedLower1251(unsigned char c) {
-  const unsigned char lower = Lower1251(c);
-  return lower == 0xB8 ? 0xE5 : lower;  // ё
-}
+unsigned char FoldedLower1251(unsigned char c) { return Lower1251(FoldYo1251(c)); }
 
 // UTF-8 to 1251 with the dashes of typed text read as '-'; characters 1251 lacks
 // become '?', which matches nothing.

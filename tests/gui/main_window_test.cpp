@@ -43,8 +43,8 @@ namespace {
 BitVector FoundBy(const QString& query) {
   BitVector verses(totalVerses);
   Hits hits;
-  std::unique_ptr<tRequest> request = MakeSearchRequest(ToWindows(query));
-  const SearchError error = SearchWith(*request, verses, hits, '=');
+  DatabaseQueryIndex index;
+  const Status error = SearchWith(index, query.toStdString(), verses, hits, '=');
   return error.ok() ? verses : BitVector(totalVerses);
 }
 

@@ -44,8 +44,8 @@ constexpr int kCtlTopicVersesId = 501;
 int FoundCount(const QString& query) {
   BitVector verses(totalVerses);
   Hits hits;
-  std::unique_ptr<tRequest> request = MakeSearchRequest(ToWindows(query));
-  return SearchWith(*request, verses, hits, '=').ok() ? verses.Count() : -1;
+  DatabaseQueryIndex index;
+  return SearchWith(index, query.toStdString(), verses, hits, '=').ok() ? verses.Count() : -1;
 }
 
 QString Printed(const TVerse& verse) { return QString::fromStdString(ReferenceText(verse)); }

@@ -480,7 +480,7 @@ class TopicsTest : public QObject {
     hooks.runTopic = [&catalog, &found, mode](int t) {
       Topic topic(totalVerses);
       QCOMPARE(catalog.LoadTopic(t, topic), 0);
-      QVERIFY(!TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode).has_value());
+      QVERIFY(TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode).ok());
     };
     for (int run = 0; run < 2; ++run) {
       TopicsDlg dialog(nullptr, catalog, hooks);

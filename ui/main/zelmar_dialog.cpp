@@ -16,7 +16,6 @@
 #include <QSplitter>
 
 #include "engine/database.h"
-#include "engine/search/m_request.h"
 #include "engine/search/query.h"
 #include "engine/search/search.h"
 #include "engine/search/chapter_prep.h"
@@ -368,27 +367,26 @@ void ZelmarDialog::Search() {
     case ReferencePlace::kNotAReference: break;
   }
 
-  SearchError result;
+  Status result;
   {
     BusyCursor busy;
-    std::unique_ptr<tRequest> request = MakeSearchRequest(QueryToWindows(text));
-    result = SearchWith(*request, foundList_.Verses(), foundList_.Occurrences(), searchOperator_);
+    result = zelmar::Search(foundList_, searchOperator_, text.toStdString());
   }
   if (!result.ok()) {
-    ShowMessage(this, FromWindows(*result.message), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, FromWindows(result.message()), QString(), kStyleOkCancel, kIconExclamation);
     // A word the text does not have is selected in the box, so the reader sees
     // which one it was; for the other refusals the text cursor goes where the
-    // query was refused (0 for the other messages).
-    const WordSpan word = *result.message == ErrorMessageOf(kQueryUnknownWord) ? WordBefore(text, result.position)
-                                                                                : WordSpan{};
+    // query was refused (nowhere for the other messages).
+    const WordSpan word = result.message() == ErrorMessageOf(kQueryUnknownWord) ? WordBefore(text, result.position())
+                                                                                 : WordSpan{};
     if (word.length > 0) {
       query_->setEditText(text);
       queryEdit()->setSelection(word.start, word.length);
       savedQuerySelection_.start = word.start;
       savedQuerySelection_.end = word.start + word.length;
       query_->setFocus();
-    } else if (result.position > 0 && result.position <= queryEdit()->text().size()) {
-      queryEdit()->setCursorPosition(result.position);
+    } else if (result.position() > 0 && result.position() <= queryEdit()->text().size()) {
+      queryEdit()->setCursorPosition(result.position());
     }
     SelectionChanged();
     return;
@@ -522,12 +520,12 @@ void ZelmarDialog::RunTopicSearch(int topicIndex) {
     ShowMessage(this, QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
-  std::optional<std::string> message;
+  Status taken;
   {
     BusyCursor busy;
-    message = TakeTopicWith(foundList_.Verses(), foundList_.Occurrences(), topic.Verses(), searchOperator_);
+    taken = TakeTopic(foundList_, topic, searchOperator_);
   }
-  if (message) ShowMessage(this, FromWindows(*message));
+  if (!taken.ok()) ShowMessage(this, FromWindows(taken.message()));
   SetCountText();
   list_->Replaced();
   list_->SelectFirst();

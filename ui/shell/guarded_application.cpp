@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "engine/search/query.h"
+#include "engine/search/query_error.h"
 #include "engine/database.h"
 #include "ui/dialogs/message.h"
 #include "ui/shell/codepage.h"
