@@ -9,7 +9,6 @@
 
 #include "engine/base/database_file.h"
 #include "engine/search/ending_tree_format.h"
-#include "engine/search/lexer.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/stem_dictionary_format.h"
 #include "engine/text/verse_text.h"
@@ -95,9 +94,6 @@ bool OpenRow(Database& db, const DatabaseRow& row) {
   return false;
 }
 
-// The lexers read '#' as the mark of a verse start while a database is open.
-int openDatabases = 0;
-
 // Closed by CloseDatabase only: a process that ends with it open leaves its files
 // to the system, as statics of other files may be gone by then.
 Database* defaultDatabase = nullptr;
@@ -116,7 +112,6 @@ Status Database::Open(const std::string& folder, std::unique_ptr<Database>* db) 
 }
 
 Status Database::Load() {
-  if (++openDatabases == 1) SetDefaultVerseMarker(kVerseMarker);
   for (const DatabaseRow& row : kRows) {
     errno = 0;
     text_.ClearBlame();
@@ -158,7 +153,6 @@ void Database::Close() {
   words_.Close();
   text_.Close();
   morphology_.Unload();
-  if (--openDatabases == 0) SetDefaultVerseMarker(0);
 }
 
 std::string Database::Path(std::string_view name) const {

@@ -39,7 +39,6 @@ TEST_F(DatabaseTest, OpensTheTextFiles) {
   EXPECT_NE(DefaultTextStore().text_file(), nullptr);
   EXPECT_NE(DefaultTextStore().verse_offset_file(), nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
-  EXPECT_EQ(DefaultVerseMarker(), '#');
   CloseDatabase();
   EXPECT_EQ(DefaultTextStore().text_file(), nullptr);
   EXPECT_EQ(DefaultTextStore().verse_offset_file(), nullptr);

@@ -123,13 +123,13 @@ void UseTheDatabase(const std::vector<std::vector<std::int32_t>>& soundLookUps) 
   }
   BuildBookLimit(AllBooks());
   for (const char* q : {"свет тьма", "идти", "СВЕТ", "бог /3 дух", "(царь | князь) ~ израиль", "что-нибудь"}) {
-    std::unique_ptr<tRequest> request = MakeSearchRequest(Win(q));
+    DatabaseQueryIndex index;
     BitVector found(TotalVerses());
     Hits hits(1, 4096);
-    const SearchError result = SearchWith(*request, found, hits, kModeReplace);
+    const Status result = SearchWith(index, q, found, hits, kModeReplace);
     // What is found is the verses of the found words. A damaged file may fail
     // the evaluation, or lose a word (an ending tree with a changed letter still
-    // opens): the message then points into the query; with every book chosen
+    // opens): a fault in the query then points into it; with every book chosen
     // none is about the books.
     if (result.ok()) {
       EXPECT_GT(found.Count(), 0) << q;
@@ -138,11 +138,10 @@ void UseTheDatabase(const std::vector<std::vector<std::int32_t>>& soundLookUps) 
       ofHits.And(found);
       EXPECT_EQ(ofHits.Count(), found.Count()) << q;
     } else {
-      EXPECT_FALSE(result.message->empty()) << q;
-      EXPECT_GE(result.position, 0) << q;
-      EXPECT_LE(result.position, static_cast<std::int32_t>(Win(q).size())) << q;
-      EXPECT_NE(*result.message, std::string(kMessageOutsideBooks)) << q;
-      EXPECT_NE(*result.message, std::string(kMessageNoBooks)) << q;
+      EXPECT_FALSE(result.message().empty()) << q;
+      EXPECT_LE(result.position(), static_cast<int>(std::strlen(q))) << q;
+      EXPECT_NE(result.message(), std::string(kMessageOutsideBooks)) << q;
+      EXPECT_NE(result.message(), std::string(kMessageNoBooks)) << q;
     }
     for (std::int32_t k = 0; k < std::min<std::int32_t>(found.Count(), 2); ++k) {
       const TVerse verse = found.VerseAt(k);

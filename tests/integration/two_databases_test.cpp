@@ -24,7 +24,6 @@ namespace {
 
 using testing::Dos;
 using testing::TempDir;
-using testing::Win;
 
 constexpr const char* kQuery = "свет тьма";
 
@@ -36,14 +35,13 @@ struct Found {
 
 // The query on db (the default database when null), with every book chosen.
 Found Search(Database* db) {
-  std::unique_ptr<tRequest> request =
-      db != nullptr ? MakeSearchRequest(Win(kQuery), db->search_data()) : MakeSearchRequest(Win(kQuery));
+  DatabaseQueryIndex index = db != nullptr ? DatabaseQueryIndex(db->search_data()) : DatabaseQueryIndex();
   const TextStore& text = db != nullptr ? db->text() : DefaultTextStore();
   BuildBookLimit(AllBooks(), text);
   BitVector verses(text.total_verses());
   Hits hits(1, 4096);
-  const SearchError result = SearchWith(*request, text, verses, hits, kModeReplace);
-  EXPECT_TRUE(result.ok()) << (result.ok() ? "" : *result.message);
+  const Status result = SearchWith(index, text, kQuery, verses, hits, kModeReplace);
+  EXPECT_TRUE(result.ok()) << result.ToString();
   Found found;
   for (int32_t p = verses.FirstSet(); p >= 0; p = verses.NextSet(p)) found.verses.push_back(p);
   if (!found.verses.empty()) {
