@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/search/lexer.h"
@@ -87,11 +88,21 @@ TEST_F(DatabaseTest, MissingVerseOffsetsDoNotStopTheOpening) {
 }
 
 TEST_F(DatabaseTest, ErrorTextNamesTheFileAndTheReason) {
-  const struct { const char* what; const char* file; std::string contents; bool remove; std::string expected; } cases[] = {
-      {"missing chapter table", "text.d0", "", true, std::string("text.d0: ") + std::strerror(ENOENT) + "\n"},
-      {"missing text", "text.d2", "", true, std::string("text.d2: ") + std::strerror(ENOENT) + "\n"},
-      {"empty chapter table", "text.d0", "", false, "text.d0: Invalid file contents\n"},
-      {"text with a bad tree", "text.d2", std::string("\x05\x00\x09\x00", 4), false, "text.d2: Invalid file contents\n"},
+  using Code = Status::Code;
+  const struct {
+    const char* what;
+    const char* file;
+    std::string contents;
+    bool remove;
+    std::string expected;
+    Code code;
+  } cases[] = {
+      {"missing chapter table", "text.d0", "", true, std::string("text.d0: ") + std::strerror(ENOENT) + "\n",
+       Code::kNotFound},
+      {"missing text", "text.d2", "", true, std::string("text.d2: ") + std::strerror(ENOENT) + "\n", Code::kNotFound},
+      {"empty chapter table", "text.d0", "", false, "text.d0: Invalid file contents\n", Code::kCorruption},
+      {"text with a bad tree", "text.d2", std::string("\x05\x00\x09\x00", 4), false,
+       "text.d2: Invalid file contents\n", Code::kCorruption},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -105,6 +116,12 @@ TEST_F(DatabaseTest, ErrorTextNamesTheFileAndTheReason) {
     ASSERT_NE(error, nullptr) << c.what;
     EXPECT_EQ(std::string(error), c.expected) << c.what;
     CloseDatabase();
+    // The object's status: the same text without the line's end, and who is to act.
+    std::unique_ptr<Database> db;
+    const Status status = Database::Open(dir.path(), &db);
+    EXPECT_EQ(db, nullptr) << c.what;
+    EXPECT_EQ(status.message() + "\n", c.expected) << c.what;
+    EXPECT_EQ(status.code(), c.code) << c.what;
   }
   ASSERT_NE(OpenDatabase((dir_.path() + "/missing").c_str()), nullptr);
 }

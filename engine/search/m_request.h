@@ -1,5 +1,5 @@
 #pragma once
-// The query language bound to the open database: words are looked up with the
+// The query language bound to a database (the open one unless given): words are looked up with the
 // morphology, their lists read from word.d3, the lists combined by the merges of
 // list_merge.h, and the result corrected in the long verses (long_verses.h).
 #include <cstdint>
