@@ -1,7 +1,8 @@
 #pragma once
-// The query language bound to a database (the open one unless given): words are looked up with the
-// morphology, their lists read from word.d3, the lists combined by the merges of
-// list_merge.h, and the result corrected in the long verses (long_verses.h).
+// The query language bound to a database (the open one unless given): words are
+// looked up with the morphology, their lists read from word.d3, the lists combined
+// by the merges of list_merge.h, and the result corrected in the long verses
+// (long_verses.h).
 #include <cstdint>
 #include <memory>
 #include <string_view>
