@@ -6,19 +6,77 @@
 // unanalysed stems (nfnd.d2) words the analysis cannot place. The result is the
 // WordEntry records (word.d1) whose occurrence lists a search reads.
 //
-// The loaders are called by OpenDatabase; rows 1, 3, 4, 5 take an open file, the
-// stem dictionary blocks its path. Each returns false (errno 0 for bad contents);
-// paradigm.yx must follow paradigm.yx1 and mcillroy.yx must follow mcillroy.yx0.
+// A Morphology holds the tables of one database; its loaders are called by the
+// database's opening: four take an open file, the stem dictionary its path. Each
+// returns false (errno 0 for bad contents); paradigm.yx must follow paradigm.yx1
+// and mcillroy.yx must follow mcillroy.yx0 and paradigm.yx (it is checked against
+// them). The free functions below work on the default morphology and word index
+// (the open database's).
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/database_file.h"
 #include "engine/search/ending_tree_format.h"
+#include "engine/search/paradigm_format.h"
+#include "engine/search/stem_dictionary_format.h"
 #include "engine/search/word_entry.h"
 
 namespace zelmar {
 
+class WordIndex;
+
+class Morphology {
+ public:
+  Morphology() = default;
+  Morphology(const Morphology&) = delete;
+  Morphology& operator=(const Morphology&) = delete;
+
+  bool LoadEndingTree(std::FILE* file);       // closures.yx
+  bool LoadParadigmRefs(std::FILE* file);     // paradigm.yx1
+  bool LoadParadigmEndings(std::FILE* file);  // paradigm.yx, after paradigm.yx1
+  bool LoadStemBlockIndex(std::FILE* file);   // mcillroy.yx0
+  bool OpenStemDictionary(const char* path);  // mcillroy.yx, after all of the above
+  void Unload();                              // frees the tables
+  // As StemEntryCount below.
+  int32_t StemEntryCount() const { return stemDictionaryOpen_ ? stemEntryCount_ : 0; }
+
+  // As LookUpWord below, with the entries of words.
+  int LookUpWord(WordIndex& words, const char* word, int length, int capitals, int hyphen,
+                 std::vector<WordEntry>* result) const;
+  // As the pieces of the look-up below.
+  void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) const;
+  bool LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* paradigms) const;
+  bool ParadigmHasEnding(uint32_t p, uint32_t e) const { return paradigms_.HasEnding(p, e); }
+
+  // The partner that the last loader blamed for its file's failure; the opening
+  // clears it before each file.
+  const FileBlame& blame() const { return blame_; }
+  void ClearBlame() { blame_.Clear(); }
+
+ private:
+  bool MatchesItsPartners(std::string_view bytes);
+
+  std::vector<FlexNode> endingTree_;
+  ParadigmTable paradigms_;
+  StemBlockIndex stemBlockIndex_;
+  // mcillroy.yx, held whole once open (tens of kilobytes): a look-up reads a block
+  // per candidate stem, which would otherwise be a seek and a read each.
+  bool stemDictionaryOpen_ = false;
+  std::string stemDictionaryBytes_;
+  int32_t stemEntryCount_ = 0;  // entries of all blocks: the stem keys are 0 .. count-1
+  FileBlame blame_;
+};
+
+// The morphology that the free functions work on: the open database's, else an
+// empty one.
+Morphology& DefaultMorphology();
+// Makes morphology the default (null: the empty one); the database module calls it.
+void SetDefaultMorphology(Morphology* morphology);
+
+// The default morphology's loaders.
 bool LoadEndingTree(std::FILE* file);          // closures.yx
 bool LoadParadigmRefs(std::FILE* file);        // paradigm.yx1
 bool LoadParadigmEndings(std::FILE* file);     // paradigm.yx
