@@ -63,12 +63,12 @@ TEST_F(DatabaseRowsTest, TheCompleteSetOpensAndCloses) {
   EXPECT_EQ(UnanalysedStemCount(), 1);
   std::vector<WordEntry> found;
   const std::string word = testing::Cp866("столу");
-  EXPECT_EQ(LookUpWord(word.c_str(), 5, 0, 0, &found), 2);  // стол and, related, вод
+  EXPECT_EQ(LookUpWord(word, 0, &found), 2);  // стол and, related, вод
   CloseDatabase();
   EXPECT_EQ(WordEntryCount(), 0);
   EXPECT_EQ(DictionaryLineCount(), 0);
   EXPECT_EQ(UnanalysedStemCount(), 0);
-  EXPECT_EQ(LookUpWord(word.c_str(), 5, 0, 0, &found), 0);
+  EXPECT_EQ(LookUpWord(word, 0, &found), 0);
   EXPECT_EQ(OccurrenceListFile(), nullptr);
 }
 

@@ -124,9 +124,8 @@ void LookUpAndRead() {
   std::string list;
   for (const std::string& w : words) {
     const int length = static_cast<int>(w.size());
-    const int hyphen = static_cast<int>(w.find('-') == std::string::npos ? 0 : w.find('-'));
     for (int capitals : {0, length}) {
-      const int n = LookUpWord(w.c_str(), length, capitals, hyphen, &entries);
+      const int n = LookUpWord(w, capitals, &entries);
       ZELMAR_FUZZ_CHECK(n == static_cast<int>(entries.size()));
       for (const WordEntry& e : entries) {
         WordEntry found;

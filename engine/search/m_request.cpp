@@ -78,9 +78,7 @@ class DatabaseLongVerses : public LongVerseSource {
 
   bool FormFindsKey(const std::string& form, int32_t key) override {
     std::vector<WordEntry> found;
-    const size_t hyphen = form.find('-');
-    MorphologyOf(data_).LookUpWord(WordsOf(data_), form.c_str(), static_cast<int>(form.size()), 0,
-                                   hyphen == std::string::npos ? 0 : static_cast<int>(hyphen), &found);
+    MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
     for (const WordEntry& e : found) {
       if (e.key == key) return true;
     }
@@ -181,11 +179,8 @@ int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
 }
 
 int DatabaseQueryIndex::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {
-  const std::string w(word);
-  const size_t hyphen = w.find('-');
   std::vector<WordEntry> found;
-  const int n = MorphologyOf(data_).LookUpWord(WordsOf(data_), w.c_str(), static_cast<int>(w.size()), capitals,
-                                               hyphen == std::string::npos ? 0 : static_cast<int>(hyphen), &found);
+  const int n = MorphologyOf(data_).LookUpWord(WordsOf(data_), word, capitals, &found);
   entries.insert(entries.end(), found.begin(), found.end());
   return n;
 }

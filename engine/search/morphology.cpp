@@ -209,14 +209,15 @@ int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int len
   return candidates.empty() ? length : candidates[0].stemLength;
 }
 
-int Morphology::LookUpWord(WordIndex& words, const char* word, int length, int capitals, int hyphen,
-                           std::vector<WordEntry>* result) const {
+int Morphology::LookUpWord(WordIndex& words, std::string_view w, int capitals, std::vector<WordEntry>* result) const {
   result->clear();
-  if (word == nullptr || length <= 0) return 0;
-  const std::string_view w(word, static_cast<size_t>(length));
+  if (w.empty()) return 0;
+  const char* word = w.data();
+  const int length = static_cast<int>(w.size());
+  // A compound is analysed at its first hyphen.
   const size_t firstHyphen = w.find('-');
   const bool hasHyphen = firstHyphen != std::string_view::npos;
-  if (hyphen <= 0 || hyphen >= length || word[hyphen] != '-') hyphen = hasHyphen ? static_cast<int>(firstHyphen) : 0;
+  const int hyphen = hasHyphen ? static_cast<int>(firstHyphen) : 0;
 
   // Typed in capitals: the exact form first.
   if (capitals == length - (hasHyphen ? 1 : 0)) words.ExactFormEntries(w, result);
@@ -253,8 +254,8 @@ bool OpenStemDictionary(const char* path) { return DefaultMorphology().OpenStemD
 void UnloadMorphology() { DefaultMorphology().Unload(); }
 int32_t StemEntryCount() { return DefaultMorphology().StemEntryCount(); }
 
-int LookUpWord(const char* word, int length, int capitals, int hyphen, std::vector<WordEntry>* result) {
-  return DefaultMorphology().LookUpWord(DefaultWordIndex(), word, length, capitals, hyphen, result);
+int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>* result) {
+  return DefaultMorphology().LookUpWord(DefaultWordIndex(), word, capitals, result);
 }
 
 void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) {

@@ -44,8 +44,7 @@ class Morphology {
   int32_t StemEntryCount() const { return stemDictionaryOpen_ ? stemEntryCount_ : 0; }
 
   // As LookUpWord below, with the entries of words.
-  int LookUpWord(WordIndex& words, const char* word, int length, int capitals, int hyphen,
-                 std::vector<WordEntry>* result) const;
+  int LookUpWord(WordIndex& words, std::string_view word, int capitals, std::vector<WordEntry>* result) const;
   // As the pieces of the look-up below.
   void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) const;
   bool LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* paradigms) const;
@@ -87,14 +86,13 @@ void UnloadMorphology();                       // frees the tables, closes mcill
 // mcillroy.yx is not open.
 int32_t StemEntryCount();
 
-// Looks a word up. word is as the lexer delivers it: code page 866, lower case,
-// length characters (at most 49 in a query); capitals is the number of capitals
-// the user typed in it; hyphen the index of its first '-' (0 when none; a value
-// that does not point at a '-' is ignored and the word searched for one). The
-// entries found replace *result; returns their number, 0 when the word is not in
-// the text. The number of entries is not limited; an entry found twice is kept
-// once, where it was first found.
-int LookUpWord(const char* word, int length, int capitals, int hyphen, std::vector<WordEntry>* result);
+// Looks a word up. word is as the lexer delivers it: code page 866, lower case
+// (at most 49 characters in a query), a compound with its hyphen; capitals is the
+// number of capitals the user typed in it (all of its letters: the exact form
+// only). The entries found replace *result; returns their number, 0 when the word
+// is not in the text. The number of entries is not limited; an entry found twice
+// is kept once, where it was first found.
+int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>* result);
 
 // The pieces of the look-up, for tools and tests.
 

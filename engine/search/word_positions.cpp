@@ -38,12 +38,8 @@ int LookUpTypedWord(std::string_view word, bool capitals, std::vector<WordEntry>
 
 int LookUpTypedWord(const Morphology& morphology, WordIndex& words, std::string_view word, bool capitals,
                     std::vector<WordEntry>* entries) {
-  const std::string text(word);
-  const auto dash = text.find('-');
-  const int hyphen = dash == std::string::npos ? 0 : static_cast<int>(dash);
-  const int letters = static_cast<int>(text.size()) - static_cast<int>(std::count(text.begin(), text.end(), '-'));
-  return morphology.LookUpWord(words, text.c_str(), static_cast<int>(text.size()), capitals ? letters : 0, hyphen,
-                               entries);
+  const int letters = static_cast<int>(word.size() - std::count(word.begin(), word.end(), '-'));
+  return morphology.LookUpWord(words, word, capitals ? letters : 0, entries);
 }
 
 std::optional<std::vector<uint32_t>> PositionsOfEntries(const std::vector<WordEntry>& entries,

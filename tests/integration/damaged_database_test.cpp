@@ -88,7 +88,7 @@ std::vector<std::vector<std::int32_t>> LookUps() {
   for (const char* w : kLookedUp) {
     const std::string word = Dos(w);
     std::vector<WordEntry> entries;
-    LookUpWord(word.c_str(), static_cast<int>(word.size()), 0, 0, &entries);
+    LookUpWord(word, 0, &entries);
     std::vector<std::int32_t> keys;
     for (const WordEntry& e : entries) keys.push_back(e.key);
     out.push_back(keys);

@@ -56,7 +56,7 @@ Found Search(Database* db) {
 std::vector<uint32_t> Positions(Database& db, const std::string& utf8) {
   const std::string word = Dos(utf8);
   std::vector<WordEntry> entries;
-  db.morphology().LookUpWord(db.words(), word.c_str(), static_cast<int>(word.size()), 0, 0, &entries);
+  db.morphology().LookUpWord(db.words(), word, 0, &entries);
   std::vector<uint32_t> positions;
   for (const WordEntry& e : entries) {
     std::string bytes;
