@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "engine/base/file_bytes.h"
-#include "engine/base/packed_number.h"
+#include "engine/base/coding.h"
 
 namespace zelmar {
 
@@ -36,11 +36,8 @@ bool IsSoundOccurrenceList(const uint8_t* list, size_t length) {
   // by less than 2^14 a step, so the last one tells whether any passed 32 bits).
   uint32_t faults = 0;
   while (length - at >= 2 && list[at] < 0xC0) {
-    const uint32_t b = list[at];
-    const uint32_t two = b >> 7;
-    const uint32_t mask = 0u - two;
-    const uint32_t delta = (b & ~mask) | (((b & 0x3Fu) << 8 | list[at + 1]) & mask);
-    at += 1 + two;
+    uint32_t delta = 0;
+    at += DecodeShortPackedNumber(list + at, &delta);
     position += delta;
     faults |= static_cast<uint32_t>(delta == 0) | static_cast<uint32_t>(position % 64 == 0);
   }
@@ -59,12 +56,11 @@ bool IsSoundOccurrenceList(const uint8_t* list, size_t length) {
 bool EncodeOccurrenceList(const std::vector<uint32_t>& positions, std::string* list) {
   list->clear();
   uint32_t previous = 0;
-  uint8_t number[4];
   for (size_t i = 0; i < positions.size(); ++i) {
     if (positions[i] <= previous && (i > 0 || positions[i] == 0)) return false;
     const uint32_t delta = positions[i] - previous;
     if (delta > kPackedNumberMax) return false;
-    list->append(reinterpret_cast<const char*>(number), static_cast<size_t>(WritePackedNumber(delta, number)));
+    AppendPackedNumber(list, delta);
     previous = positions[i];
   }
   return !positions.empty();

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/coding.h"
+
 namespace zelmar {
 
 struct WordEntry {
@@ -16,18 +18,9 @@ struct WordEntry {
 
 inline constexpr size_t kWordEntrySize = 16;
 
-inline int32_t ReadInt32Le(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
+inline int32_t ReadInt32Le(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
 
-inline void WriteInt32Le(int32_t v, uint8_t* p) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
+inline void WriteInt32Le(int32_t v, uint8_t* p) { PutU32(p, static_cast<uint32_t>(v)); }
 
 inline WordEntry DecodeWordEntry(const uint8_t* p) {
   return WordEntry{ReadInt32Le(p), ReadInt32Le(p + 4), ReadInt32Le(p + 8), ReadInt32Le(p + 12)};
