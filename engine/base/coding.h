@@ -78,12 +78,17 @@ inline std::uint16_t GetU16(const char* in) { return GetU16(reinterpret_cast<con
 inline std::uint32_t GetU32(const char* in) { return GetU32(reinterpret_cast<const unsigned char*>(in)); }
 inline std::uint64_t GetU64(const char* in) { return GetU64(reinterpret_cast<const unsigned char*>(in)); }
 
+// Signed 32-bit fields (word.d1, word.d4, mcillroy.yx0): two's complement.
+inline std::int32_t GetI32(const unsigned char* in) { return static_cast<std::int32_t>(GetU32(in)); }
+
 inline void PutU16(unsigned char* out, std::uint16_t v) { coding_detail::Store(out, v); }
 inline void PutU32(unsigned char* out, std::uint32_t v) { coding_detail::Store(out, v); }
 inline void PutU64(unsigned char* out, std::uint64_t v) { coding_detail::Store(out, v); }
 inline void PutU16(char* out, std::uint16_t v) { PutU16(reinterpret_cast<unsigned char*>(out), v); }
 inline void PutU32(char* out, std::uint32_t v) { PutU32(reinterpret_cast<unsigned char*>(out), v); }
 inline void PutU64(char* out, std::uint64_t v) { PutU64(reinterpret_cast<unsigned char*>(out), v); }
+
+inline void PutI32(unsigned char* out, std::int32_t v) { PutU32(out, static_cast<std::uint32_t>(v)); }
 
 // The value at byte offset at of bytes; false (*v untouched) when it does not fit
 // before the end.
@@ -99,7 +104,10 @@ inline void AppendU64(std::string* out, std::uint64_t v) { coding_detail::Append
 // end before a whole word does, reading none of the bytes past them.
 inline std::uint32_t GetLittleEndian(const unsigned char* in, int bytes) {
   std::uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+  if (bytes > 0) v = in[0];
+  if (bytes > 1) v |= static_cast<std::uint32_t>(in[1]) << 8;
+  if (bytes > 2) v |= static_cast<std::uint32_t>(in[2]) << 16;
+  if (bytes > 3) v |= static_cast<std::uint32_t>(in[3]) << 24;
   return v;
 }
 
@@ -150,23 +158,32 @@ inline void AppendPackedNumber(std::string* out, std::uint32_t v) {
 // decoded without a branch on which: p[0] < 0xC0 and p[1] readable (even when the
 // number is one byte). Returns the size.
 inline std::uint32_t DecodeShortPackedNumber(const std::uint8_t* p, std::uint32_t* value) {
-  const std::uint32_t two = p[0] >> 7;
+  const std::uint32_t b0 = p[0];
+  const std::uint32_t two = b0 >> 7;
   const std::uint32_t mask = 0u - two;
-  *value = (p[0] & ~mask) | ((((p[0] & 0x3Fu) << 8) | p[1]) & mask);
+  *value = (b0 & ~mask) | ((((b0 & 0x3Fu) << 8) | p[1]) & mask);
   return 1 + two;
 }
 
 // Decodes the packed number at p, all PackedNumberSizeOf(p[0]) bytes of which the
 // caller has checked are there; returns its size.
 inline int DecodePackedNumber(const std::uint8_t* p, std::uint32_t* value) {
-  const int size = PackedNumberSizeOf(p[0]);
-  switch (size) {
-    case 1: *value = p[0]; break;
-    case 2: *value = (p[0] & 0x3Fu) << 8 | p[1]; break;
-    case 3: *value = (p[0] & 0x1Fu) << 16 | GetU16(p + 1); break;
-    default: *value = (p[0] & 0x1Fu) << 24 | static_cast<std::uint32_t>(p[1]) << 16 | GetU16(p + 2); break;
+  // Shortest forms first: they are nearly all a list holds.
+  const std::uint32_t b0 = p[0];
+  if (b0 < 0x80) {
+    *value = b0;
+    return 1;
   }
-  return size;
+  if (b0 < 0xC0) {
+    *value = (b0 & 0x3Fu) << 8 | p[1];
+    return 2;
+  }
+  if (b0 < 0xE0) {
+    *value = (b0 & 0x1Fu) << 16 | GetU16(p + 1);
+    return 3;
+  }
+  *value = (b0 & 0x1Fu) << 24 | static_cast<std::uint32_t>(p[1]) << 16 | GetU16(p + 2);
+  return 4;
 }
 
 // Reads one packed number from p, which has avail bytes; returns the bytes used,

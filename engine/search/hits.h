@@ -198,11 +198,14 @@ class PositionReader {
   // Moves to the next position; Valid() is false past the end.
   void Advance() {
     // One byte is the form of every difference within a verse, two of nearly
-    // every other: both are decoded here, the rest out of line.
-    if (end_ - p_ >= 2 && *p_ < 0xC0) {
+    // every other: decoded here, with a branch on the form (well predicted: runs
+    // of one-byte differences) so that the next position starts before this one
+    // is summed. The last bytes of a list, where a number may be cut short, go
+    // out of line.
+    if (end_ - p_ >= 4) {
       const uint32_t before = position_;
       uint32_t diff = 0;
-      p_ += DecodeShortPackedNumber(p_, &diff);
+      p_ += DecodePackedNumber(p_, &diff);
       position_ += diff;
       faults_ |= FaultSince(before);
       return;

@@ -133,8 +133,8 @@ bool EncodeStemDictionary(const std::vector<StemEntry>& entries, StemDictionaryI
     WriteBlock(entries, starts[b], end, separators[b],
                reinterpret_cast<uint8_t*>(blocks.data()) + b * kStemBlockSize);
     if (b > 0) {
-      WriteInt32Le(static_cast<int32_t>(separators[b]), indexBytes + 4 * (b - 1));
-      WriteInt32Le(static_cast<int32_t>(starts[b]), indexBytes + 4 * (blockCount - 1 + b - 1));
+      PutI32(indexBytes + 4 * (b - 1), static_cast<int32_t>(separators[b]));
+      PutI32(indexBytes + 4 * (blockCount - 1 + b - 1), static_cast<int32_t>(starts[b]));
     }
   }
   image->index = std::move(index);
@@ -152,8 +152,8 @@ bool StemBlockIndex::Load(std::string_view bytes) {
   std::vector<int32_t> separators(half);
   std::vector<int32_t> bases(half);
   for (size_t i = 0; i < half; ++i) {
-    separators[i] = ReadInt32Le(p + 4 * i);
-    bases[i] = ReadInt32Le(p + 4 * (half + i));
+    separators[i] = GetI32(p + 4 * i);
+    bases[i] = GetI32(p + 4 * (half + i));
     if (separators[i] < 0 || bases[i] < 0) return false;
     if (i > 0 && (separators[i] <= separators[i - 1] || bases[i] < bases[i - 1])) return false;
   }
@@ -269,7 +269,9 @@ bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uin
     uint32_t delta = 0;
     const uint8_t b0 = k - offset >= 2 ? keys[offset] : uint8_t{0xFF};
     if (b0 < 0xC0) {
-      offset += DecodeShortPackedNumber(keys + offset, &delta);
+      // A branch on the form, not the branch-free short decoding: the next key's
+      // offset is then known before this one is decoded.
+      offset += static_cast<size_t>(DecodePackedNumber(keys + offset, &delta));
     } else {
       const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
       if (used == 0) return false;
