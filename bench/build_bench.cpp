@@ -14,6 +14,8 @@
 
 #include "builder/build.h"
 #include "builder/morphology_stage.h"
+#include "builder/opencorpora_dictionary.h"
+#include "builder/opencorpora_lexemes.h"
 #include "builder/text_stage.h"
 
 namespace {
@@ -66,10 +68,17 @@ void BM_MorphologyStage(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  zelmar::builder::OpencorporaDictionary dictionary;
+  error = dictionary.Load(MorphologyFolder());
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const zelmar::builder::OpencorporaLexemes lexemes(dictionary);
   zelmar::builder::MorphologyStageReport report;
   for (auto _ : state) {
     report = {};
-    if (!zelmar::builder::RunMorphologyStage(MorphologyFolder(), folder, &report, &error)) {
+    if (!zelmar::builder::RunMorphologyStage(lexemes, folder, &report, &error)) {
       state.SkipWithError(error.c_str());
       break;
     }

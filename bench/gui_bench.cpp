@@ -118,8 +118,7 @@ void BM_EnterToShownText(benchmark::State& state, BenchQuery query) {
   zelmar::ZelmarFrameWindow* frame = program->mainWindow();
   zelmar::BookSet books = zelmar::AllBooks();
   if (query.books != QStringLiteral("-")) {
-    std::string unknown;
-    if (!zelmar::ParseBookList1251(zelmar::ToWindows(query.books), &books, &unknown)) {
+    if (!zelmar::ParseBookList(query.books.toStdString(), &books, "the book list").ok()) {
       state.SkipWithError("unknown books");
       return;
     }

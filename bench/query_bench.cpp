@@ -56,10 +56,8 @@ std::vector<BenchQuery> LoadQueries(const std::string& path) {
     const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
     if (b == std::string::npos) continue;
     BenchQuery q{line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1), {}, AllBooks()};
-    std::string books1251;
-    std::string unknown;
-    if (!Utf8ToCp1251(q.query, &q.query1251) || !Utf8ToCp1251(q.books, &books1251) ||
-        (q.books != "-" && !ParseBookList1251(books1251, &q.bookSet, &unknown))) {
+    if (!Utf8ToCp1251(q.query, &q.query1251) ||
+        (q.books != "-" && !ParseBookList(q.books, &q.bookSet, "the book list").ok())) {
       std::fprintf(stderr, "skipped: %s\n", line.c_str());
       continue;
     }
@@ -68,7 +66,7 @@ std::vector<BenchQuery> LoadQueries(const std::string& path) {
   return out;
 }
 
-void RunQuery(benchmark::State& state, const BenchQuery* q) {
+void TimeQuery(benchmark::State& state, const BenchQuery* q) {
   BuildBookLimit(q->bookSet);
   std::vector<double>& samples = Samples()[q->cls];
   int32_t count = 0;
@@ -76,9 +74,8 @@ void RunQuery(benchmark::State& state, const BenchQuery* q) {
     const auto start = std::chrono::steady_clock::now();
     BitVector found(totalVerses);
     Hits hits(1, 4096);
-    std::unique_ptr<tRequest> request = MakeSearchRequest(q->query1251);
-    const SearchError e = SearchWith(*request, found, hits, kModeReplace);
-    request.reset();
+    DatabaseQueryIndex index;
+    const Status e = SearchWith(index, q->query, found, hits, kModeReplace);
     const auto end = std::chrono::steady_clock::now();
     samples.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     count = e.ok() ? found.Count() : -1;
@@ -111,7 +108,7 @@ int main(int argc, char** argv) {
   }
   for (const BenchQuery& q : queries) {
     benchmark::RegisterBenchmark((q.cls + "/" + q.query + (q.books == "-" ? "" : " [" + q.books + "]")).c_str(),
-                                 RunQuery, &q)
+                                 TimeQuery, &q)
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);

@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "builder/morphology_stage.h"
+#include "builder/opencorpora_dictionary.h"
+#include "builder/opencorpora_lexemes.h"
 #include "builder/output_check.h"
 #include "builder/output_folder.h"
 #include "builder/text_stage.h"
@@ -47,8 +49,11 @@ bool TopicsFolder(BuildContext& context, std::string* error) {
 
 // The word index and the morphology, from the text written and the dictionary.
 bool MorphologyStage(BuildContext& context, std::string* error) {
+  OpencorporaDictionary dictionary;
+  *error = dictionary.Load(context.options.morphologyFolder);
+  if (!error->empty()) return false;
   MorphologyStageReport report;
-  if (!RunMorphologyStage(context.options.morphologyFolder, context.folder, &report, error)) return false;
+  if (!RunMorphologyStage(OpencorporaLexemes(dictionary), context.folder, &report, error)) return false;
   context.out << FormatMorphologyReport(report);
   return true;
 }

@@ -12,7 +12,8 @@
 namespace zelmar::builder {
 
 // What the stages share: the options, the folder being written, the built text
-// (filled by the text stage, read by the later ones) and where to report.
+// (filled by the text stage; the later stages read the text from the files it wrote)
+// and where to report.
 struct BuildContext {
   const BuildOptions& options;
   std::string folder;

@@ -6,13 +6,18 @@
 #include <filesystem>
 #include <sstream>
 
+#include "builder/text_words.h"
+#include "engine/database.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/text_fixture.h"
 #include "tests/support/usfm_fixture.h"
+#include "tests/support/word_lookup.h"
 
 namespace zelmar::builder {
 namespace {
 
 namespace fs = std::filesystem;
+using zelmar::testing::Dos;
 using zelmar::testing::ReadBytes;
 using zelmar::testing::TempDir;
 using zelmar::testing::WriteUsfmFolder;
@@ -45,12 +50,26 @@ TEST(Builder, BuildsReplacesAndKeepsTopics) {
   BuilderRun run = Builder({"--usfm", usfm.path(), "--morphology", zelmar::testing::MorphologyDir(), "--out", out});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("text: 77 books, 79 chapters, 161 verses;"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("bytes coded"), std::string::npos);
   EXPECT_EQ(Entries(out), (std::vector<std::string>{"DATA", "closures.yx", "mcillroy.yx", "mcillroy.yx0", "nfnd.d2",
                                                     "paradigm.yx", "paradigm.yx1", "text.d0", "text.d1", "text.d2",
                                                     "word.d1", "word.d2", "word.d3", "word.d4", "zelmar.sum"}));
-  EXPECT_NE(run.out.find("check: "), std::string::npos) << run.out;
   EXPECT_EQ(Entries(work.path()), std::vector<std::string>{"db"});
+
+  // The committed database opens, and a typed form finds every form of its lexeme
+  // (второе, once in Sirach's prologue, and второй, in each book), in capitals only
+  // itself.
+  TextWords words;
+  std::string error;
+  ASSERT_TRUE(CollectTextWords(out, &words, &error)) << error;
+  const std::vector<std::uint32_t>& second = words.forms.at(Dos("второе")).positions;
+  std::vector<std::uint32_t> lexeme = words.forms.at(Dos("второй")).positions;
+  ASSERT_EQ(lexeme.size(), 77u);
+  lexeme.insert(lexeme.end(), second.begin(), second.end());
+  std::sort(lexeme.begin(), lexeme.end());
+  ASSERT_EQ(OpenDatabase(out.c_str()), nullptr);
+  EXPECT_EQ(zelmar::testing::PositionsFoundBy(Dos("второе")), lexeme);
+  EXPECT_EQ(zelmar::testing::PositionsFoundBy(Dos("второе"), true), second);
+  CloseDatabase();
 
   // A topic in DATA survives a rebuild, which replaces the text.
   zelmar::testing::WriteBytes(out + "/DATA/DESCRIPT.ION", "topic");

@@ -1,12 +1,10 @@
 #include "builder/dictionary_spelling.h"
 
 #include "engine/text/charset.h"
+#include "engine/text/yo_folding.h"
 
 namespace zelmar::builder {
 namespace {
-
-constexpr unsigned char kYo1251 = 0xB8;
-constexpr unsigned char kSmallE866 = 0xA5;
 
 bool IsSmallLetter866(unsigned char c) { return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF); }
 
@@ -15,12 +13,11 @@ bool IsSmallLetter866(unsigned char c) { return (c >= 0xA0 && c <= 0xAF) || (c >
 std::optional<std::string> TextSpelling(std::string_view dictionaryWord) {
   std::string out(dictionaryWord.size(), '\0');
   for (size_t i = 0; i < dictionaryWord.size(); ++i) {
-    const auto c = static_cast<unsigned char>(dictionaryWord[i]);
+    // The text is written with е for ё.
+    const unsigned char c = FoldYo1251(static_cast<unsigned char>(dictionaryWord[i]));
     unsigned char d;
     if (c == '-') {
       d = '-';
-    } else if (c == kYo1251) {
-      d = kSmallE866;
     } else if (c >= 0x80 && IsSmallLetter866(windowsToDos[c - 0x80])) {
       d = windowsToDos[c - 0x80];
     } else {

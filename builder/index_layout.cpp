@@ -74,52 +74,44 @@ bool Named(const char* name, bool ok, std::string* error) {
   return ok;
 }
 
-}  // namespace
-
-std::vector<NamedFile> FilesInOrder(const IndexFiles& f) {
-  return {{"closures.yx", &f.endingTree}, {"paradigm.yx1", &f.paradigmRefs}, {"paradigm.yx", &f.paradigmElements},
-          {"mcillroy.yx0", &f.stemIndex}, {"mcillroy.yx", &f.stemBlocks},    {"word.d1", &f.wordEntries},
-          {"word.d3", &f.occurrences},    {"nfnd.d2", &f.unanalysedStems},   {"word.d4", &f.relatedKeys},
-          {"word.d2", &f.dictionary}};
-}
-
-bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFiles* files, IndexFigures* figures,
-                 std::string* error) {
-  IndexFiles out;
-  IndexFigures fig;
-
-  // The ending tree; the unanalysed stems below are cut with the engine's own
-  // walk over it.
+// The ending tree, and the tree read back for the engine's own walk over it.
+bool LayOutEndingTree(const MorphologyModel& model, std::string* bytes, std::vector<FlexNode>* tree,
+                      std::string* error) {
   std::vector<NumberedEnding> endings;
   for (std::size_t i = 0; i < model.endings.size(); ++i) endings.push_back({model.endings[i], static_cast<int>(i)});
-  if (!Named("closures.yx", EncodeEndingTree(endings, &out.endingTree, error), error)) return false;
-  std::vector<FlexNode> tree;
-  if (!DecodeEndingTree(out.endingTree, &tree)) {
+  if (!Named("closures.yx", EncodeEndingTree(endings, bytes, error), error)) return false;
+  if (!DecodeEndingTree(*bytes, tree)) {
     *error = "closures.yx: the ending tree written cannot be read back";
     return false;
   }
+  return true;
+}
 
-  if (!Named("paradigm.yx", EncodeParadigms(model.paradigms, &out.paradigmRefs, &out.paradigmElements, error),
-             error)) {
-    return false;
-  }
+// The stem dictionary as laid out: its slots (one per entry of mcillroy.yx, in key
+// order) and the key of each model entry.
+struct StemSlots {
+  std::vector<std::int32_t> keys;           // by slot
+  std::vector<std::vector<int>> entries;    // by slot: the model entries it holds
+  std::vector<std::int32_t> keyOfEntry;     // by model entry
+};
 
-  // The stem dictionary: entries by hash; two stems of one hash and paradigm
-  // cannot be told apart by the look-up and share one entry.
-  std::map<std::pair<std::uint32_t, std::uint16_t>, std::vector<int>> slots;
+// The stem dictionary: entries by hash; two stems of one hash and paradigm cannot
+// be told apart by the look-up and share one entry.
+bool LayOutStemDictionary(const MorphologyModel& model, IndexFiles& out, IndexFigures& fig, StemSlots* slots,
+                          std::string* error) {
+  std::map<std::pair<std::uint32_t, std::uint16_t>, std::vector<int>> byHash;
   std::map<std::uint32_t, std::set<std::string>> stemsOfHash;
   for (std::size_t e = 0; e < model.entries.size(); ++e) {
     const std::uint32_t hash = StemHash(model.entries[e].stem);
-    slots[{hash, model.entries[e].paradigm}].push_back(static_cast<int>(e));
+    byHash[{hash, model.entries[e].paradigm}].push_back(static_cast<int>(e));
     stemsOfHash[hash].insert(model.entries[e].stem);
   }
   for (const auto& [hash, stems] : stemsOfHash) fig.sharedHashes += stems.size() > 1 ? 1 : 0;
   std::vector<StemEntry> stemEntries;
-  std::vector<const std::vector<int>*> slotEntries;
-  for (const auto& [hashParadigm, entries] : slots) {
+  for (auto& [hashParadigm, entries] : byHash) {
     stemEntries.push_back({hashParadigm.first, hashParadigm.second});
-    slotEntries.push_back(&entries);
     fig.mergedEntries += entries.size() - 1;
+    slots->entries.push_back(std::move(entries));
   }
   StemDictionaryImage stems;
   if (!Named("mcillroy.yx", EncodeStemDictionary(stemEntries, &stems, error), error)) return false;
@@ -127,29 +119,37 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
   out.stemBlocks = std::move(stems.blocks);
   fig.stemEntries = stemEntries.size();
   fig.stemBlocks = stems.blockCount;
-  std::vector<std::int32_t> keyOfEntry(model.entries.size(), -1);
-  for (std::size_t s = 0; s < slotEntries.size(); ++s) {
-    for (int e : *slotEntries[s]) keyOfEntry[static_cast<std::size_t>(e)] = stems.keys[s];
+  slots->keys = std::move(stems.keys);
+  slots->keyOfEntry.assign(model.entries.size(), -1);
+  for (std::size_t s = 0; s < slots->entries.size(); ++s) {
+    for (int e : slots->entries[s]) slots->keyOfEntry[static_cast<std::size_t>(e)] = slots->keys[s];
   }
+  return true;
+}
 
-  // Occurrence lists: stem entries first, in key order.
-  ListWriter lists;
-  for (std::size_t s = 0; s < slotEntries.size(); ++s) {
+// The occurrence lists of the stem entries, in key order: each slot's the union of
+// the text forms of the entries it holds.
+bool AddStemLists(const MorphologyModel& model, const TextWords& words, const StemSlots& slots, ListWriter& lists,
+                  std::string* error) {
+  for (std::size_t s = 0; s < slots.entries.size(); ++s) {
     std::vector<std::string> forms;
-    for (int e : *slotEntries[s]) {
+    for (int e : slots.entries[s]) {
       const auto& entryForms = model.entries[static_cast<std::size_t>(e)].textForms;
       forms.insert(forms.end(), entryForms.begin(), entryForms.end());
     }
-    if (!lists.Add(stems.keys[s], PositionsOf(forms, words), error)) return false;
+    if (!lists.Add(slots.keys[s], PositionsOf(forms, words), error)) return false;
   }
-  fig.stemLists = lists.entries().size();
+  return true;
+}
 
-  // Related keys: each entry of a lexeme leads to the lexeme's other entries that
-  // have a list.
+// Related keys: each entry of a lexeme leads to the lexeme's other entries that
+// have a list.
+bool LayOutRelatedKeys(const MorphologyModel& model, const StemSlots& slots, const ListWriter& lists,
+                       std::string* bytes, IndexFigures& fig, std::string* error) {
   std::map<std::int32_t, std::set<std::int32_t>> related;
   for (const ModelLexeme& lexeme : model.lexemes) {
     std::set<std::int32_t> keys;
-    for (int e : lexeme.entries) keys.insert(keyOfEntry[static_cast<std::size_t>(e)]);
+    for (int e : lexeme.entries) keys.insert(slots.keyOfEntry[static_cast<std::size_t>(e)]);
     if (keys.size() < 2) continue;
     for (std::int32_t from : keys) {
       for (std::int32_t to : keys) {
@@ -163,9 +163,13 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
     for (std::int32_t to : tos) records.push_back({from, to});
   }
   fig.relatedRecords = records.size();
-  if (!Named("word.d4", EncodeRelatedKeys(std::move(records), &out.relatedKeys, error), error)) return false;
+  return Named("word.d4", EncodeRelatedKeys(std::move(records), bytes, error), error);
+}
 
-  // Unanalysed stems, cut as the look-up cuts the word when the analysis fails.
+// Unanalysed stems, cut as the look-up cuts the word when the analysis fails, each
+// with the list of the forms it stands for.
+bool LayOutUnanalysedStems(const MorphologyModel& model, const TextWords& words, const std::vector<FlexNode>& tree,
+                           ListWriter& lists, std::string* bytes, IndexFigures& fig, std::string* error) {
   std::map<std::string, std::vector<std::string>> byStem;
   std::vector<EndingCandidate> candidates;
   for (const std::string& form : model.unanalysedForms) {
@@ -185,11 +189,13 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
     if (!lists.Add(key, PositionsOf(forms, words), error)) return false;
   }
   fig.unanalysedStems = unanalysedStems.size();
-  fig.unanalysedLists = lists.entries().size() - fig.stemLists;
-  if (!Named("nfnd.d2", EncodeUnanalysedStems(unanalysedStems, &out.unanalysedStems, error), error)) return false;
+  return Named("nfnd.d2", EncodeUnanalysedStems(unanalysedStems, bytes, error), error);
+}
 
-  // The dictionary: every form of the text, in the byte order of code page 1251,
-  // with its count and the key of its own list.
+// The dictionary: every form of the text, in the byte order of code page 1251,
+// with its count and the key of its own list.
+bool LayOutDictionary(const TextWords& words, ListWriter& lists, std::string* bytes, IndexFigures& fig,
+                      std::string* error) {
   std::vector<std::pair<std::string, std::string>> forms;  // 1251, 866
   for (const auto& [form, where] : words.forms) forms.push_back({DictionarySpelling(form), form});
   std::sort(forms.begin(), forms.end());
@@ -202,7 +208,40 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
   }
   fig.exactLists = forms.size();
   fig.dictionaryLines = lines.size();
-  if (!Named("word.d2", EncodeDictionary(std::move(lines), &out.dictionary, error), error)) return false;
+  return Named("word.d2", EncodeDictionary(std::move(lines), bytes, error), error);
+}
+
+}  // namespace
+
+std::vector<NamedFile> FilesInOrder(const IndexFiles& f) {
+  return {{"closures.yx", &f.endingTree}, {"paradigm.yx1", &f.paradigmRefs}, {"paradigm.yx", &f.paradigmElements},
+          {"mcillroy.yx0", &f.stemIndex}, {"mcillroy.yx", &f.stemBlocks},    {"word.d1", &f.wordEntries},
+          {"word.d3", &f.occurrences},    {"nfnd.d2", &f.unanalysedStems},   {"word.d4", &f.relatedKeys},
+          {"word.d2", &f.dictionary}};
+}
+
+// The lists go to word.d3 in key order: stem entries, unanalysed stems, exact
+// forms; the related keys are laid out once the stem lists are known.
+bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFiles* files, IndexFigures* figures,
+                 std::string* error) {
+  IndexFiles out;
+  IndexFigures fig;
+  std::vector<FlexNode> tree;
+  if (!LayOutEndingTree(model, &out.endingTree, &tree, error)) return false;
+  if (!Named("paradigm.yx", EncodeParadigms(model.paradigms, &out.paradigmRefs, &out.paradigmElements, error),
+             error)) {
+    return false;
+  }
+  StemSlots slots;
+  if (!LayOutStemDictionary(model, out, fig, &slots, error)) return false;
+
+  ListWriter lists;
+  if (!AddStemLists(model, words, slots, lists, error)) return false;
+  fig.stemLists = lists.entries().size();
+  if (!LayOutRelatedKeys(model, slots, lists, &out.relatedKeys, fig, error)) return false;
+  if (!LayOutUnanalysedStems(model, words, tree, lists, &out.unanalysedStems, fig, error)) return false;
+  fig.unanalysedLists = lists.entries().size() - fig.stemLists;
+  if (!LayOutDictionary(words, lists, &out.dictionary, fig, error)) return false;
 
   if (!Named("word.d1", EncodeWordEntries(lists.entries(), &out.wordEntries, error), error)) return false;
   out.occurrences = lists.occurrences();

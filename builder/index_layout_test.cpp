@@ -73,7 +73,7 @@ TEST_F(IndexLayoutTest, AWordFindsEveryFormOfItsLexemes) {
   EXPECT_EQ(Find("шла"), At({"шел", "шла"}));
   EXPECT_EQ(Find("идти"), At({"шел", "шла"}));
   EXPECT_EQ(figures_.relatedRecords, 1u);  // ид- leads to ш-; ид- has no list, so nothing leads to it
-  EXPECT_TRUE(Find("иду").size() == 2);
+  EXPECT_EQ(Find("иду"), At({"шел", "шла"}));  // a form the text does not have, through the related key
   EXPECT_TRUE(Find("стул").empty());
 }
 

@@ -41,28 +41,52 @@ bool PartsArePlaced(const std::string& form, Placed placed) {
   return placed(std::string_view(form).substr(0, hyphen)) && placed(std::string_view(form).substr(hyphen + 1));
 }
 
-}  // namespace
-
-bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
-                          const std::set<std::string>& ownEntries, MorphologyModel* model,
-                          std::string* error) {
-  MorphologyModel m;
-  MorphologyFigures& fig = m.figures;
+// The text's forms, ascending.
+std::vector<std::string> SortedForms(const TextWords& words) {
   std::vector<std::string> forms;
   forms.reserve(words.forms.size());
   for (const auto& [form, where] : words.forms) forms.push_back(form);
   std::sort(forms.begin(), forms.end());
-  fig.forms = forms.size();
+  return forms;
+}
 
-  // Lexemes of the text forms.
-  std::map<std::string, int> lexemeIndex;
-  std::vector<std::vector<LexemeForm>> lexemeForms;
-  std::vector<std::string> unanalysed;
+// What the dictionary says of the text forms once the reading rules have run.
+struct TextLexemes {
+  std::vector<std::vector<LexemeForm>> forms;  // the forms each lexeme keeps, by lexeme index
+  std::vector<std::string> unanalysed;         // forms no lexeme covers, ascending
+  // Lexeme id -> the text forms the reading rules took from it.
+  std::map<std::string, std::set<std::string>> detached;
+};
+
+// The forms a lexeme keeps for its entries: neither abbreviations nor the forms
+// detached from it, but for its normal form, whose ending stays so that the normal
+// form typed still finds the lexeme.
+std::vector<LexemeForm> KeptForms(std::vector<LexemeForm> forms, const std::set<std::string>* detached) {
+  if (detached != nullptr) {
+    for (std::size_t f = forms.size(); f-- > 1;) {
+      if (detached->count(forms[f].text) != 0 && forms[f].text != forms[0].text) {
+        forms.erase(forms.begin() + static_cast<std::ptrdiff_t>(f));
+      }
+    }
+  }
+  std::erase_if(forms, [](const LexemeForm& f) { return f.abbreviation; });
+  return forms;
+}
+
+// Reads the lexemes of every text form, passes them through the reading rules and
+// sorts each form into one of three: an entry of its own, unanalysed, or analysed
+// (counted in the figures). The lexemes met become m.lexemes, in the order of the
+// forms, and m.lexemesOfForm says which each analysed form belongs to.
+TextLexemes CollectTextLexemes(const TextWords& words, const std::vector<std::string>& forms,
+                               const LexemeSource& source, const std::set<std::string>& ownEntries,
+                               MorphologyModel& m) {
+  MorphologyFigures& fig = m.figures;
+  TextLexemes out;
   const auto known = [&](std::string_view part) { return !source.LexemesOf(part).empty(); };
   FormReadings readings;
   for (const std::string& form : forms) readings[form] = source.LexemesOf(form);
-  std::map<std::string, std::set<std::string>> detached;  // lexeme id -> text forms no longer its own
-  ApplyReadingRules(words, readings, &detached, &fig.rules);
+  ApplyReadingRules(words, readings, &out.detached, &fig.rules);
+  std::map<std::string, int> lexemeIndex;
   for (const std::string& form : forms) {
     const std::uint32_t count = words.forms.at(form).count;
     fig.runningWords += count;
@@ -74,7 +98,7 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     } else if (found.empty()) {
       ++fig.unanalysedForms;
       fig.unanalysedRunning += count;
-      unanalysed.push_back(form);
+      out.unanalysed.push_back(form);
     } else {
       ++fig.analysedForms;
       fig.analysedRunning += count;
@@ -83,30 +107,36 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
       auto [it, added] = lexemeIndex.emplace(lexeme.id, static_cast<int>(m.lexemes.size()));
       if (added) {
         m.lexemes.push_back({lexeme.id, lexeme.forms.empty() ? form : lexeme.forms[0].text, {}, {}});
-        // The forms detached from the lexeme leave it, but for its normal form,
-        // whose ending stays so that the normal form typed still finds the lexeme.
-        if (const auto gone = detached.find(lexeme.id); gone != detached.end()) {
-          for (std::size_t f = lexeme.forms.size(); f-- > 1;) {
-            if (gone->second.count(lexeme.forms[f].text) != 0 && lexeme.forms[f].text != lexeme.forms[0].text) {
-              lexeme.forms.erase(lexeme.forms.begin() + static_cast<std::ptrdiff_t>(f));
-            }
-          }
-        }
-        std::erase_if(lexeme.forms, [](const LexemeForm& f) { return f.abbreviation; });
-        lexemeForms.push_back(std::move(lexeme.forms));
+        const auto gone = out.detached.find(lexeme.id);
+        out.forms.push_back(KeptForms(std::move(lexeme.forms), gone == out.detached.end() ? nullptr : &gone->second));
       }
       m.lexemesOfForm[form].push_back(it->second);
     }
   }
+  return out;
+}
 
-  // The forms the dictionary lacks that decline alike become guessed lexemes;
-  // the rest stay for the unanalysed stems. A form with two hyphens stays too:
-  // typed in capitals it is not taken as an exact form but analysed, and only its
-  // unanalysed stem finds exactly its occurrences.
+// Moves a form's count from the unanalysed figures to those of its new place.
+void CountAsPlaced(std::uint32_t count, std::size_t* forms, std::uint64_t* running, MorphologyFigures& fig) {
+  --fig.unanalysedForms;
+  fig.unanalysedRunning -= count;
+  ++*forms;
+  *running += count;
+}
+
+// The forms the dictionary lacks that decline alike become guessed lexemes; the
+// rest stay in unanalysed for the unanalysed stems. A form with two hyphens stays
+// too: typed in capitals it is not taken as an exact form but analysed, and only
+// its unanalysed stem finds exactly its occurrences. A hyphenated form left whose
+// parts a guessed lexeme or the dictionary places gets an entry of its own, as one
+// whose parts the dictionary knows. Leaves m.ownEntryForms ascending.
+std::vector<GuessedLexeme> GuessUnanalysedLexemes(const TextWords& words, const LexemeSource& source,
+                                                  std::vector<std::string>& unanalysed, MorphologyModel& m) {
+  MorphologyFigures& fig = m.figures;
   std::vector<std::string> declinable;
   std::copy_if(unanalysed.begin(), unanalysed.end(), std::back_inserter(declinable),
                [](const std::string& form) { return std::count(form.begin(), form.end(), '-') < 2; });
-  const std::vector<GuessedLexeme> guessed = GuessLexemes(declinable);
+  std::vector<GuessedLexeme> guessed = GuessLexemes(declinable);
   std::set<std::string> guessedForms;
   for (const GuessedLexeme& lexeme : guessed) {
     for (const std::string& ending : lexeme.endings) guessedForms.insert(lexeme.stem + ending);
@@ -114,57 +144,65 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   std::erase_if(unanalysed, [&](const std::string& form) { return guessedForms.count(form) != 0; });
   fig.guessedLexemes = guessed.size();
   for (const std::string& form : guessedForms) {
-    const std::uint32_t count = words.forms.at(form).count;
-    --fig.unanalysedForms;
-    fig.unanalysedRunning -= count;
-    ++fig.guessedForms;
-    fig.guessedRunning += count;
+    CountAsPlaced(words.forms.at(form).count, &fig.guessedForms, &fig.guessedRunning, fig);
   }
-  // A hyphenated form left whose parts a guessed lexeme or the dictionary places
-  // gets an entry of its own, as one whose parts the dictionary knows.
-  const auto placed = [&](std::string_view part) { return guessedForms.count(std::string(part)) != 0 || known(part); };
+  const auto placed = [&](std::string_view part) {
+    return guessedForms.count(std::string(part)) != 0 || !source.LexemesOf(part).empty();
+  };
   std::erase_if(unanalysed, [&](const std::string& form) {
     if (!PartsArePlaced(form, placed)) return false;
-    const std::uint32_t count = words.forms.at(form).count;
-    --fig.unanalysedForms;
-    fig.unanalysedRunning -= count;
-    ++fig.ownEntryForms;
-    fig.ownEntryRunning += count;
+    CountAsPlaced(words.forms.at(form).count, &fig.ownEntryForms, &fig.ownEntryRunning, fig);
     m.ownEntryForms.push_back(form);
     return true;
   });
   std::sort(m.ownEntryForms.begin(), m.ownEntryForms.end());
+  return guessed;
+}
 
-  // Stem entries: one per distinct (stem, endings), shared by the lexemes that
-  // have it.
-  // An entry holds the occurrences of its text forms but those detached from its
-  // lexeme.
-  std::map<std::tuple<std::string, std::vector<std::string>, std::set<std::string>>, int> entryIndex;
-  std::vector<std::vector<std::string>> entryEndings;
-  const std::set<std::string> noneDetached;
-  auto addEntry = [&](const StemGroup& group, const std::set<std::string>& gone) {
-    auto [it, added] = entryIndex.emplace(std::make_tuple(group.stem, group.endings, gone),
-                                          static_cast<int>(m.entries.size()));
+// The stem entries of the model: one per distinct (stem, endings, detached forms),
+// shared by the lexemes that have it. An entry holds the occurrences of its text
+// forms but those detached from its lexeme.
+class EntryTable {
+ public:
+  EntryTable(const TextWords& words, std::vector<ModelEntry>& entries) : words_(words), entries_(entries) {}
+
+  // The index of the entry, added when new.
+  int Add(const StemGroup& group, const std::set<std::string>& gone) {
+    auto [it, added] =
+        index_.emplace(std::make_tuple(group.stem, group.endings, gone), static_cast<int>(entries_.size()));
     if (added) {
       ModelEntry entry;
       entry.stem = group.stem;
       for (const std::string& ending : group.endings) {
         const std::string form = group.stem + ending;
-        if (words.forms.count(form) != 0 && gone.count(form) == 0) entry.textForms.push_back(form);
+        if (words_.forms.count(form) != 0 && gone.count(form) == 0) entry.textForms.push_back(form);
       }
-      m.entries.push_back(std::move(entry));
-      entryEndings.push_back(group.endings);
+      entries_.push_back(std::move(entry));
+      endings_.push_back(group.endings);
     }
     return it->second;
-  };
-  // Each lexeme's forms as stem groups.
-  std::vector<std::vector<StemGroup>> lexemeGroups(m.lexemes.size());
-  for (std::size_t l = 0; l < m.lexemes.size(); ++l) lexemeGroups[l] = SplitIntoStems(lexemeForms[l]);
+  }
+  int Add(const StemGroup& group) { return Add(group, noneDetached_); }
 
-  // The ending table: the endings of the text forms and of the normal forms, which
-  // must be there, the empty ending, which the ending tree's root stands for, and
-  // as many of the other endings as the ending numbers leave room for, the most
-  // used first (they let a reader type a form the text does not have).
+  // The endings of each entry, by entry index.
+  const std::vector<std::vector<std::string>>& endings() const { return endings_; }
+
+ private:
+  const TextWords& words_;
+  std::vector<ModelEntry>& entries_;
+  std::map<std::tuple<std::string, std::vector<std::string>, std::set<std::string>>, int> index_;
+  std::vector<std::vector<std::string>> endings_;
+  const std::set<std::string> noneDetached_;
+};
+
+// The ending table: the endings of the text forms and of the normal forms, which
+// must be there, the empty ending, which the ending tree's root stands for, and as
+// many of the other endings as the ending numbers leave room for, the most used
+// first (they let a reader type a form the text does not have). False when the
+// text's own endings do not fit.
+bool ChooseEndings(const TextWords& words, const MorphologyModel& m,
+                   const std::vector<std::vector<StemGroup>>& lexemeGroups, const std::vector<GuessedLexeme>& guessed,
+                   std::set<std::string>* chosen, std::size_t* leftOut, std::string* error) {
   std::set<std::string> endingSet{""};
   for (const GuessedLexeme& lexeme : guessed) endingSet.insert(lexeme.endings.begin(), lexeme.endings.end());
   std::map<std::string, std::size_t> groupsWith;
@@ -192,70 +230,88 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   std::stable_sort(optional.begin(), optional.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   const std::size_t room = kMaxEndings - endingSet.size();
   for (std::size_t i = 0; i < optional.size() && i < room; ++i) endingSet.insert(optional[i].second);
-  fig.endingsLeftOut = optional.size() > room ? optional.size() - room : 0;
+  *leftOut = optional.size() > room ? optional.size() - room : 0;
+  *chosen = std::move(endingSet);
+  return true;
+}
 
-  for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
-    ModelLexeme& lexeme = m.lexemes[l];
-    std::vector<StemGroup> groups;
-    for (const StemGroup& group : lexemeGroups[l]) {
-      StemGroup kept{group.stem, {}};
-      // A form whose ending has no number goes under a longer stem whose ending
-      // has one (взявш-ийся for the stem вз- of взяться), at worst the whole form
-      // with the empty ending; the lexeme's entries are joined, so it still finds
-      // the whole lexeme.
-      std::map<std::string, std::vector<std::string>> longer;
-      for (const std::string& ending : group.endings) {
-        if (endingSet.count(ending) != 0) {
-          kept.endings.push_back(ending);
-          continue;
-        }
-        ++fig.formsLeftOut;
-        const std::string form = group.stem + ending;
-        std::size_t cut = group.stem.size() + 1;
-        while (cut < form.size() && endingSet.count(form.substr(cut)) == 0) ++cut;
-        longer[form.substr(0, cut)].push_back(form.substr(cut));
+// A lexeme's stem groups with every ending in the table. A form whose ending has
+// no number goes under a longer stem whose ending has one (взявш-ийся for the stem
+// вз- of взяться), at worst the whole form with the empty ending; the lexeme's
+// entries are joined, so it still finds the whole lexeme.
+std::vector<StemGroup> WithNumberedEndings(const std::vector<StemGroup>& lexemeGroups,
+                                           const std::set<std::string>& endingSet, MorphologyFigures& fig) {
+  std::vector<StemGroup> groups;
+  for (const StemGroup& group : lexemeGroups) {
+    StemGroup kept{group.stem, {}};
+    std::map<std::string, std::vector<std::string>> longer;
+    for (const std::string& ending : group.endings) {
+      if (endingSet.count(ending) != 0) {
+        kept.endings.push_back(ending);
+        continue;
       }
-      if (!kept.endings.empty()) groups.push_back(std::move(kept));
-      for (auto& [stem, endings] : longer) {
-        std::sort(endings.begin(), endings.end());
-        groups.push_back({stem, std::move(endings)});
-        ++fig.longerStems;
-      }
+      ++fig.formsLeftOut;
+      const std::string form = group.stem + ending;
+      std::size_t cut = group.stem.size() + 1;
+      while (cut < form.size() && endingSet.count(form.substr(cut)) == 0) ++cut;
+      longer[form.substr(0, cut)].push_back(form.substr(cut));
     }
-    for (const StemGroup& group : groups) {
-      const StemGroup& kept = group;
-      const auto gone = detached.find(lexeme.id);
-      for (const StemGroup& part : WithinParadigmLimit(kept)) {
-        const int e = addEntry(part, gone == detached.end() ? noneDetached : gone->second);
-        ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
-        if (std::find(entry.lexemes.begin(), entry.lexemes.end(), static_cast<int>(l)) == entry.lexemes.end()) {
-          entry.lexemes.push_back(static_cast<int>(l));
-          lexeme.entries.push_back(e);
-        }
-        lexeme.textForms.insert(lexeme.textForms.end(), entry.textForms.begin(), entry.textForms.end());
-      }
+    if (!kept.endings.empty()) groups.push_back(std::move(kept));
+    for (auto& [stem, endings] : longer) {
+      std::sort(endings.begin(), endings.end());
+      groups.push_back({stem, std::move(endings)});
+      ++fig.longerStems;
     }
-    std::sort(lexeme.textForms.begin(), lexeme.textForms.end());
-    lexeme.textForms.erase(std::unique(lexeme.textForms.begin(), lexeme.textForms.end()), lexeme.textForms.end());
-    if (lexeme.entries.size() > 1) ++fig.splitLexemes;
   }
+  return groups;
+}
+
+// Gives lexeme l the entries of its groups, each cut to what one paradigm holds,
+// and the text forms they hold.
+void AddLexemeEntries(std::size_t l, const std::vector<StemGroup>& groups, const std::set<std::string>& gone,
+                      EntryTable& table, MorphologyModel& m) {
+  ModelLexeme& lexeme = m.lexemes[l];
+  for (const StemGroup& group : groups) {
+    for (const StemGroup& part : WithinParadigmLimit(group)) {
+      const int e = table.Add(part, gone);
+      ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
+      if (std::find(entry.lexemes.begin(), entry.lexemes.end(), static_cast<int>(l)) == entry.lexemes.end()) {
+        entry.lexemes.push_back(static_cast<int>(l));
+        lexeme.entries.push_back(e);
+      }
+      lexeme.textForms.insert(lexeme.textForms.end(), entry.textForms.begin(), entry.textForms.end());
+    }
+  }
+  std::sort(lexeme.textForms.begin(), lexeme.textForms.end());
+  lexeme.textForms.erase(std::unique(lexeme.textForms.begin(), lexeme.textForms.end()), lexeme.textForms.end());
+  if (lexeme.entries.size() > 1) ++m.figures.splitLexemes;
+}
+
+// The entries of the forms routed to themselves and of the guessed lexemes, which
+// become m.guessedLexemes.
+void AddOwnAndGuessedEntries(const std::vector<GuessedLexeme>& guessed, EntryTable& table, MorphologyModel& m) {
   for (const std::string& form : m.ownEntryForms) {
-    m.entries[static_cast<std::size_t>(addEntry(StemGroup{form, {""}}, noneDetached))].own = true;
+    m.entries[static_cast<std::size_t>(table.Add(StemGroup{form, {""}}))].own = true;
   }
   for (const GuessedLexeme& lexeme : guessed) {
-    const int e = addEntry(StemGroup{lexeme.stem, lexeme.endings}, noneDetached);
+    const int e = table.Add(StemGroup{lexeme.stem, lexeme.endings});
     ModelEntry& entry = m.entries[static_cast<std::size_t>(e)];
     entry.guessed = true;
     const std::string normalForm = GuessedNormalForm(lexeme);
     m.guessedLexemes.push_back({"?" + normalForm, normalForm, {e}, entry.textForms});
   }
+}
 
+// Numbers the endings and makes the paradigms: the distinct ending sets, the most
+// used first, so that the stem dictionary stores the common paradigm numbers in
+// fewer bits. False when the paradigms pass the limits of the files.
+bool NumberParadigms(const std::set<std::string>& endingSet, const std::vector<std::vector<std::string>>& entryEndings,
+                     MorphologyModel& m, std::string* error) {
+  MorphologyFigures& fig = m.figures;
   m.endings.assign(endingSet.begin(), endingSet.end());
   std::map<std::string, std::uint16_t> endingNumber;
   for (std::size_t i = 0; i < m.endings.size(); ++i) endingNumber[m.endings[i]] = static_cast<std::uint16_t>(i);
 
-  // Paradigms: the distinct ending sets, the most used first, so that the stem
-  // dictionary stores the common paradigm numbers in fewer bits.
   std::map<std::vector<std::uint16_t>, std::size_t> uses;
   std::vector<std::vector<std::uint16_t>> entrySets(m.entries.size());
   for (std::size_t e = 0; e < m.entries.size(); ++e) {
@@ -284,8 +340,36 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
     return false;
   }
   for (std::size_t e = 0; e < m.entries.size(); ++e) m.entries[e].paradigm = paradigmNumber[entrySets[e]];
+  return true;
+}
 
-  m.unanalysedForms = std::move(unanalysed);
+}  // namespace
+
+bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
+                          const std::set<std::string>& ownEntries, MorphologyModel* model,
+                          std::string* error) {
+  MorphologyModel m;
+  const std::vector<std::string> forms = SortedForms(words);
+  m.figures.forms = forms.size();
+  TextLexemes text = CollectTextLexemes(words, forms, source, ownEntries, m);
+  const std::vector<GuessedLexeme> guessed = GuessUnanalysedLexemes(words, source, text.unanalysed, m);
+
+  std::vector<std::vector<StemGroup>> lexemeGroups(m.lexemes.size());
+  for (std::size_t l = 0; l < m.lexemes.size(); ++l) lexemeGroups[l] = SplitIntoStems(text.forms[l]);
+  std::set<std::string> endingSet;
+  if (!ChooseEndings(words, m, lexemeGroups, guessed, &endingSet, &m.figures.endingsLeftOut, error)) return false;
+
+  EntryTable table(words, m.entries);
+  const std::set<std::string> noneDetached;
+  for (std::size_t l = 0; l < m.lexemes.size(); ++l) {
+    const auto gone = text.detached.find(m.lexemes[l].id);
+    AddLexemeEntries(l, WithNumberedEndings(lexemeGroups[l], endingSet, m.figures),
+                     gone == text.detached.end() ? noneDetached : gone->second, table, m);
+  }
+  AddOwnAndGuessedEntries(guessed, table, m);
+  if (!NumberParadigms(endingSet, table.endings(), m, error)) return false;
+
+  m.unanalysedForms = std::move(text.unanalysed);
   *model = std::move(m);
   return true;
 }

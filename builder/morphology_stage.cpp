@@ -6,8 +6,6 @@
 
 #include "builder/index_check.h"
 #include "builder/index_layout.h"
-#include "builder/opencorpora_dictionary.h"
-#include "builder/opencorpora_lexemes.h"
 #include "builder/text_words.h"
 #include "engine/text/utf8_codepages.h"
 
@@ -35,21 +33,17 @@ std::string Percent(std::uint64_t part, std::uint64_t whole) {
 
 }  // namespace
 
-bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& databaseFolder,
+bool RunMorphologyStage(const LexemeSource& source, const std::string& databaseFolder,
                         MorphologyStageReport* report, std::string* error) {
   const auto start = std::chrono::steady_clock::now();
-  OpencorporaDictionary dictionary;
-  *error = dictionary.Load(dictionaryFolder);
-  if (!error->empty()) return false;
   TextWords words;
   if (!CollectTextWords(databaseFolder, &words, error)) return false;
 
-  const OpencorporaLexemes lexemes(dictionary);
   MorphologyModel model;
   IndexFiles files;
   std::set<std::string> ownEntries;
   for (int round = 1;; ++round) {
-    if (!BuildMorphologyModel(words, lexemes, ownEntries, &model, error)) return false;
+    if (!BuildMorphologyModel(words, source, ownEntries, &model, error)) return false;
     if (!LayOutIndex(model, words, &files, &report->index, error)) return false;
     if (!WriteIndexFiles(files, databaseFolder, error)) return false;
     IndexCheckReport check;

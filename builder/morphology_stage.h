@@ -1,8 +1,8 @@
 #pragma once
 // The morphology stage of the builder: from the text already written into the
-// database folder and the OpenCorpora dictionary, the word index and morphology
-// files (word.d1 .. word.d4, nfnd.d2, closures.yx, paradigm.yx1, paradigm.yx,
-// mcillroy.yx0, mcillroy.yx).
+// database folder and a lexeme source (the OpenCorpora dictionary, or a test's
+// table), the word index and morphology files (word.d1 .. word.d4, nfnd.d2,
+// closures.yx, paradigm.yx1, paradigm.yx, mcillroy.yx0, mcillroy.yx).
 //
 // The stage checks its output with the engine: every word form of the text, looked
 // up as typed in lower case and in capitals, must find its own occurrences. A form
@@ -17,6 +17,7 @@
 
 #include "builder/index_check.h"
 #include "builder/index_layout.h"
+#include "builder/lexeme_source.h"
 #include "builder/morphology_model.h"
 
 namespace zelmar::builder {
@@ -37,7 +38,10 @@ struct MorphologyStageReport {
   double seconds = 0;
 };
 
-bool RunMorphologyStage(const std::string& dictionaryFolder, const std::string& databaseFolder,
+// The folder must hold the text files and DATA (the check opens the whole
+// database); false with the reason when a limit breaks, the files cannot be
+// written or a form still fails the check.
+bool RunMorphologyStage(const LexemeSource& source, const std::string& databaseFolder,
                         MorphologyStageReport* report, std::string* error);
 
 // The report as the builder prints it (lines ending in '\n').

@@ -56,61 +56,64 @@ std::string ReadStringList(const nlohmann::json& json, const std::string& path,
   return {};
 }
 
-}  // namespace
+// What meta.json says of the other files.
+struct DictionaryMeta {
+  std::size_t paradigms = 0, endings = 0, tags = 0;  // the lengths of their tables
+  bool probabilities = false;                        // p_t_given_w.intdawg is there
+  std::vector<std::string> prefixes;                 // the paradigm prefixes, "" first
+};
 
-std::string OpencorporaDictionary::Load(const std::string& folder) {
+std::string ReadMeta(const std::string& path, DictionaryMeta* out) {
   std::string error;
-
-  const std::string meta_path = Join(folder, "meta.json");
-  auto meta = ReadJson(meta_path, error);
+  auto meta = ReadJson(path, error);
   if (!meta) return error;
-  if (!meta->is_array()) return meta_path + ": expected a list of [name, value] pairs";
-  std::size_t expected_paradigms = 0, expected_endings = 0, expected_tags = 0;
-  bool have_prefixes = false;
-  bool have_probabilities = false;
+  if (!meta->is_array()) return path + ": expected a list of [name, value] pairs";
+  bool havePrefixes = false;
   for (const auto& pair : *meta) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) continue;
     const std::string name = pair[0].get<std::string>();
     const auto& value = pair[1];
-    if (name == "paradigms_length" && value.is_number_unsigned()) expected_paradigms = value.get<std::size_t>();
-    if (name == "suffixes_length" && value.is_number_unsigned()) expected_endings = value.get<std::size_t>();
-    if (name == "gramtab_length" && value.is_number_unsigned()) expected_tags = value.get<std::size_t>();
-    if (name == "P(t|w)" && value.is_boolean()) have_probabilities = value.get<bool>();
+    if (name == "paradigms_length" && value.is_number_unsigned()) out->paradigms = value.get<std::size_t>();
+    if (name == "suffixes_length" && value.is_number_unsigned()) out->endings = value.get<std::size_t>();
+    if (name == "gramtab_length" && value.is_number_unsigned()) out->tags = value.get<std::size_t>();
+    if (name == "P(t|w)" && value.is_boolean()) out->probabilities = value.get<bool>();
     if (name == "compile_options" && value.is_object() && value.contains("paradigm_prefixes")) {
-      error = ReadStringList(value["paradigm_prefixes"], meta_path, prefixes_);
+      error = ReadStringList(value["paradigm_prefixes"], path, out->prefixes);
       if (!error.empty()) return error;
-      have_prefixes = true;
+      havePrefixes = true;
     }
   }
-  if (!have_prefixes || prefixes_.empty() || !prefixes_[0].empty() || expected_paradigms == 0 ||
-      expected_endings == 0 || expected_tags == 0) {
-    return meta_path + ": lacks the paradigm prefixes or the table lengths";
+  if (!havePrefixes || out->prefixes.empty() || !out->prefixes[0].empty() || out->paradigms == 0 ||
+      out->endings == 0 || out->tags == 0) {
+    return path + ": lacks the paradigm prefixes or the table lengths";
   }
+  return {};
+}
 
-  const std::string endings_path = Join(folder, "suffixes.json");
-  auto endings = ReadJson(endings_path, error);
-  if (!endings) return error;
-  error = ReadStringList(*endings, endings_path, endings_);
+// A JSON list of texts that must hold as many as meta.json says (what: "endings").
+std::string ReadCountedList(const std::string& path, std::size_t expected, const char* what,
+                            std::vector<std::string>& out) {
+  std::string error;
+  auto json = ReadJson(path, error);
+  if (!json) return error;
+  error = ReadStringList(*json, path, out);
   if (!error.empty()) return error;
-  if (endings_.size() != expected_endings) {
-    return endings_path + ": holds " + std::to_string(endings_.size()) + " endings, meta.json says " +
-           std::to_string(expected_endings);
+  if (out.size() != expected) {
+    return path + ": holds " + std::to_string(out.size()) + " " + what + ", meta.json says " +
+           std::to_string(expected);
   }
+  return {};
+}
 
-  const std::string tags_path = Join(folder, "gramtab-opencorpora-int.json");
-  auto tags = ReadJson(tags_path, error);
-  if (!tags) return error;
-  error = ReadStringList(*tags, tags_path, tags_);
-  if (!error.empty()) return error;
-  if (tags_.size() != expected_tags) {
-    return tags_path + ": holds " + std::to_string(tags_.size()) + " tags, meta.json says " +
-           std::to_string(expected_tags);
-  }
-
-  const std::string paradigms_path = Join(folder, "paradigms.array");
-  auto bytes = ReadFile(paradigms_path, error);
+// paradigms.array: a count, then each paradigm as its length and that many
+// little-endian 16-bit numbers, a third each of ending, tag and prefix numbers,
+// which must lie inside their tables.
+std::string ReadParadigms(const std::string& path, const DictionaryMeta& meta, std::size_t endings,
+                          std::size_t tags, std::vector<std::vector<std::uint16_t>>& out) {
+  std::string error;
+  auto bytes = ReadFile(path, error);
   if (!bytes) return error;
-  const std::string damaged = paradigms_path + ": damaged or truncated";
+  const std::string damaged = path + ": damaged or truncated";
   std::size_t at = 0;
   auto next = [&](std::uint16_t& v) {
     if (!ReadU16(*bytes, at, &v)) return false;
@@ -118,9 +121,9 @@ std::string OpencorporaDictionary::Load(const std::string& folder) {
     return true;
   };
   std::uint16_t count = 0;
-  if (!next(count) || count != expected_paradigms) return damaged;
-  paradigms_.assign(count, {});
-  for (auto& paradigm : paradigms_) {
+  if (!next(count) || count != meta.paradigms) return damaged;
+  out.assign(count, {});
+  for (auto& paradigm : out) {
     std::uint16_t size = 0;
     if (!next(size) || size == 0 || size % 3 != 0) return damaged;
     paradigm.resize(size);
@@ -129,18 +132,32 @@ std::string OpencorporaDictionary::Load(const std::string& folder) {
     }
     const std::size_t forms = size / 3;
     for (std::size_t f = 0; f < forms; ++f) {
-      if (paradigm[f] >= endings_.size() || paradigm[forms + f] >= tags_.size() ||
-          paradigm[2 * forms + f] >= prefixes_.size()) {
+      if (paradigm[f] >= endings || paradigm[forms + f] >= tags || paradigm[2 * forms + f] >= meta.prefixes.size()) {
         return damaged;
       }
     }
   }
   if (at != bytes->size()) return damaged;
+  return {};
+}
 
+}  // namespace
+
+std::string OpencorporaDictionary::Load(const std::string& folder) {
+  DictionaryMeta meta;
+  std::string error = ReadMeta(Join(folder, "meta.json"), &meta);
+  if (!error.empty()) return error;
+  prefixes_ = meta.prefixes;
+  error = ReadCountedList(Join(folder, "suffixes.json"), meta.endings, "endings", endings_);
+  if (!error.empty()) return error;
+  error = ReadCountedList(Join(folder, "gramtab-opencorpora-int.json"), meta.tags, "tags", tags_);
+  if (!error.empty()) return error;
+  error = ReadParadigms(Join(folder, "paradigms.array"), meta, endings_.size(), tags_.size(), paradigms_);
+  if (!error.empty()) return error;
   error = words_.Load(Join(folder, "words.dawg"));
   if (!error.empty()) return error;
-  haveTagProbabilities_ = have_probabilities;
-  if (have_probabilities) return tagProbabilities_.Load(Join(folder, "p_t_given_w.intdawg"));
+  haveTagProbabilities_ = meta.probabilities;
+  if (meta.probabilities) return tagProbabilities_.Load(Join(folder, "p_t_given_w.intdawg"));
   return {};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The built text in memory, as the text stage lays it out and every later stage
-// (the word index, the morphology) reads it: books, chapters and verses with their
-// labels, plain texts and the very lines that text.d2 stores. Code page 866.
+// The built text in memory, as the text stage lays it out before it codes it into
+// text.d0 .. text.d2: books, chapters and verses with their labels, plain texts and
+// the very lines that text.d2 stores. Code page 866. The later stages do not read
+// it: the morphology stage reads the words back from the files written
+// (text_words.h), as the engine will.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/search/lexer.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace zelmar::builder {
@@ -68,9 +69,8 @@ bool NormaliseSpans(const std::vector<UsfmSpan>& spans, const std::string& file,
       if (c == '#' || c == '$' || c == '%') {
         return fail("the markup character '" + std::string(1, static_cast<char>(c)) + "' in the text");
       }
+      c = FoldYo(c);  // the text has no ё
       switch (c) {
-        case 0x0451: c = 0x0435; break;  // ё -> е
-        case 0x0401: c = 0x0415; break;  // Ё -> Е
         case 0x00AB: case 0x00BB: case 0x201E: case 0x201C: case 0x201D: c = '"'; break;
         case 0x2014: case 0x2013: case 0x2010: c = '-'; break;
         default: break;

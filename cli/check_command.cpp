@@ -21,7 +21,7 @@ const char* const kCheckUsage =
 int RunCheck(const std::vector<std::string>& args, CommandContext& context) {
   if (!args.empty()) {
     context.err << "zelmar-cli check: unexpected argument '" << args.front() << "'\n";
-    return kExitNotFound;
+    return kExitBadInput;
   }
   const std::string& folder = context.dataDirectory;
   const ManifestCheck check = CheckAgainstManifest(folder);

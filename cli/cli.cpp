@@ -49,6 +49,11 @@ const Command* Find(const std::string& name) {
 
 }  // namespace
 
+int ExitCodeOf(const Status& status) {
+  if (status.ok()) return kExitOk;
+  return status.IsInvalidArgument() ? kExitBadInput : kExitFailure;
+}
+
 std::string ProgramDirectory() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -63,7 +68,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (args[i] == "--data") {
       if (i + 1 >= args.size()) {
         err << "zelmar-cli: the option --data needs a folder\n";
-        return kExitNotFound;
+        return kExitBadInput;
       }
       data = args[++i];
       haveData = true;
@@ -73,14 +78,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } else if (!args[i].empty() && args[i][0] == '-') {
       err << "zelmar-cli: unknown option '" << args[i] << "'\n";
       Overview(err);
-      return kExitNotFound;
+      return kExitBadInput;
     } else {
       break;
     }
   }
   if (i >= args.size()) {
     Overview(err);
-    return kExitNotFound;
+    return kExitBadInput;
   }
   std::string name = args[i];
   std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
@@ -96,7 +101,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == nullptr) {
     err << "zelmar-cli: unknown command '" << name << "'\n";
     Overview(err);
-    return kExitNotFound;
+    return kExitBadInput;
   }
   for (const std::string& arg : rest) {
     if (arg == "--help" || arg == "-h") {

@@ -43,11 +43,11 @@ TEST_F(CliTest, ReadPrintsReferenceTabText) {
 TEST_F(CliTest, UnknownPlacesExitWithTwo) {
   for (const char* ref : {"Ин 3", "Ин 1:9", "Быт 1", "Ивн 1", ""}) {
     const CliRun run = Cli({"--data", dir_.path(), "read", ref});
-    EXPECT_EQ(run.status, kExitNotFound) << ref;
+    EXPECT_EQ(run.status, kExitBadInput) << ref;
     EXPECT_EQ(run.out, "") << ref;
     EXPECT_EQ(run.err.rfind("zelmar-cli read: ", 0), 0u) << run.err;
   }
-  EXPECT_EQ(Cli({"--data", dir_.path(), "read"}).status, kExitNotFound);
+  EXPECT_EQ(Cli({"--data", dir_.path(), "read"}).status, kExitBadInput);
 }
 
 TEST_F(CliTest, HelpAndDispatch) {
@@ -60,12 +60,12 @@ TEST_F(CliTest, HelpAndDispatch) {
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.out, kReadUsage);
   }
-  EXPECT_EQ(Cli({}).status, kExitNotFound);
+  EXPECT_EQ(Cli({}).status, kExitBadInput);
   const CliRun unknown = Cli({"frobnicate"});
-  EXPECT_EQ(unknown.status, kExitNotFound);
+  EXPECT_EQ(unknown.status, kExitBadInput);
   EXPECT_NE(unknown.err.find("unknown command 'frobnicate'"), std::string::npos);
-  EXPECT_EQ(Cli({"--colour", "read"}).status, kExitNotFound);
-  EXPECT_EQ(Cli({"--data"}).status, kExitNotFound);
+  EXPECT_EQ(Cli({"--colour", "read"}).status, kExitBadInput);
+  EXPECT_EQ(Cli({"--data"}).status, kExitBadInput);
 }
 
 // The first file of the set that is opened is closures.yx.
@@ -74,6 +74,17 @@ TEST_F(CliTest, MissingDatabaseIsAFailureNamingTheFile) {
   EXPECT_EQ(run.status, kExitFailure);
   EXPECT_NE(run.err.find("cannot open the database in " + dir_.File("none") + ": closures.yx: "), std::string::npos)
       << run.err;
+}
+
+// Every command's result reaches the shell the same way: the user's input 2,
+// anything else that failed 1.
+TEST(CliExitCode, OfEachKindOfResult) {
+  EXPECT_EQ(ExitCodeOf(Status::OK()), kExitOk);
+  EXPECT_EQ(ExitCodeOf(Status::InvalidArgument("Ин 30 has no chapter", 3)), kExitBadInput);
+  for (const Status& s : {Status::NotFound("nothing found"), Status::Corruption("text.d2"), Status::IoError("DATA"),
+                          Status::Busy("DATA/.lock"), Status::NoMemory("word.d3")}) {
+    EXPECT_EQ(ExitCodeOf(s), kExitFailure) << s.ToString();
+  }
 }
 
 TEST(CliProgramDirectory, IsTheFolderOfTheRunningProgram) {

@@ -6,12 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/status.h"
+
 namespace zelmar::cli {
 
 // Exit statuses of every subcommand.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // the database cannot be opened or is damaged, a write failed
-inline constexpr int kExitNotFound = 2;  // a bad command line, or a place that is not there
+inline constexpr int kExitOk = 0;        // done, or found
+inline constexpr int kExitFailure = 1;   // nothing found, or a file or the system failed: the
+                                         // database does not open or is damaged, a write failed
+inline constexpr int kExitBadInput = 2;  // the user's input refused: the command line, a place,
+                                         // a book, a topic or a word that is not there, a query
+
+// The exit status of a result: kExitOk when it is OK, kExitBadInput for the user's
+// input (an invalid argument), kExitFailure for anything else.
+int ExitCodeOf(const Status& status);
 
 struct CommandContext {
   std::string dataDirectory;  // where OpenDatabase looks

@@ -70,12 +70,32 @@ TEST_F(IndexCommandTest, LookupInCapitalsShowsTheExactForm) {
 }
 
 TEST_F(IndexCommandTest, LookupRefusesWhatIsNoWordOfTheText) {
-  EXPECT_EQ(Run({"lookup", "дом"}), kExitNotFound);
-  EXPECT_NE(err_.str().find("дом: not in the text"), std::string::npos);
-  EXPECT_EQ(Run({"lookup", "два слова"}), kExitNotFound);
-  EXPECT_EQ(Run({"lookup"}), kExitNotFound);
-  EXPECT_EQ(Run({"lookup", "word"}), kExitNotFound);
-  EXPECT_TRUE(out_.str().empty());
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"lookup", "дом"}, "zelmar-cli lookup: дом: not in the text\n"},
+      {{"lookup", "два слова"}, "zelmar-cli lookup: \"два слова\" is not one Russian word\n"},
+      {{"lookup", "word"}, "zelmar-cli lookup: \"word\" is not one Russian word\n"},
+      {{"lookup", "стол", "стола"}, "zelmar-cli lookup: give one word\n"},
+      {{"lookup"}, "zelmar-cli lookup: give one word\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), kExitBadInput) << c.error;
+    EXPECT_EQ(err_.str().substr(0, std::string(c.error).size()), c.error);
+    EXPECT_TRUE(out_.str().empty()) << c.error;
+  }
+}
+
+TEST_F(IndexCommandTest, LookupOfAnEntryWhoseListIsDamagedFailsNamingTheFile) {
+  // Every byte of every list 0: no list decodes (a difference of 0), yet the files
+  // still agree on their lengths, so the database opens.
+  const std::string path = dir_.File("word.d3");
+  zelmar::testing::WriteBytes(path, std::string(zelmar::testing::ReadBytes(path).size(), '\0'));
+  EXPECT_EQ(Run({"lookup", "столу"}), kExitFailure);
+  EXPECT_EQ(err_.str(), "zelmar-cli lookup: word.d3: the list of entry " + std::to_string(stemKey_) +
+                            " cannot be read\n");
+  EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(IndexCommandTest, WordsListsTheDictionaryFromThePrefix) {
@@ -92,8 +112,8 @@ TEST_F(IndexCommandTest, WordsListsTheDictionaryFromThePrefix) {
     ASSERT_EQ(Run({"words", "--count", huge, "стол"}), kExitOk) << huge;
     EXPECT_EQ(out_.str(), "стол 2 *\nстола 1 *\nстолом 1 *\nстолу 1 *\n") << huge;
   }
-  EXPECT_EQ(Run({"words", "--count", "x"}), kExitNotFound);
-  EXPECT_EQ(Run({"words", "a", "b"}), kExitNotFound);
+  EXPECT_EQ(Run({"words", "--count", "x"}), kExitBadInput);
+  EXPECT_EQ(Run({"words", "a", "b"}), kExitBadInput);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "engine/search/verse_texts.h"
 #include "engine/text/reference.h"
-#include "engine/text/utf8_codepages.h"
-#include "engine/text/verse_text.h"
 
 namespace zelmar::cli {
 
@@ -23,40 +22,26 @@ const char* const kReadUsage =
     "A book alone prints the whole book. An unknown book, chapter or verse is an\n"
     "error (exit status 2).\n";
 
-namespace {
-
-std::string Trimmed(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 int RunRead(const std::vector<std::string>& args, CommandContext& context) {
   if (args.empty()) {
     context.err << "zelmar-cli read: give a reference, as in \"Ин 3:16\"\n" << kReadUsage;
-    return kExitNotFound;
+    return kExitBadInput;
   }
   std::string text;
   for (const std::string& arg : args) text += (text.empty() ? "" : " ") + arg;
-  Reference reference;
   std::vector<TVerse> verses;
-  std::string error;
-  if (!ParseReference(text, &reference, &error) || !ResolveReference(reference, &verses, &error)) {
-    context.err << "zelmar-cli read: " << error << "\n";
-    return kExitNotFound;
+  if (const Status status = ReadReference(text, &verses); !status.ok()) {
+    context.err << "zelmar-cli read: " << status.message() << "\n";
+    return ExitCodeOf(status);
   }
-  ClearTextFault();
   for (const TVerse& verse : verses) {
-    const std::string text = verse.Text();
-    if (const char* fault = TextFault()) {
-      context.err << "zelmar-cli read: " << fault << ": " << Cp1251ToUtf8(ReferenceText(verse))
+    const Status status = VerseText(verse, &text);
+    if (!status.ok()) {
+      context.err << "zelmar-cli read: " << status.message() << ": " << ReferenceText(verse)
                   << " does not decode as the database says (the file is damaged)\n";
-      return kExitFailure;
+      return ExitCodeOf(status);
     }
-    context.out << Cp1251ToUtf8(ReferenceText(verse)) << '\t' << Trimmed(Cp866ToUtf8(text)) << '\n';
+    context.out << ReferenceText(verse) << '\t' << text << '\n';
   }
   context.out.flush();
   return context.out ? kExitOk : kExitFailure;

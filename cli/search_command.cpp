@@ -10,9 +10,10 @@
 #include "engine/search/hits.h"
 #include "engine/search/m_request.h"
 #include "engine/search/search.h"
+#include "engine/search/lexer.h"
 #include "engine/text/bible.h"
 #include "engine/text/utf8_codepages.h"
-#include "engine/text/verse_text.h"
+#include "engine/text/typed_text.h"
 
 namespace zelmar::cli {
 
@@ -44,61 +45,17 @@ const char* const kSearchUsage =
     "Exit status: 0 found, 1 nothing found (or a damaged database, or output that\n"
     "cannot be written), 2 bad input.\n";
 
-namespace {
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-    s.replace(at, from.size(), to);
-  }
-}
-
-}  // namespace
-
-std::unique_ptr<tRequest> EngineRequest(const std::string& text1251) { return MakeSearchRequest(text1251); }
-
 int RunSearch(const std::vector<std::string>& args, CommandContext& context) {
   return RunSearchCommand(args, context.out, context.err);
 }
 
 bool ArgumentTo1251(std::string_view utf8, std::string* out, std::string* error) {
-  std::string text(utf8);
-  ReplaceAll(text, "\xD1\x91", "\xD0\xB5");  // ё -> е
-  ReplaceAll(text, "\xD0\x81", "\xD0\x95");  // Ё -> Е
-  size_t failedAt = 0;
-  if (!Utf8ToCp1251(text, out, &failedAt)) {
-    *error = "cannot use the character at byte " + std::to_string(failedAt) + " of \"" + std::string(utf8) +
-             "\" (not a character of the Russian text)";
-    return false;
-  }
-  return true;
+  const Status status = TypedTextTo1251(utf8, out);
+  if (!status.ok()) *error = status.message();
+  return status.ok();
 }
 
-std::string QueryArgumentTo1251(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (size_t pos = 0; pos < utf8.size();) {
-    char32_t cp = 0;
-    if (!NextUtf8(utf8, &pos, &cp)) {
-      ++pos;  // a malformed byte is one refused character
-      out.push_back(kRefusedQueryCharacter1251);
-      continue;
-    }
-    if (cp == 0x0451) cp = 0x0435;  // ё -> е
-    if (cp == 0x0401) cp = 0x0415;  // Ё -> Е
-    const int byte = UnicodeToCp1251(cp);
-    out.push_back(byte > 0 ? static_cast<char>(byte) : kRefusedQueryCharacter1251);
-  }
-  return out;
-}
-
-bool ParseBookList(std::string_view utf8, BookSet* books, std::string* error) {
-  std::string booksText;
-  if (!ArgumentTo1251(utf8, &booksText, error)) return false;
-  std::string unknown;
-  if (ParseBookList1251(booksText, books, &unknown)) return true;
-  *error = unknown.empty() ? "--books names no book" : "unknown book or book group: " + Cp1251ToUtf8(unknown);
-  return false;
-}
+Status ParseBookList(std::string_view utf8, BookSet* books) { return zelmar::ParseBookList(utf8, books, "--books"); }
 
 bool ParseSearchMode(std::string_view text, char* mode) {
   struct Name {
@@ -180,53 +137,50 @@ void ReportSearchFailure(const std::vector<std::string>& args, const std::string
 }
 
 int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const RequestFactory& makeRequest) {
+                     QueryIndex* index) {
   const SearchArguments parsed = ParseSearchArguments(args);
   if (parsed.help) {
     out << kSearchUsage;
-    return kExitFound;
+    return kExitOk;
   }
   const std::string& queryUtf8 = parsed.queryUtf8;
   const std::string& booksUtf8 = parsed.booksUtf8;
   const bool json = parsed.json;
   // With --json a failure is a JSON object on stdout as well as the text on stderr.
-  auto fail = [&](const std::string& message, int position, int status) {
-    if (json) PrintJsonError(queryUtf8, booksUtf8, message, position, out);
-    return status;
+  auto fail = [&](const Status& status) {
+    if (json) PrintJsonError(queryUtf8, booksUtf8, status.message(), status.position(), out);
+    return ExitCodeOf(status);
   };
   if (!parsed.error.empty()) {
     err << "zelmar-cli search: " << parsed.error << "\n";
     if (parsed.showUsage) err << kSearchUsage;
-    return fail(parsed.error, -1, kExitBadInput);
+    return fail(Status::InvalidArgument(parsed.error));
   }
   BookSet books = AllBooks();
-  std::string error;
-  if (parsed.booksGiven && !ParseBookList(booksUtf8, &books, &error)) {
-    err << "zelmar-cli search: " << error << "\n";
-    return fail(error, -1, kExitBadInput);
+  if (parsed.booksGiven) {
+    if (const Status status = ParseBookList(booksUtf8, &books); !status.ok()) {
+      err << "zelmar-cli search: " << status.message() << "\n";
+      return fail(status);
+    }
   }
-  // Characters the code page lacks reach the engine as a byte it refuses, so that
-  // the query is refused with the caret under them as for any other such character.
-  const std::string query1251 = QueryArgumentTo1251(queryUtf8);
-
   BuildBookLimit(books);
   BitVector found(totalVerses);
   Hits hits(1, 4096);
-  std::unique_ptr<tRequest> request = makeRequest(query1251);
-  const SearchError result = SearchWith(*request, found, hits, kModeReplace);
-  const int code = request->errorCode;
-  request.reset();
+  DatabaseQueryIndex databaseIndex;
+  const Status result = SearchWith(index != nullptr ? *index : databaseIndex, queryUtf8, found, hits, kModeReplace);
   if (!result.ok()) {
-    const std::string message = Cp1251ToUtf8(*result.message);
-    if (code == kQueryReadError) {
+    const std::string message = Cp1251ToUtf8(result.message());
+    if (result.IsCorruption()) {
       // A list word.d1 locates cannot be read: the database is damaged, not the query.
-      err << "zelmar-cli search: word.d3: " << message << "\n";
-      return fail("word.d3: " + message, -1, kExitFailure);
+      const Status damaged = Status::Corruption("word.d3: " + message);
+      err << "zelmar-cli search: " << damaged.message() << "\n";
+      return fail(damaged);
     }
-    if (code != 0) {
-      // A refused query, or a failure of the index: the input or the database is at fault.
-      PrintQueryError(queryUtf8, message, result.position, err);
-      return fail(message, result.position, kExitBadInput);
+    if (!result.IsNotFound()) {
+      // A refused query (the caret under the fault), or memory refused for it.
+      const int position = result.position() < 0 ? 0 : result.position();
+      PrintQueryError(queryUtf8, message, position, err);
+      return fail(Status::InvalidArgument(message, position));
     }
     if (json) {
       out << "{\"query\": " << JsonString(queryUtf8) << ", \"books\": " << JsonString(booksUtf8)
@@ -234,20 +188,19 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     } else {
       err << message << "\n";
     }
-    return kExitNothingFound;
+    return ExitCodeOf(Status::NotFound(message));
   }
 
   if (parsed.refs && !json) {
     PrintReferences(found, out);
-    return kExitFound;
+    return kExitOk;
   }
-  ClearTextFault();
-  const std::vector<FoundVerse> verses = CollectFoundVerses(found, hits);
-  if (const char* fault = TextFault()) {
-    const std::string message =
-        std::string(fault) + ": a found chapter does not decode as the database says (the file is damaged)";
-    err << "zelmar-cli search: " << message << "\n";
-    return fail(message, -1, kExitFailure);
+  std::vector<FoundVerse> verses;
+  if (const Status status = CollectFoundVerses(found, hits, &verses); !status.ok()) {
+    const Status damaged = Status::Corruption(
+        status.message() + ": a found chapter does not decode as the database says (the file is damaged)");
+    err << "zelmar-cli search: " << damaged.message() << "\n";
+    return fail(damaged);
   }
   if (json) {
     PrintJson(verses, queryUtf8, booksUtf8, out);
@@ -258,7 +211,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     out << "\xD0\x9D\xD0\xB0\xD0\xB9\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xBE \xD1\x81\xD1\x82\xD0\xB8\xD1\x85\xD0\xBE\xD0\xB2: "
         << verses.size() << "\n";  // Найдено стихов: N
   }
-  return kExitFound;
+  return kExitOk;
 }
 
 }  // namespace zelmar::cli

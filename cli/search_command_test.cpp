@@ -6,13 +6,13 @@
 
 #include "engine/search/search.h"
 #include "engine/database.h"
-#include "tests/support/fake_request.h"
+#include "tests/support/fake_index.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar::cli {
 namespace {
 
-using zelmar::testing::FakeRequest;
+using zelmar::testing::FakeIndex;
 
 // Бытие 1:1-2 (verses 0, 1), Бытие 2:1 (verse 2), От Матфея 1:1-2 (verses 3, 4).
 class SearchCommandTest : public ::testing::Test {
@@ -31,14 +31,10 @@ class SearchCommandTest : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
-    return RunSearchCommand(args, out_, err_, [this](const std::string& text1251) {
-      seen1251_ = text1251;
-      std::string dos = text1251;
-      WindowsToDosText(dos.c_str(), dos.data());
-      auto r = std::make_unique<FakeRequest>("", kWords, kLists);
-      r->text = dos;
-      return r;
-    });
+    FakeIndex index(kWords, kLists);
+    const int status = RunSearchCommand(args, out_, err_, &index);
+    lookups_ = index.lookups;
+    return status;
   }
 
   const std::map<std::string, std::vector<int32_t>> kWords = {
@@ -49,25 +45,25 @@ class SearchCommandTest : public ::testing::Test {
   zelmar::testing::TempDir dir_;
   std::ostringstream out_;
   std::ostringstream err_;
-  std::string seen1251_;
+  std::vector<std::string> lookups_;  // what the index was asked, code page 866
 };
 
 TEST_F(SearchCommandTest, PrintsFoundVersesWithMarkedWords) {
-  EXPECT_EQ(Run({"свет"}), kExitFound);
+  EXPECT_EQ(Run({"свет"}), kExitOk);
   EXPECT_EQ(out_.str(),
             "Быт 1:1 В начале был {свет}.\n"
             "Мф 1:1 Мир вам и {свет} \"ваш\".\n"
             "Найдено стихов: 2\n");
 
-  EXPECT_EQ(Run({"--refs", "мир", "|", "тьма"}), kExitFound);
+  EXPECT_EQ(Run({"--refs", "мир", "|", "тьма"}), kExitOk);
   EXPECT_EQ(out_.str(), "Быт 1:2\nМф 1:1\nМф 1:2\n");
 
-  EXPECT_EQ(Run({"--color", "always", "тьма"}), kExitFound);
+  EXPECT_EQ(Run({"--color", "always", "тьма"}), kExitOk);
   EXPECT_EQ(out_.str(), "Быт 1:2 И \x1b[1;31mтьма\x1b[0m была над бездною.\nНайдено стихов: 1\n");
 }
 
 TEST_F(SearchCommandTest, JsonNamesVersesAndMatchedPositions) {
-  EXPECT_EQ(Run({"--json", "--books", "Новый завет", "мир", "свет"}), kExitFound);
+  EXPECT_EQ(Run({"--json", "--books", "Новый завет", "мир", "свет"}), kExitOk);
   EXPECT_EQ(out_.str(),
             "{\"query\": \"мир свет\", \"books\": \"Новый завет\", \"count\": 1, \"verses\": [\n"
             "  {\"reference\": \"Мф 1:1\", \"verse\": 3, \"text\": \"Мир вам и свет \\\"ваш\\\".\", \"matches\": ["
@@ -77,11 +73,11 @@ TEST_F(SearchCommandTest, JsonNamesVersesAndMatchedPositions) {
 }
 
 TEST_F(SearchCommandTest, BookLimitsAndArguments) {
-  EXPECT_EQ(Run({"--refs", "--books", "Мф, Быт", "мир"}), kExitFound);
+  EXPECT_EQ(Run({"--refs", "--books", "Мф, Быт", "мир"}), kExitOk);
   EXPECT_EQ(out_.str(), "Мф 1:1\nМф 1:2\n");
-  EXPECT_EQ(Run({"--refs", "--books", "Пятикнижие", "мир"}), kExitNothingFound);
+  EXPECT_EQ(Run({"--refs", "--books", "Пятикнижие", "мир"}), kExitFailure);
   EXPECT_EQ(err_.str(), "Найденные стихи лежат вне заданных книг\n");
-  EXPECT_EQ(Run({"--refs", "--books", "От Матфея", "свет"}), kExitFound);
+  EXPECT_EQ(Run({"--refs", "--books", "От Матфея", "свет"}), kExitOk);
   EXPECT_EQ(out_.str(), "Мф 1:1\n");
 
   EXPECT_EQ(Run({"--books", "Нет такой", "мир"}), kExitBadInput);
@@ -91,12 +87,12 @@ TEST_F(SearchCommandTest, BookLimitsAndArguments) {
   EXPECT_EQ(Run({}), kExitBadInput);
   EXPECT_EQ(Run({"--frobnicate", "мир"}), kExitBadInput);
   EXPECT_EQ(Run({"--color", "blue", "мир"}), kExitBadInput);
-  EXPECT_EQ(Run({"--help"}), kExitFound);
+  EXPECT_EQ(Run({"--help"}), kExitOk);
   EXPECT_NE(out_.str().find("usage: zelmar-cli"), std::string::npos);
 
   // ё is read as е before the query reaches the engine.
-  EXPECT_EQ(Run({"--refs", "всё"}), kExitNothingFound);
-  EXPECT_EQ(seen1251_, zelmar::testing::Win("все"));
+  EXPECT_EQ(Run({"--refs", "всё"}), kExitFailure);
+  EXPECT_EQ(lookups_, std::vector<std::string>{zelmar::testing::Cp866("все/0")});
   EXPECT_EQ(err_.str(), "Заданному запросу не удовлетворяет ни один стих\n");
 }
 

@@ -5,10 +5,8 @@
 #include <cstdio>
 
 #include "engine/text/bible.h"
-#include "engine/search/chapter_prep.h"
 #include "engine/text/reference.h"
 #include "engine/text/utf8_codepages.h"
-#include "engine/text/verse_text.h"
 
 namespace zelmar::cli {
 namespace {
@@ -16,49 +14,26 @@ namespace {
 constexpr const char* kColourOn = "\x1b[1;31m";
 constexpr const char* kColourOff = "\x1b[0m";
 
-bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
-
 }  // namespace
 
-std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits) {
-  std::vector<FoundVerse> out;
-  std::vector<Highlight> highlights;
-  int32_t preparedChapter = -1;
-  std::string prepared;
+Status CollectFoundVerses(const BitVector& verses, const Hits& hits, std::vector<FoundVerse>* found) {
+  found->clear();
+  Status first;
+  FoundVerseTexts texts(&hits);
+  FoundVerseText text;
   for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
     TVerse verse;
     if (!verse.Set(v)) continue;
-    if (verse.chapter.chapterIndex != preparedChapter) {
-      PrepareChapter(&hits, verse.chapter, highlights);
-      prepared = chapterBuffer;
-      preparedChapter = verse.chapter.chapterIndex;
-    }
+    const Status status = texts.Read(verse, &text);
+    if (!status.ok() && first.ok()) first = status;
     FoundVerse f;
     f.verseNumber = v;
-    f.reference = Cp1251ToUtf8(ReferenceText(verse));
-    const TextRange range = VerseRange(verse);
-    // The verse's stretch without its label and the blank after it, and without the
-    // line end before the next verse.
-    size_t start = range.start;
-    size_t end = std::min<size_t>(range.end, prepared.size());
-    while (start < end && !IsBlank(prepared[start])) ++start;
-    while (start < end && prepared[start] == ' ') ++start;
-    while (end > start && IsBlank(prepared[end - 1])) --end;
-    f.text = Cp866ToUtf8(std::string_view(prepared).substr(start, end - start));
-
-    for (const Highlight& h : highlights) {
-      if (h.kind != kHighlightFound || h.start < start || h.end > end) continue;
-      FoundVerse::Match m;
-      m.position = h.position;
-      m.word = static_cast<int>(h.word);
-      m.form = Cp866ToUtf8(std::string_view(prepared).substr(h.start, h.end - h.start));
-      m.start = static_cast<uint32_t>(h.start - start);
-      m.end = static_cast<uint32_t>(h.end - start);
-      f.matches.push_back(std::move(m));
-    }
-    out.push_back(std::move(f));
+    f.reference = ReferenceText(verse);
+    f.text = std::move(text.text);
+    f.matches = std::move(text.words);
+    found->push_back(std::move(f));
   }
-  return out;
+  return first;
 }
 
 void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ostream& out) {
@@ -81,7 +56,7 @@ void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ost
       }
     };
     for (; next < f.matches.size(); ++next) {
-      const FoundVerse::Match& m = f.matches[next];
+      const FoundWord& m = f.matches[next];
       copyTo(m.start);
       out << on;
       copyTo(m.end);
@@ -98,7 +73,7 @@ int32_t PrintReferences(const BitVector& verses, std::ostream& out) {
   for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
     TVerse verse;
     if (!verse.Set(v)) continue;
-    line = Cp1251ToUtf8(ReferenceText(verse));
+    line = ReferenceText(verse);
     line += '\n';
     out << line;
     ++printed;
@@ -137,7 +112,7 @@ void PrintJson(const std::vector<FoundVerse>& found, std::string_view queryUtf8,
     out << (i == 0 ? "\n  " : ",\n  ") << "{\"reference\": " << JsonString(f.reference)
         << ", \"verse\": " << f.verseNumber << ", \"text\": " << JsonString(f.text) << ", \"matches\": [";
     for (size_t k = 0; k < f.matches.size(); ++k) {
-      const FoundVerse::Match& m = f.matches[k];
+      const FoundWord& m = f.matches[k];
       out << (k == 0 ? "" : ", ") << "{\"word\": " << m.word << ", \"position\": " << m.position
           << ", \"form\": " << JsonString(m.form) << ", \"start\": " << m.start << ", \"end\": " << m.end
           << "}";

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/search/bit_vector.h"
+#include "engine/base/status.h"
 #include "engine/search/hits.h"
+#include "engine/search/verse_texts.h"
 
 namespace zelmar::cli {
 
@@ -22,22 +24,15 @@ enum class Marking {
 // One found verse, ready to print.
 struct FoundVerse {
   int32_t verseNumber = -1;
-  std::string reference;  // "Ин 3:16", UTF-8
-  std::string text;       // the verse's text without its label, UTF-8
-  struct Match {
-    int word = 0;            // number of the word in its verse
-    uint32_t position = 0;   // verse number * 64 + word
-    std::string form;        // the word as it stands in the text, UTF-8
-    uint32_t start = 0;      // offsets of the word in text, in characters
-    uint32_t end = 0;
-  };
-  std::vector<Match> matches;
+  std::string reference;            // "Ин 3:16", UTF-8
+  std::string text;                 // the verse's text without its label, UTF-8
+  std::vector<FoundWord> matches;   // the found words in it (verse_texts.h)
 };
 
-// The found verses in order, each with the words of hits that lie in it. The text
-// comes from the prepared chapter, so words are cut and numbered as the index
-// numbers them.
-std::vector<FoundVerse> CollectFoundVerses(const BitVector& verses, const Hits& hits);
+// The found verses in order, each with the words of hits that lie in it, as the
+// engine gives them (FoundVerseTexts). A verse whose chapter does not decode is
+// there with an empty text; the result is then the first such corruption.
+Status CollectFoundVerses(const BitVector& verses, const Hits& hits, std::vector<FoundVerse>* found);
 
 // "ref text" per verse with the matches marked.
 void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ostream& out);

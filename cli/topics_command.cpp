@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/search_command.h"
 #include "cli/search_output.h"
+#include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/search/topic.h"
 #include "engine/text/bible.h"
@@ -39,8 +40,6 @@ const char* const kTopicsUsage =
 
 namespace {
 
-constexpr int kExitWriteFailed = 1;
-
 class Catalog {
  public:
   Catalog() {
@@ -59,12 +58,17 @@ int FindTopic(TopicsCatalog& catalog, const std::string& name1251) {
   return -1;
 }
 
-bool NameArgument(const std::string& utf8, std::string* name1251, std::ostream& err) {
+// Prints a refused or failed step as the topics command reports it; its exit status.
+int Fail(const Status& status, std::ostream& err) {
+  err << "zelmar-cli topics: " << status.message() << "\n";
+  return ExitCodeOf(status);
+}
+
+Status NameArgument(const std::string& utf8, std::string* name1251) {
   if (utf8.empty() || !Utf8ToCp1251(utf8, name1251)) {
-    err << "zelmar-cli topics: \"" << utf8 << "\" cannot be a topic name\n";
-    return false;
+    return Status::InvalidArgument("\"" + utf8 + "\" cannot be a topic name");
   }
-  return true;
+  return Status::OK();
 }
 
 struct Options {
@@ -74,54 +78,48 @@ struct Options {
   bool refs = false;
 };
 
-// The words and options after the subcommand; false (message printed) on a bad one.
-bool ParseOptions(const std::vector<std::string>& args, size_t from, bool allowMode, Options* o,
-                  std::ostream& err) {
+// The words and options after the subcommand; an invalid argument on a bad one.
+Status ParseOptions(const std::vector<std::string>& args, size_t from, bool allowMode, Options* o) {
   for (size_t i = from; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--refs") {
       o->refs = true;
     } else if ((a == "--mode" && allowMode) || a == "--books") {
-      if (i + 1 >= args.size()) {
-        err << "zelmar-cli topics: " << a << " needs a value\n";
-        return false;
-      }
+      if (i + 1 >= args.size()) return Status::InvalidArgument(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--books") {
         o->books = v;
       } else if (!ParseSearchMode(v, &o->mode)) {
-        err << "zelmar-cli topics: unknown mode " << v << " (=, &, |, / or replace, refine, include, exclude)\n";
-        return false;
+        return Status::InvalidArgument("unknown mode " + v + " (=, &, |, / or replace, refine, include, exclude)");
       }
     } else if (a == "--") {
       o->words.insert(o->words.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
     } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      err << "zelmar-cli topics: unknown option " << a << "\n";
-      return false;
+      return Status::InvalidArgument("unknown option " + a);
     } else {
       o->words.push_back(a);
     }
   }
-  return true;
+  return Status::OK();
 }
 
-bool SetBooks(const Options& o, std::ostream& err) {
+Status SetBooks(const Options& o) {
   BookSet books = AllBooks();
-  std::string error;
-  if (!o.books.empty() && !ParseBookList(o.books, &books, &error)) {
-    err << "zelmar-cli topics: " << error << "\n";
-    return false;
+  if (!o.books.empty()) {
+    if (Status status = ParseBookList(o.books, &books); !status.ok()) return status;
   }
   BuildBookLimit(books);
-  return true;
+  return Status::OK();
 }
 
 int PrintTopicVerses(const Topic& topic, bool refs, std::ostream& out) {
-  if (refs) return PrintReferences(topic.Verses(), out) == 0 ? kExitNothingFound : kExitFound;
-  const std::vector<FoundVerse> verses = CollectFoundVerses(topic.Verses(), topic.Occurrences());
+  if (refs) return PrintReferences(topic.Verses(), out) == 0 ? kExitFailure : kExitOk;
+  // A chapter that does not decode shows as an empty text; the listing goes on.
+  std::vector<FoundVerse> verses;
+  CollectFoundVerses(topic.Verses(), topic.Occurrences(), &verses);
   PrintVerses(verses, Marking::kBraces, out);
-  return verses.empty() ? kExitNothingFound : kExitFound;
+  return verses.empty() ? kExitFailure : kExitOk;
 }
 
 // What the folder's reading found: problems go to err as warnings; a folder
@@ -145,61 +143,57 @@ int List(TopicsCatalog& catalog, std::ostream& out, std::ostream& err) {
     }
     out << Cp1251ToUtf8(catalog.TopicName(i)) << '\t' << topic.Count() << '\n';
   }
-  if (!whole) return kExitWriteFailed;
-  return catalog.TopicCount() == 0 ? kExitNothingFound : kExitFound;
+  if (!whole) return kExitFailure;
+  return catalog.TopicCount() == 0 ? kExitFailure : kExitOk;
 }
 
-int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostream& err,
-         const RequestFactory& makeRequest) {
+int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostream& err, QueryIndex& queries) {
   if (o.words.size() < 2) {
     err << "zelmar-cli topics save: a name and a query are needed\n";
     return kExitBadInput;
   }
   std::string name;
-  if (!NameArgument(o.words[0], &name, err)) return kExitBadInput;
+  if (Status status = NameArgument(o.words[0], &name); !status.ok()) return Fail(status, err);
   if (!TopicsCatalog::IsAcceptableName(name)) {
     err << "zelmar-cli topics: a topic name cannot hold control characters nor be longer than 4000 bytes\n";
     return kExitBadInput;
   }
   std::string queryUtf8;
   for (size_t i = 1; i < o.words.size(); ++i) queryUtf8 += (i > 1 ? " " : "") + o.words[i];
-  // As for search: a character the code page lacks is refused by the query's parser.
-  const std::string query1251 = QueryArgumentTo1251(queryUtf8);
-  if (!SetBooks(o, err)) return kExitBadInput;
+  if (Status status = SetBooks(o); !status.ok()) return Fail(status, err);
 
   // The query runs on the topic as it is under the lock, so that saves from
   // several processes at once all count; replacing needs no old verses.
-  std::unique_ptr<tRequest> request = makeRequest(query1251);
-  SearchError result;
+  Status result;
   Topic topic(totalVerses);
   topic.SetName(name);
   const int index = catalog.UpdateTopic(topic, o.mode != kModeReplace, [&](Topic& t, bool) {
-    result = SearchWith(*request, t.Verses(), t.Occurrences(), o.mode);
+    result = SearchWith(queries, queryUtf8, t.Verses(), t.Occurrences(), o.mode);
     return result.ok();
   });
   if (index == TopicsCatalog::kNotChanged) {
-    const std::string message = Cp1251ToUtf8(*result.message);
-    if (request->errorCode != 0) {
-      PrintQueryError(queryUtf8, message, result.position, err);
+    const std::string message = Cp1251ToUtf8(result.message());
+    if (!result.IsNotFound()) {
+      PrintQueryError(queryUtf8, message, result.position() < 0 ? 0 : result.position(), err);
       return kExitBadInput;
     }
     err << message << "\n";
-    return kExitNothingFound;
+    return kExitFailure;
   }
   if (index < 0) {
     err << "zelmar-cli topics: the topic was not saved";
     if (!catalog.LastError().empty()) err << ": " << catalog.LastError();
     err << "\n";
-    return kExitWriteFailed;
+    return kExitFailure;
   }
   out << Cp1251ToUtf8(name) << '\t' << topic.Count() << '\n';
-  return kExitFound;
+  return kExitOk;
 }
 
 }  // namespace
 
 int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const RequestFactory& makeRequest) {
+                     QueryIndex* queries) {
   if (args.empty()) {
     err << kTopicsUsage;
     return kExitBadInput;
@@ -207,18 +201,18 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       out << kTopicsUsage;
-      return kExitFound;
+      return kExitOk;
     }
   }
   const std::string& sub = args[0];
   Catalog holder;
   TopicsCatalog& catalog = holder.get();
   Options o;
-  if (!ParseOptions(args, 1, sub == "save", &o, err)) return kExitBadInput;
+  if (Status status = ParseOptions(args, 1, sub == "save", &o); !status.ok()) return Fail(status, err);
 
   if (sub != "list" && !catalog.FolderError().empty()) {
     err << "zelmar-cli topics: " << catalog.FolderError() << "\n";
-    return kExitWriteFailed;
+    return kExitFailure;
   }
   if (sub == "list") {
     if (!o.words.empty()) {
@@ -227,7 +221,10 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     return List(catalog, out, err);
   }
-  if (sub == "save") return Save(catalog, o, out, err, makeRequest);
+  if (sub == "save") {
+    DatabaseQueryIndex databaseIndex;
+    return Save(catalog, o, out, err, queries != nullptr ? *queries : databaseIndex);
+  }
 
   const size_t wanted = sub == "rename" ? 2 : 1;
   if ((sub != "show" && sub != "run" && sub != "rename" && sub != "delete")) {
@@ -240,7 +237,7 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitBadInput;
   }
   std::string name;
-  if (!NameArgument(o.words[0], &name, err)) return kExitBadInput;
+  if (Status status = NameArgument(o.words[0], &name); !status.ok()) return Fail(status, err);
   const int index = FindTopic(catalog, name);
   if (index < 0) {
     err << "zelmar-cli topics: no topic \"" << o.words[0] << "\"\n";
@@ -249,37 +246,37 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (sub == "delete") {
     if (catalog.DeleteTopic(index) != 0) {
       err << "zelmar-cli topics: the topic was not deleted: " << catalog.LastError() << "\n";
-      return kExitWriteFailed;
+      return kExitFailure;
     }
-    return kExitFound;
+    return kExitOk;
   }
   if (sub == "rename") {
     // Only the name changes: the verses are not read, so a damaged file does not stop it.
     std::string newName;
-    if (!NameArgument(o.words[1], &newName, err)) return kExitBadInput;
-    if (newName == name) return kExitFound;
+    if (Status status = NameArgument(o.words[1], &newName); !status.ok()) return Fail(status, err);
+    if (newName == name) return kExitOk;
     if (FindTopic(catalog, newName) >= 0 || !TopicsCatalog::IsAcceptableName(newName)) {
       err << "zelmar-cli topics: \"" << o.words[1] << "\" cannot be used: the name is taken or not acceptable\n";
       return kExitBadInput;
     }
     if (catalog.RenameTopic(index, newName) < 0) {
       err << "zelmar-cli topics: the topic was not renamed: " << catalog.LastError() << "\n";
-      return kExitWriteFailed;
+      return kExitFailure;
     }
-    return kExitFound;
+    return kExitOk;
   }
   Topic topic(totalVerses);
   if (catalog.LoadTopic(index, topic) != 0) {
     err << "zelmar-cli topics: " << catalog.LastError() << "\n";
-    return kExitWriteFailed;
+    return kExitFailure;
   }
   if (sub == "show") return PrintTopicVerses(topic, o.refs, out);
   // run
-  if (!SetBooks(o, err)) return kExitBadInput;
+  if (Status status = SetBooks(o); !status.ok()) return Fail(status, err);
   Topic found(totalVerses);
-  if (const std::optional<std::string> message = TakeTopic(found, topic, kModeReplace)) {
-    err << Cp1251ToUtf8(*message) << "\n";
-    return kExitNothingFound;
+  if (const Status taken = TakeTopic(found, topic, kModeReplace); !taken.ok()) {
+    err << Cp1251ToUtf8(taken.message()) << "\n";
+    return kExitFailure;
   }
   return PrintTopicVerses(found, o.refs, out);
 }

@@ -12,8 +12,9 @@ namespace zelmar::cli {
 
 extern const char* const kTopicsUsage;
 
-// args: the words after "topics".
+// args: the words after "topics". A query runs on index, or on the open database's
+// when it is null.
 int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     const RequestFactory& makeRequest = EngineRequest);
+                     QueryIndex* index = nullptr);
 
 }  // namespace zelmar::cli

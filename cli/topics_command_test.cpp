@@ -8,13 +8,13 @@
 #include "engine/search/m_request.h"
 #include "engine/text/charset.h"
 #include "engine/database.h"
-#include "tests/support/fake_request.h"
+#include "tests/support/fake_index.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar::cli {
 namespace {
 
-using zelmar::testing::FakeRequest;
+using zelmar::testing::FakeIndex;
 
 // Verses 0, 1 (Бытие 1), 2 (Бытие 2), 3, 4 (От Матфея 1).
 class TopicsCommandTest : public ::testing::Test {
@@ -34,11 +34,8 @@ class TopicsCommandTest : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
-    return RunTopicsCommand(args, out_, err_, [this](const std::string& text1251) {
-      auto r = std::make_unique<FakeRequest>("", kWords, kLists);
-      r->text = QueryTextToDos(text1251);  // as the engine's request reads it
-      return r;
-    });
+    FakeIndex index(kWords, kLists);
+    return RunTopicsCommand(args, out_, err_, &index);
   }
 
   const std::map<std::string, std::vector<int32_t>> kWords = {{"свет", {1}}, {"тьма", {2}}, {"мир", {3}}};
@@ -51,43 +48,43 @@ class TopicsCommandTest : public ::testing::Test {
 };
 
 TEST_F(TopicsCommandTest, SaveListShowRunRenameDelete) {
-  EXPECT_EQ(Run({"list"}), kExitNothingFound);
+  EXPECT_EQ(Run({"list"}), kExitFailure);
   EXPECT_EQ(out_.str(), "");
 
-  EXPECT_EQ(Run({"save", "Свет", "свет"}), kExitFound);
+  EXPECT_EQ(Run({"save", "Свет", "свет"}), kExitOk);
   EXPECT_EQ(out_.str(), "Свет\t2\n");
   // Merged into the existing topic by the mode.
-  EXPECT_EQ(Run({"save", "Свет", "тьма", "--mode", "|"}), kExitFound);
+  EXPECT_EQ(Run({"save", "Свет", "тьма", "--mode", "|"}), kExitOk);
   EXPECT_EQ(out_.str(), "Свет\t3\n");
-  EXPECT_EQ(Run({"save", "Мир", "мир", "--books", "Новый завет"}), kExitFound);
+  EXPECT_EQ(Run({"save", "Мир", "мир", "--books", "Новый завет"}), kExitOk);
 
-  EXPECT_EQ(Run({"list"}), kExitFound);
+  EXPECT_EQ(Run({"list"}), kExitOk);
   EXPECT_EQ(out_.str(), "Мир\t2\nСвет\t3\n");
   EXPECT_TRUE(std::filesystem::exists(dir_.File("DATA/DESCRIPT.ION")));
 
-  EXPECT_EQ(Run({"show", "Свет", "--refs"}), kExitFound);
+  EXPECT_EQ(Run({"show", "Свет", "--refs"}), kExitOk);
   EXPECT_EQ(out_.str(), "Быт 1:1\nБыт 1:2\nМф 1:1\n");
-  EXPECT_EQ(Run({"show", "Свет"}), kExitFound);
+  EXPECT_EQ(Run({"show", "Свет"}), kExitOk);
   EXPECT_EQ(out_.str(), "Быт 1:1 В начале был свет.\nБыт 1:2 И тьма была.\nМф 1:1 Мир вам и свет.\n")
       << "a stored topic has no highlighted words";
 
-  EXPECT_EQ(Run({"run", "Свет", "--books", "Новый завет", "--refs"}), kExitFound);
+  EXPECT_EQ(Run({"run", "Свет", "--books", "Новый завет", "--refs"}), kExitOk);
   EXPECT_EQ(out_.str(), "Мф 1:1\n");
-  EXPECT_EQ(Run({"run", "Мир", "--books", "Пятикнижие"}), kExitNothingFound);
+  EXPECT_EQ(Run({"run", "Мир", "--books", "Пятикнижие"}), kExitFailure);
   EXPECT_EQ(err_.str(), "Найденные стихи лежат вне заданных книг\n");
 
   EXPECT_EQ(Run({"rename", "Свет", "Мир"}), kExitBadInput) << "the name is taken";
-  EXPECT_EQ(Run({"rename", "Свет", "Свет и тьма"}), kExitFound);
-  EXPECT_EQ(Run({"list"}), kExitFound);
+  EXPECT_EQ(Run({"rename", "Свет", "Свет и тьма"}), kExitOk);
+  EXPECT_EQ(Run({"list"}), kExitOk);
   EXPECT_EQ(out_.str(), "Мир\t2\nСвет и тьма\t3\n");
 
-  EXPECT_EQ(Run({"delete", "Мир"}), kExitFound);
-  EXPECT_EQ(Run({"list"}), kExitFound);
+  EXPECT_EQ(Run({"delete", "Мир"}), kExitOk);
+  EXPECT_EQ(Run({"list"}), kExitOk);
   EXPECT_EQ(out_.str(), "Свет и тьма\t3\n");
 }
 
 TEST_F(TopicsCommandTest, BadInputChangesNothing) {
-  ASSERT_EQ(Run({"save", "Свет", "свет"}), kExitFound);
+  ASSERT_EQ(Run({"save", "Свет", "свет"}), kExitOk);
   EXPECT_EQ(Run({"show", "Нет"}), kExitBadInput);
   EXPECT_EQ(Run({"delete", "Нет"}), kExitBadInput);
   EXPECT_EQ(Run({"frob"}), kExitBadInput);
@@ -104,11 +101,11 @@ TEST_F(TopicsCommandTest, BadInputChangesNothing) {
     EXPECT_EQ(err_.str().rfind("В запросе допустимы только русские буквы", 0), 0u) << err_.str();
     EXPECT_NE(err_.str().find("\n       ^"), std::string::npos) << err_.str();
   }
-  EXPECT_EQ(Run({"save", "Свет", "мир", "--mode", "/"}), kExitFound);
-  EXPECT_EQ(Run({"save", "Свет", "тьма", "--mode", "&"}), kExitNothingFound);
-  EXPECT_EQ(Run({"list"}), kExitFound);
+  EXPECT_EQ(Run({"save", "Свет", "мир", "--mode", "/"}), kExitOk);
+  EXPECT_EQ(Run({"save", "Свет", "тьма", "--mode", "&"}), kExitFailure);
+  EXPECT_EQ(Run({"list"}), kExitOk);
   EXPECT_EQ(out_.str(), "Свет\t1\n");
-  EXPECT_EQ(Run({"--help"}), kExitFound);
+  EXPECT_EQ(Run({"--help"}), kExitOk);
   EXPECT_NE(out_.str().find("topics save NAME"), std::string::npos);
 }
 

@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "cli/search_command.h"
 #include "engine/search/word_index.h"
+#include "engine/text/typed_text.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace zelmar::cli {
@@ -34,17 +34,16 @@ int RunWords(const std::vector<std::string>& args, CommandContext& context) {
       count = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : -1;
       if (i + 1 >= args.size() || end == args[i + 1].c_str() || *end != '\0' || count < 0) {
         context.err << "zelmar-cli words: --count needs a number of lines\n";
-        return kExitNotFound;
+        return kExitBadInput;
       }
       ++i;
     } else if (!prefix.empty()) {
       context.err << "zelmar-cli words: give one PREFIX\n" << kWordsUsage;
-      return kExitNotFound;
+      return kExitBadInput;
     } else {
-      std::string error;
-      if (!ArgumentTo1251(args[i], &prefix, &error)) {
-        context.err << "zelmar-cli words: " << error << "\n";
-        return kExitNotFound;
+      if (const Status status = TypedTextTo1251(args[i], &prefix); !status.ok()) {
+        context.err << "zelmar-cli words: " << status.message() << "\n";
+        return ExitCodeOf(status);
       }
     }
   }

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "engine/search/ending_tree_format.h"
-#include "engine/search/lexer.h"
 #include "engine/search/morphology.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/stem_dictionary_format.h"
@@ -123,8 +122,6 @@ const char* OpenDatabase(const char* directory) {
       case VerseOffsetsFit::kChaptersDisagree: return FailureText("text.d0", 0);
     }
   }
-  // From now on the lexers read '#' as the mark of a verse start.
-  SetDefaultVerseMarker(kVerseMarker);
   return nullptr;
 }
 
@@ -132,7 +129,6 @@ void CloseDatabase() {
   for (auto row = std::rbegin(kRows); row != std::rend(kRows); ++row) {
     if (row->close != nullptr) row->close();
   }
-  SetDefaultVerseMarker(0);
   isOpen = false;
 }
 

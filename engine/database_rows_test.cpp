@@ -57,9 +57,7 @@ class DatabaseRowsTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseRowsTest, TheCompleteSetOpensAndCloses) {
-  SetDefaultVerseMarker(0);
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  EXPECT_EQ(DefaultVerseMarker(), '#');
   EXPECT_EQ(WordEntryCount(), 5);
   EXPECT_EQ(DictionaryLineCount(), 2);
   EXPECT_EQ(UnanalysedStemCount(), 1);
@@ -72,7 +70,6 @@ TEST_F(DatabaseRowsTest, TheCompleteSetOpensAndCloses) {
   EXPECT_EQ(UnanalysedStemCount(), 0);
   EXPECT_EQ(LookUpWord(word.c_str(), 5, 0, 0, &found), 0);
   EXPECT_EQ(OccurrenceListFile(), nullptr);
-  EXPECT_EQ(DefaultVerseMarker(), 0);
 }
 
 TEST_F(DatabaseRowsTest, AMissingFileOfEachRowIsReportedByName) {

@@ -39,7 +39,6 @@ TEST_F(DatabaseTest, OpensTheTextFiles) {
   EXPECT_NE(textFile, nullptr);
   EXPECT_NE(verseOffsetFile, nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
-  EXPECT_EQ(DefaultVerseMarker(), '#');
   CloseDatabase();
   EXPECT_EQ(textFile, nullptr);
   EXPECT_EQ(verseOffsetFile, nullptr);

@@ -144,10 +144,10 @@ void LookUpAndRead() {
 
 void RunSearches() {
   for (const char* q : {"свет /3 тьма", "(царь | князь) ~ израиль", "СВЕТ"}) {
-    std::unique_ptr<tRequest> request = MakeSearchRequest(testing::Win(q));
+    DatabaseQueryIndex index;
     BitVector found(totalVerses);
     Hits hits(1, 4096);
-    (void)SearchWith(*request, found, hits, kModeReplace);
+    (void)SearchWith(index, q, found, hits, kModeReplace);
     ZELMAR_FUZZ_CHECK(found.Count() == found.Recount());
     // The text of the first found verses, as the program shows them.
     std::vector<Highlight> highlights;

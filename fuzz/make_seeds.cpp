@@ -102,6 +102,12 @@ void QuerySeeds() {
     Seed("query_db", "query-" + std::to_string(k), std::string(1, static_cast<char>(k % 4)) + zelmar::testing::Win(query));
     ++k;
   }
+  const char* const references[] = {
+      "Ин 3:16", "От Иоанна 3:16-18", "Быт 1", "Сир 0", "2 Пар 36:23а", "2пар 36:23А-23п", "1Ин. 4.8",
+      "Прем Соломона 2", "Иисус, сын Сирахов 0:2", "Откр", "Ин 30", "Мф, Мк, Лк, Ин", "Новый завет", "ёсфирь 1",
+  };
+  k = 0;
+  for (const char* reference : references) Seed("reference", "reference-" + std::to_string(k++), reference);
 }
 
 void UsfmSeeds() {

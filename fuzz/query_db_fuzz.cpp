@@ -1,5 +1,5 @@
-// The query language bound to the engine: any query text (code page 1251, as the
-// program's query box gives it) parsed, looked up with the morphology and
+// The query language bound to the engine: any query text (UTF-8 or not, as the
+// program's query box and the command line give it) parsed, looked up with the morphology and
 // evaluated over the database built from the real text, then merged into a found
 // list as a search does.
 #include <memory>
@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const char modes[] = {zelmar::kModeReplace, zelmar::kModeRefine, zelmar::kModeInclude, zelmar::kModeExclude};
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::unique_ptr<zelmar::tRequest> request = zelmar::MakeSearchRequest(text);
-  const zelmar::SearchError result = zelmar::SearchWith(*request, found, hits, modes[data[0] % 4]);
-  ZELMAR_FUZZ_CHECK(result.ok() || !result.message->empty());
+  zelmar::DatabaseQueryIndex index;
+  const zelmar::Status result = zelmar::SearchWith(index, text, found, hits, modes[data[0] % 4]);
+  ZELMAR_FUZZ_CHECK(result.ok() || !result.message().empty());
   ZELMAR_FUZZ_CHECK(found.Count() == found.Recount());
   if (found.Count() > 10000) found.Clear();  // keep later searches cheap
   return 0;

@@ -1,6 +1,7 @@
-// The query language: Parse over any text (code page 866), then Evaluate with
-// the engine's list merges over occurrence lists made up for each word, so that
-// every operator, distance and nesting the parser accepts is also evaluated.
+// The query language: ParseQuery over any text (code page 866), its words resolved
+// against made-up entries, then EvaluateQuery with the engine's list merges over
+// occurrence lists made up for each entry, so that every operator, distance and
+// nesting the parser accepts is also evaluated.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,10 +15,8 @@ namespace {
 
 // Words whose hash is divisible by 5 are not in the text; the others have one to
 // four entries, each with a list of positions spread over a few verses.
-class MadeUpRequest : public zelmar::tRequest {
+class MadeUpIndex : public zelmar::QueryIndex {
  public:
-  using tRequest::tRequest;
-
   int LookUpWord(std::string_view word, int capitals, std::vector<zelmar::WordEntry>& entries) override {
     std::uint32_t h = 2166136261u;
     for (unsigned char c : word) h = (h ^ c) * 16777619u;
@@ -36,34 +35,25 @@ class MadeUpRequest : public zelmar::tRequest {
     }
     return {std::move(list), 0};
   }
-  zelmar::ListResult UnionLists(std::int32_t lo, std::int32_t hi, std::unique_ptr<zelmar::Hits> l,
-                                std::unique_ptr<zelmar::Hits> r) override {
-    return zelmar::UnionLists(lo, hi, std::move(l), std::move(r));
-  }
-  zelmar::ListResult NearLists(std::int32_t lo, std::int32_t hi, std::unique_ptr<zelmar::Hits> l,
-                               std::unique_ptr<zelmar::Hits> r) override {
-    return zelmar::NearLists(lo, hi, std::move(l), std::move(r));
-  }
-  zelmar::ListResult NotNearLists(std::int32_t lo, std::int32_t hi, std::unique_ptr<zelmar::Hits> l,
-                                  std::unique_ptr<zelmar::Hits> r) override {
-    return zelmar::NotNearLists(lo, hi, std::move(l), std::move(r));
-  }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  MadeUpRequest request(std::string(reinterpret_cast<const char*>(data), size));
-  zelmar::Parse(request);
-  ZELMAR_FUZZ_CHECK(request.errorCode >= 0 && request.errorCode <= zelmar::kQueryBadCharacter);
-  ZELMAR_FUZZ_CHECK(zelmar::ErrorMessage(request) != nullptr);
-  std::unique_ptr<zelmar::Hits> result = zelmar::Evaluate(request);
-  if (request.errorCode != 0) return 0;
-  ZELMAR_FUZZ_CHECK(result != nullptr);
+  MadeUpIndex index;
+  zelmar::QuerySyntax syntax = zelmar::ParseQuery(std::string(reinterpret_cast<const char*>(data), size));
+  ZELMAR_FUZZ_CHECK(syntax.fault.code >= 0 && syntax.fault.code <= zelmar::kQueryBadCharacter);
+  ZELMAR_FUZZ_CHECK(syntax.fault.code != zelmar::kQueryUnknownWord);
+  ZELMAR_FUZZ_CHECK(syntax.wordsBeforeFault <= syntax.words.size());
+  const zelmar::ResolvedQuery query = zelmar::ResolveQuery(std::move(syntax), index);
+  ZELMAR_FUZZ_CHECK(zelmar::ErrorMessageOf(query.fault.code)[0] != '\0');
+  zelmar::QueryResult result = zelmar::EvaluateQuery(query, index);
+  if (!result.fault.ok()) return 0;
+  ZELMAR_FUZZ_CHECK(result.list != nullptr);
   // The result is strictly ascending.
   bool first = true;
   std::uint32_t previous = 0;
-  for (zelmar::HitsCursor cursor(*result); cursor.Valid(); cursor.Next()) {
+  for (zelmar::HitsCursor cursor(*result.list); cursor.Valid(); cursor.Next()) {
     ZELMAR_FUZZ_CHECK(first || cursor.Position() > previous);
     previous = cursor.Position();
     first = false;

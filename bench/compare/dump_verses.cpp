@@ -18,9 +18,8 @@
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--books") {
     zelmar::BookSet books{};
-    std::string error;
-    if (!zelmar::cli::ParseBookList(argv[2], &books, &error)) {
-      std::fprintf(stderr, "zelmar-compare-dump: %s\n", error.c_str());
+    if (const zelmar::Status status = zelmar::cli::ParseBookList(argv[2], &books); !status.ok()) {
+      std::fprintf(stderr, "zelmar-compare-dump: %s\n", status.message().c_str());
       return 1;
     }
     for (int b = 0; b < zelmar::kBookCount; ++b) {

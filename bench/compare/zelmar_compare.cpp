@@ -14,6 +14,7 @@
 #include "engine/search/bit_vector.h"
 #include "engine/search/book_groups.h"
 #include "engine/search/hits.h"
+#include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/text/bible.h"
 #include "engine/database.h"
@@ -26,20 +27,18 @@ long Run(const std::string& line) {
   const std::size_t tab = line.find('\t');
   const std::string books = tab == std::string::npos ? "-" : line.substr(0, tab);
   const std::string utf8 = tab == std::string::npos ? line : line.substr(tab + 1);
-  std::string query1251;
   std::string error;
   if (books != limitedTo) {
     zelmar::BookSet set = zelmar::AllBooks();
-    if (books != "-" && !zelmar::cli::ParseBookList(books, &set, &error)) return -1;
+    if (books != "-" && !zelmar::cli::ParseBookList(books, &set).ok()) return -1;
     zelmar::BuildBookLimit(set);
     limitedTo = books;
   }
-  if (!zelmar::cli::ArgumentTo1251(utf8, &query1251, &error)) return -1;
   zelmar::BitVector found(zelmar::totalVerses);
   zelmar::Hits hits(1, 4096);
-  std::unique_ptr<zelmar::tRequest> request = zelmar::cli::EngineRequest(query1251);
-  const zelmar::SearchError result = zelmar::SearchWith(*request, found, hits, zelmar::kModeReplace);
-  if (!result.ok()) return request->errorCode != 0 ? -1 : 0;
+  zelmar::DatabaseQueryIndex index;
+  const zelmar::Status result = zelmar::SearchWith(index, utf8, found, hits, zelmar::kModeReplace);
+  if (!result.ok()) return result.IsNotFound() ? 0 : -1;
   return found.Count();
 }
 

@@ -3,7 +3,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/text/book_names.h"
 #include "engine/text/charset.h"
+#include "engine/text/typed_text.h"
+#include "engine/text/utf8_codepages.h"
 
 namespace zelmar {
 namespace {
@@ -39,31 +42,6 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view WithoutDots(const char* text) {
-  std::string_view v(text);
-  while (!v.empty() && v.back() == '.') v.remove_suffix(1);
-  return v;
-}
-
-// Lower case, without blanks and dots: how book names are compared.
-std::string BookKey(std::string_view text1251) {
-  std::string key;
-  for (unsigned char c : text1251) {
-    if (c == ' ' || c == '.' || c == '\t') continue;
-    key += static_cast<char>(Lower1251(c));
-  }
-  return key;
-}
-
-int FindBook(std::string_view name1251) {
-  const std::string key = BookKey(name1251);
-  if (key.empty()) return -1;
-  for (int b = 0; b < kBookCount; ++b) {
-    if (BookKey(bookShortNames[b]) == key || BookKey(bookFullNames[b]) == key) return b;
-  }
-  return -1;
-}
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -72,55 +50,44 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
+// The labels and other names are those the program shows for the rows (its status
+// bar, menu items and book dialog buttons), so that a book list may use any of them.
 const std::array<BookGroup, kBookGroupCount> BookGroupTable = {{
-    // Все книги
-    {"\xC2\xF1\xE5 \xEA\xED\xE8\xE3\xE8", "All books", "\xC2\xEA\xEB\xFE\xF7\xE8\xF2\xFC \xE2\xF1\xE5",
-     "\xC2\xF1\xE5 \xEA\xED\xE8\xE3\xE8", Books({{0, 76}})},
-    // Выбранные книги... / Книги не заданы
-    {"\xC2\xFB\xE1\xF0\xE0\xED\xED\xFB\xE5 \xEA\xED\xE8\xE3\xE8...", "Selected books...",
-     "\xC8\xF1\xEA\xEB\xFE\xF7\xE8\xF2\xFC \xE2\xF1\xE5", "\xCA\xED\xE8\xE3\xE8 \xED\xE5 \xE7\xE0\xE4\xE0\xED\xFB",
+    // Все книги / All books / Включить все
+    {"\xC2\xF1\xE5 \xEA\xED\xE8\xE3\xE8", {"All books", "\xC2\xEA\xEB\xFE\xF7\xE8\xF2\xFC \xE2\xF1\xE5"},
+     Books({{0, 76}})},
+    // Книги не заданы / Исключить все
+    {"\xCA\xED\xE8\xE3\xE8 \xED\xE5 \xE7\xE0\xE4\xE0\xED\xFB", {"\xC8\xF1\xEA\xEB\xFE\xF7\xE8\xF2\xFC \xE2\xF1\xE5"},
      Books({})},
-    // Ветхий завет
-    {"\xC2\xE5\xF2\xF5\xE8\xE9 \xE7\xE0\xE2\xE5\xF2", "Old testament", "\xC2\xE5\xF2\xF5\xE8\xE9 \xE7\xE0\xE2\xE5\xF2",
-     "\xC2\xE5\xF2\xF5\xE8\xE9 \xE7\xE0\xE2\xE5\xF2", Books({{0, 49}})},
-    // Новый завет
-    {"\xCD\xEE\xE2\xFB\xE9 \xE7\xE0\xE2\xE5\xF2", "New testament", "\xCD\xEE\xE2\xFB\xE9 \xE7\xE0\xE2\xE5\xF2",
-     "\xCD\xEE\xE2\xFB\xE9 \xE7\xE0\xE2\xE5\xF2", Books({{50, 76}})},
-    // Пятикнижие
-    {"\xCF\xFF\xF2\xE8\xEA\xED\xE8\xE6\xE8\xE5", "Pentateuch", "\xCF\xFF\xF2\xE8\xEA\xED\xE8\xE6\xE8\xE5",
-     "\xCF\xFF\xF2\xE8\xEA\xED\xE8\xE6\xE8\xE5", Books({{0, 4}})},
-    // Исторические книги ВЗ
-    {"\xC8\xF1\xF2\xEE\xF0\xE8\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", "AT Historical",
-     "\xC8\xF1\xF2\xEE\xF0\xE8\xF7\xE5\xF1\xEA\xE8\xE5",
-     "\xC8\xF1\xF2\xEE\xF0\xE8\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", Books({{5, 16}})},
-    // Учительные книги ВЗ
-    {"\xD3\xF7\xE8\xF2\xE5\xEB\xFC\xED\xFB\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", "AT Sermons",
-     "\xD3\xF7\xE8\xF2\xE5\xEB\xFC\xED\xFB\xE5", "\xD3\xF7\xE8\xF2\xE5\xEB\xFC\xED\xFB\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7",
-     Books({{17, 26}})},
-    // Пророческие книги ВЗ
-    {"\xCF\xF0\xEE\xF0\xEE\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", "AT Prophets",
-     "\xCF\xF0\xEE\xF0\xEE\xF7\xE5\xF1\xEA\xE8\xE5",
-     "\xCF\xF0\xEE\xF0\xEE\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", Books({{27, 45}})},
-    // Прочие книги ВЗ
-    {"\xCF\xF0\xEE\xF7\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", "AT Others", "\xCF\xF0\xEE\xF7\xE8\xE5",
-     "\xCF\xF0\xEE\xF7\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", Books({{46, 49}})},
-    // Евангелия
-    {"\xC5\xE2\xE0\xED\xE3\xE5\xEB\xE8\xFF", "Gospels", "\xC5\xE2\xE0\xED\xE3\xE5\xEB\xE8\xFF",
-     "\xC5\xE2\xE0\xED\xE3\xE5\xEB\xE8\xFF", Books({{50, 53}})},
-    // Послания
-    {"\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF", "Epistoles", "\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF",
-     "\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF", Books({{55, 75}})},
-    // Соборные послания
-    {"\xD1\xEE\xE1\xEE\xF0\xED\xFB\xE5 \xEF\xEE\xF1\xEB\xE0\xED\xE8\xFF", "Catholic epistoles",
-     "\xD1\xEE\xE1\xEE\xF0\xED\xFB\xE5 \xEF\xEE\xF1\xEB", "\xD1\xEE\xE1\xEE\xF0\xED\xFB\xE5 \xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF",
-     Books({{55, 61}})},
-    // Послания Павла
-    {"\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF \xCF\xE0\xE2\xEB\xE0", "Paul epistoles",
-     "\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF \xCF\xE0\xE2\xEB\xE0", "\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF \xCF\xE0\xE2\xEB\xE0",
-     Books({{62, 75}})},
+    // Ветхий завет / Old testament
+    {"\xC2\xE5\xF2\xF5\xE8\xE9 \xE7\xE0\xE2\xE5\xF2", {"Old testament"}, Books({{0, 49}})},
+    // Новый завет / New testament
+    {"\xCD\xEE\xE2\xFB\xE9 \xE7\xE0\xE2\xE5\xF2", {"New testament"}, Books({{50, 76}})},
+    // Пятикнижие / Pentateuch
+    {"\xCF\xFF\xF2\xE8\xEA\xED\xE8\xE6\xE8\xE5", {"Pentateuch"}, Books({{0, 4}})},
+    // Исторические книги ВЗ / AT Historical / Исторические
+    {"\xC8\xF1\xF2\xEE\xF0\xE8\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7",
+     {"AT Historical", "\xC8\xF1\xF2\xEE\xF0\xE8\xF7\xE5\xF1\xEA\xE8\xE5"}, Books({{5, 16}})},
+    // Учительные книги ВЗ / AT Sermons / Учительные
+    {"\xD3\xF7\xE8\xF2\xE5\xEB\xFC\xED\xFB\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7",
+     {"AT Sermons", "\xD3\xF7\xE8\xF2\xE5\xEB\xFC\xED\xFB\xE5"}, Books({{17, 26}})},
+    // Пророческие книги ВЗ / AT Prophets / Пророческие
+    {"\xCF\xF0\xEE\xF0\xEE\xF7\xE5\xF1\xEA\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7",
+     {"AT Prophets", "\xCF\xF0\xEE\xF0\xEE\xF7\xE5\xF1\xEA\xE8\xE5"}, Books({{27, 45}})},
+    // Прочие книги ВЗ / AT Others / Прочие
+    {"\xCF\xF0\xEE\xF7\xE8\xE5 \xEA\xED\xE8\xE3\xE8 \xC2\xC7", {"AT Others", "\xCF\xF0\xEE\xF7\xE8\xE5"},
+     Books({{46, 49}})},
+    // Евангелия / Gospels
+    {"\xC5\xE2\xE0\xED\xE3\xE5\xEB\xE8\xFF", {"Gospels"}, Books({{50, 53}})},
+    // Послания / Epistoles
+    {"\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF", {"Epistoles"}, Books({{55, 75}})},
+    // Соборные Послания / Catholic epistoles / Соборные посл
+    {"\xD1\xEE\xE1\xEE\xF0\xED\xFB\xE5 \xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF",
+     {"Catholic epistoles", "\xD1\xEE\xE1\xEE\xF0\xED\xFB\xE5 \xEF\xEE\xF1\xEB"}, Books({{55, 61}})},
+    // Послания Павла / Paul epistoles
+    {"\xCF\xEE\xF1\xEB\xE0\xED\xE8\xFF \xCF\xE0\xE2\xEB\xE0", {"Paul epistoles"}, Books({{62, 75}})},
     // Канонические
-    {nullptr, nullptr, "\xCA\xE0\xED\xEE\xED\xE8\xF7\xE5\xF1\xEA\xE8\xE5", "\xCA\xE0\xED\xEE\xED\xE8\xF7\xE5\xF1\xEA\xE8\xE5",
-     Canonical()},
+    {"\xCA\xE0\xED\xEE\xED\xE8\xF7\xE5\xF1\xEA\xE8\xE5", {}, Canonical()},
 }};
 
 const std::array<const char*, kBookGroupCount + 1> BookSetLabels = [] {
@@ -142,11 +109,9 @@ int BookGroupIndex(const BookSet& set) {
 int FindBookGroup(std::string_view name) {
   for (int k = 0; k < kBookGroupCount; ++k) {
     const BookGroup& g = BookGroupTable[static_cast<size_t>(k)];
-    // Row 1's menu item opens the book dialog; it names no group.
-    const bool dialogItem = k == 1;
-    for (const char* text : {dialogItem ? nullptr : g.menuRussian, dialogItem ? nullptr : g.menuEnglish,
-                             g.button, g.label}) {
-      if (text != nullptr && SameText(WithoutDots(text), name)) return k;
+    if (SameText(g.label, name)) return k;
+    for (const char* other : g.otherNames) {
+      if (other != nullptr && SameText(other, name)) return k;
     }
   }
   return -1;
@@ -167,7 +132,7 @@ bool ParseBookList1251(std::string_view booksText, BookSet* books, std::string* 
     const std::string_view item = Trim(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (item.empty()) continue;
-    const int book = FindBook(item);
+    const int book = FindBookName1251(item);
     if (book < 0) {
       *unknown = std::string(item);
       return false;
@@ -178,6 +143,15 @@ bool ParseBookList1251(std::string_view booksText, BookSet* books, std::string* 
   if (count == 0) return false;
   *books = chosen;
   return true;
+}
+
+Status ParseBookList(std::string_view utf8, BookSet* books, std::string_view listName) {
+  std::string text;
+  if (Status status = TypedTextTo1251(utf8, &text); !status.ok()) return status;
+  std::string unknown;
+  if (ParseBookList1251(text, books, &unknown)) return Status::OK();
+  if (unknown.empty()) return Status::InvalidArgument(std::string(listName) + " names no book");
+  return Status::InvalidArgument("unknown book or book group: " + Cp1251ToUtf8(unknown));
 }
 
 }  // namespace zelmar

@@ -6,10 +6,8 @@ bool IsVerseLetterDos(uint8_t c) {
   return (c >= 0xA0 && c <= 0xAF && c != 0xA9) || (c >= 0xE0 && c <= 0xEE);
 }
 
-ChapterScanner::ChapterScanner(std::string_view text) {
-  lexer_.SetVerseMarker(kVerseMarker);
-  lexer_.Start(text);
-}
+// Chapter text marks its verses with '#'.
+ChapterScanner::ChapterScanner(std::string_view text) : lexer_(text, kVerseMarker) {}
 
 bool ChapterScanner::Next(ChapterToken* t) {
   const int state = lexer_.NextToken();

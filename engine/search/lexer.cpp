@@ -55,8 +55,6 @@ bool IsAbbreviation(std::string_view w) {
   return false;
 }
 
-int gDefaultVerseMarker = 0;
-
 }  // namespace
 
 const int8_t kLowerCaseShift[256] = {
@@ -71,12 +69,10 @@ const int8_t kLowerCaseShift[256] = {
 #undef ZELMAR_ROW
 };
 
-void SetDefaultVerseMarker(int marker) { gDefaultVerseMarker = marker; }
-int DefaultVerseMarker() { return gDefaultVerseMarker; }
 
-Lexer::Lexer() : verseMarker_(gDefaultVerseMarker) {}
+Lexer::Lexer() = default;
 
-Lexer::Lexer(std::string_view text) : verseMarker_(gDefaultVerseMarker) { Start(text); }
+Lexer::Lexer(std::string_view text, int verseMarker) : verseMarker_(verseMarker) { Start(text); }
 
 void Lexer::Start(std::string_view text) {
   const size_t nul = text.find('\0');

@@ -4,7 +4,8 @@
 // this one tokenizer over code page 866 bytes.
 //
 // Tokens, in the order in which the lexer tests the current character:
-//   verse marker   (the marker byte, '#' once a database is open)
+//   verse marker   (the marker byte the lexer is given: '#' for chapter text, none
+//                  for a query)
 //   Cyrillic word  (А-Я, а-я of code page 866; ё/Ё and Latin letters are not letters)
 //   white space    (space, \t, \n, \v, \f, \r; a whole run is one token)
 //   Latin run      (A-Z, a-z)
@@ -24,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text/yo_folding.h"
+
 namespace zelmar {
 
 // Lexer states; the values are those the token kinds have always had.
@@ -39,7 +42,8 @@ enum LexerToken : int {
 };
 
 inline constexpr int kMaxWordLength = 49;
-inline constexpr int kVerseMarker = '#';
+inline constexpr int kVerseMarker = '#';  // of chapter text
+inline constexpr int kNoVerseMarker = 0;
 
 // Per byte of code page 866: the value that makes a letter lower case. Positive
 // for capitals (+32 for А-П, +80 for Р-Я), negative for small letters (-32 for
@@ -52,19 +56,17 @@ inline uint8_t ToLowerCyrillic(uint8_t c) {
   return kLowerCaseShift[c] > 0 ? static_cast<uint8_t>(c + kLowerCaseShift[c]) : c;
 }
 
-// The verse marker that new lexers start with: 0 (none) until a database is opened,
-// then '#'. Opening the database sets it.
-void SetDefaultVerseMarker(int marker);
-int DefaultVerseMarker();
 
 // One lexer state over one text. The text is read up to its end or to the first
 // NUL byte, whichever comes first. Offsets are byte offsets into that text.
 class Lexer {
  public:
+  // No text, no verse marker.
   Lexer();
-  // The lexer keeps a view of text: the text must outlive its use.
-  explicit Lexer(std::string_view text);
-  explicit Lexer(std::string&&) = delete;
+  // The lexer keeps a view of text: the text must outlive its use. verseMarker: 0
+  // (kNoVerseMarker) for none, else the byte read as the verse marker.
+  Lexer(std::string_view text, int verseMarker);
+  Lexer(std::string&&, int) = delete;
 
   // Starts over on text (state kTokenStart, counters reset).
   void Start(std::string_view text);

@@ -30,8 +30,7 @@ std::string Describe(const Lexer& lx) {
 }
 
 std::vector<std::string> Tokens(const std::string& text, int marker = 0) {
-  Lexer lx(text);
-  lx.SetVerseMarker(marker);
+  Lexer lx(text, marker);
   std::vector<std::string> out;
   for (int guard = 0; guard < 1000; ++guard) {
     const int t = lx.NextToken();
@@ -85,10 +84,16 @@ TEST(LexerTest, VerseMarkerOnlyWhenSet) {
   EXPECT_EQ(Tokens(Cp866("#12 а"), '#'),
             (V{"mark@0+1", "num:12@1+2", "ws@3+1", "word:а@4+1", "end@5+0"}));
   EXPECT_EQ(Tokens(Cp866("#12"), 0), (V{"punct:#@0+1", "num:12@1+2", "end@3+0"}));
-  SetDefaultVerseMarker('#');
-  EXPECT_EQ(Lexer().verse_marker(), '#');
-  SetDefaultVerseMarker(0);
-  EXPECT_EQ(Lexer().verse_marker(), 0);
+  EXPECT_EQ(Lexer().verse_marker(), kNoVerseMarker);
+}
+
+TEST(LexerTest, YoIsReadAsYe) {
+  EXPECT_EQ(FoldYo(U'ё'), U'е');
+  EXPECT_EQ(FoldYo(U'Ё'), U'Е');
+  EXPECT_EQ(FoldYo(U'е'), U'е');
+  EXPECT_EQ(FoldYo(U'ж'), U'ж');
+  // Bytes around the pairs, malformed ones too, stay; only whole ё and Ё change.
+  EXPECT_EQ(FoldYoUtf8("Всё ЁЖ \xD1\xD1\x91\x91 \xD0"), "Все ЕЖ \xD1е\x91 \xD0");
 }
 
 TEST(LexerTest, WordValueCapitalsAndHyphen) {
@@ -108,7 +113,7 @@ TEST(LexerTest, WordValueCapitalsAndHyphen) {
   };
   for (const Case& c : cases) {
     const std::string text = Cp866(c.text);
-    Lexer lx(text);
+    Lexer lx(text, kNoVerseMarker);
     ASSERT_EQ(lx.NextToken(), kTokenWord) << c.text;
     EXPECT_EQ(Utf8From866(lx.word()), c.word) << c.text;
     EXPECT_EQ(lx.word_length(), static_cast<int>(Cp866(c.word).size())) << c.text;
@@ -144,12 +149,12 @@ TEST(LexerTest, WordsPastTheBufferAreFlagged) {
   const std::string a50(50, '\xA0');
   const std::string t49 = a49 + " x";
   const std::string t50 = a50 + " x";
-  Lexer ok(t49);
+  Lexer ok(t49, kNoVerseMarker);
   ASSERT_EQ(ok.NextToken(), kTokenWord);
   EXPECT_FALSE(ok.word_too_long());
   EXPECT_EQ(ok.word_length(), 49);
 
-  Lexer lx(t50);
+  Lexer lx(t50, kNoVerseMarker);
   ASSERT_EQ(lx.NextToken(), kTokenWord);
   EXPECT_TRUE(lx.word_too_long());
   EXPECT_EQ(lx.word_length(), 49);
@@ -161,7 +166,7 @@ TEST(LexerTest, WordsPastTheBufferAreFlagged) {
 
   // A Latin run keeps at most 49 characters and is not an error.
   const std::string z60(60, 'z');
-  Lexer latin(z60);
+  Lexer latin(z60, kNoVerseMarker);
   ASSERT_EQ(latin.NextToken(), kTokenLatin);
   EXPECT_EQ(latin.word_length(), 49);
   EXPECT_EQ(latin.token_length(), 60u);
@@ -169,7 +174,7 @@ TEST(LexerTest, WordsPastTheBufferAreFlagged) {
 
 TEST(LexerTest, NumbersKeepTheirWideValue) {
   const std::string text = "32767 32768 4294967297 99999999999999999999";
-  Lexer lx(text);
+  Lexer lx(text, kNoVerseMarker);
   ASSERT_EQ(lx.NextToken(), kTokenNumber);
   EXPECT_EQ(lx.number(), 32767);
   EXPECT_EQ(lx.number_wide(), 32767);
@@ -187,7 +192,7 @@ TEST(LexerTest, NumbersKeepTheirWideValue) {
 
 TEST(LexerTest, PositionIsTheColumnAfterTheToken) {
   const std::string text = "a )";
-  Lexer lx(text);
+  Lexer lx(text, kNoVerseMarker);
   lx.NextToken();  // latin a
   EXPECT_EQ(lx.position(), 1);
   lx.NextToken();  // ws
@@ -200,7 +205,7 @@ TEST(LexerTest, PositionIsTheColumnAfterTheToken) {
 
   // A line feed starts counting again: ')' is column 2 of the second line.
   const std::string second = Cp866("свет\n  )");
-  Lexer two(second);
+  Lexer two(second, kNoVerseMarker);
   two.NextToken();
   two.NextToken();
   EXPECT_EQ(two.lines(), 1);

@@ -204,7 +204,7 @@ void Reserve(Hits& out, uint64_t n) {
 // sound: the operands were sound lists (see PositionReader::Sound).
 ListResult Finish(Hits&& merged, bool sound) {
   ListResult r;
-  r.error = !sound ? kListErrorRead : merged.Failed() ? kListErrorNoMemory : 0;
+  r.error = !sound ? kQueryReadError : merged.Failed() ? kQueryNoMemory : 0;
   r.list = std::make_unique<Hits>(std::move(merged));
   return r;
 }
@@ -376,7 +376,7 @@ ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {
   if (entry.listOffset < 0 || entry.listLength <= 0 ||
       !r.list->ReadFrom(wordLists, entry.listOffset, entry.listLength)) {
     r.list->Clear();
-    r.error = kListErrorRead;
+    r.error = kQueryReadError;
   }
   return r;
 }
@@ -391,7 +391,7 @@ ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntr
   r.list = std::make_unique<Hits>(room, Hits::kListStep);
   if (!r.list->ReadRange(wordLists, fileLength, entry.listOffset, entry.listLength)) {
     r.list->Clear();
-    r.error = kListErrorRead;
+    r.error = kQueryReadError;
   }
   return r;
 }

@@ -17,15 +17,13 @@
 
 #include "engine/search/bit_vector.h"
 #include "engine/search/hits.h"
+#include "engine/search/query_error.h"
 #include "engine/search/word_entry.h"
 
 namespace zelmar {
 
-// Error codes of query evaluation that the lists raise.
-inline constexpr int kListErrorNoMemory = 6;  // a result list could not grow
-inline constexpr int kListErrorRead = 10;     // a word's list could not be read
-
-// A new list and its error code (0 when none). A list with an error may still be
+// A new list and its error code (query_error.h: 0 when none, kQueryNoMemory when a
+// result list could not grow, kQueryReadError when a word's list could not be read). A list with an error may still be
 // present; the caller frees it.
 struct ListResult {
   std::unique_ptr<Hits> list;
@@ -34,7 +32,7 @@ struct ListResult {
 
 // The merges proper, into an empty out; the operands are only read. Each returns
 // false when an operand read unchecked from word.d3 (Hits::Unchecked) is not a
-// sound list; the public operations below then report kListErrorRead.
+// sound list; the public operations below then report kQueryReadError.
 // Union: every position of either list once (lo, hi are ignored).
 bool MergeUnion(const Hits& left, const Hits& right, Hits& out);
 // Union of any number of lists, every position once, in one pass over them all.
@@ -53,7 +51,7 @@ bool MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>
 
 // The combining operations of query evaluation: each builds a new list (capacity
 // and step 8192), frees both operands (a null operand is an empty list) and
-// reports kListErrorNoMemory when the result could not grow.
+// reports kQueryNoMemory when the result could not grow.
 ListResult UnionLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right);
 ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right);
 ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
@@ -67,7 +65,7 @@ ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<H
                            std::vector<std::unique_ptr<Hits>> right);
 
 // Reads the list of an index entry from the open word.d3: listLength bytes at
-// listOffset. kListErrorRead when the entry's bounds are not sound or the seek or
+// listOffset. kQueryReadError when the entry's bounds are not sound or the seek or
 // the read falls short.
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry);
 // The same from a word.d3 whose length is known (the open index keeps it).

@@ -314,10 +314,10 @@ TEST(ReadWordList, ReadsTheEntrysBytesOrReportsError10) {
   const WordEntry bad[] = {{1, firstLength, 0, 3}, {1, -1, 0, 2}, {1, 0, 0, 0}, {1, 0, 0, -5}};
   for (const WordEntry& e : bad) {
     r = ReadWordList(f, e);
-    EXPECT_EQ(r.error, kListErrorRead) << e.listOffset << " " << e.listLength;
+    EXPECT_EQ(r.error, kQueryReadError) << e.listOffset << " " << e.listLength;
   }
   std::fclose(f);
-  EXPECT_EQ(ReadWordList(nullptr, WordEntry{1, 0, 0, 2}).error, kListErrorRead);
+  EXPECT_EQ(ReadWordList(nullptr, WordEntry{1, 0, 0, 2}).error, kQueryReadError);
 }
 
 TEST(ToVerseSet, SetsTheVerseOfEveryPosition) {
@@ -360,7 +360,7 @@ TEST(MergeTest, EveryMergeRefusesAnUncheckedOperandThatIsNotASoundList) {
     }
     const bool sound = IsSoundOccurrenceList(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     damaged += sound ? 0 : 1;
-    const int expected = sound ? 0 : kListErrorRead;
+    const int expected = sound ? 0 : kQueryReadError;
     const auto unchecked = [&] { return UncheckedList(bytes); };
     const auto one = [] { return List({At(0, 1)}); };
     const auto chain = [&](std::unique_ptr<Hits> a) {

@@ -26,33 +26,39 @@ bool HasPartner(uint32_t a, const std::vector<uint32_t>& others, int64_t lo, int
   return false;
 }
 
-// Every leaf key of the tree, and whether all its operators are unions.
-void CollectLeaves(const tNode& node, std::set<int32_t>* keys, bool* unionsOnly) {
-  if (node.op == 'i') {
-    keys->insert(node.entry.key);
+// Every entry key of the tree's words, and whether all its operators are unions.
+void CollectEntries(const ResolvedQuery& query, const QueryNode& node, std::set<int32_t>* keys, bool* unionsOnly) {
+  if (node.op == QueryNode::kWord) {
+    for (const WordEntry& e : query.EntriesOf(node)) keys->insert(e.key);
     return;
   }
-  if (node.op != '|') *unionsOnly = false;
-  if (node.left) CollectLeaves(*node.left, keys, unionsOnly);
-  if (node.right) CollectLeaves(*node.right, keys, unionsOnly);
+  if (node.op != QueryNode::kUnion) *unionsOnly = false;
+  if (node.left) CollectEntries(query, *node.left, keys, unionsOnly);
+  if (node.right) CollectEntries(query, *node.right, keys, unionsOnly);
 }
 
-}  // namespace
-
-std::vector<uint32_t> EvaluateInVerse(const tNode& node, const std::map<int32_t, std::vector<uint32_t>>& leafWords) {
-  if (node.op == 'i') {
-    const auto it = leafWords.find(node.entry.key);
-    return it == leafWords.end() ? std::vector<uint32_t>{} : it->second;
+std::vector<uint32_t> EvaluateNodeInVerse(const ResolvedQuery& query, const QueryNode& node,
+                                          const std::map<int32_t, std::vector<uint32_t>>& entryWords) {
+  if (node.op == QueryNode::kWord) {
+    std::vector<uint32_t> out;
+    for (const WordEntry& e : query.EntriesOf(node)) {
+      const auto it = entryWords.find(e.key);
+      if (it == entryWords.end()) continue;
+      std::vector<uint32_t> both;
+      std::set_union(out.begin(), out.end(), it->second.begin(), it->second.end(), std::back_inserter(both));
+      out = std::move(both);
+    }
+    return out;
   }
   if (!node.left || !node.right) return {};
-  const std::vector<uint32_t> a = EvaluateInVerse(*node.left, leafWords);
-  const std::vector<uint32_t> b = EvaluateInVerse(*node.right, leafWords);
+  const std::vector<uint32_t> a = EvaluateNodeInVerse(query, *node.left, entryWords);
+  const std::vector<uint32_t> b = EvaluateNodeInVerse(query, *node.right, entryWords);
   std::vector<uint32_t> out;
   switch (node.op) {
-    case '|':
+    case QueryNode::kUnion:
       std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
       break;
-    case '&': {
+    case QueryNode::kNear: {
       std::vector<uint32_t> left;
       std::vector<uint32_t> right;
       for (uint32_t x : a) {
@@ -64,7 +70,7 @@ std::vector<uint32_t> EvaluateInVerse(const tNode& node, const std::map<int32_t,
       std::set_union(left.begin(), left.end(), right.begin(), right.end(), std::back_inserter(out));
       break;
     }
-    case '~':
+    case QueryNode::kNotNear:
       for (uint32_t x : a) {
         if (!HasPartner(x, b, node.lo, node.hi)) out.push_back(x);
       }
@@ -72,6 +78,14 @@ std::vector<uint32_t> EvaluateInVerse(const tNode& node, const std::map<int32_t,
     default: break;
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<uint32_t> EvaluateInVerse(const ResolvedQuery& query,
+                                      const std::map<int32_t, std::vector<uint32_t>>& entryWords) {
+  if (!query.syntax.root) return {};
+  return EvaluateNodeInVerse(query, *query.syntax.root, entryWords);
 }
 
 bool SpliceLongVerses(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list) {
@@ -252,25 +266,31 @@ bool LongVerseIndex::WordsInVerse(int32_t key, uint32_t verse, std::vector<uint3
   return true;
 }
 
-bool LongVerseIndex::MayMatchIn(const tNode& node, uint32_t verse) {
+bool LongVerseIndex::MayMatchIn(const ResolvedQuery& query, const QueryNode& node, uint32_t verse) {
   switch (node.op) {
-    case 'i': {
-      Entry* e = nullptr;
-      if (!EntryOf(node.entry.key, &e)) return true;  // the failure shows when the verse is read
-      const auto it = std::lower_bound(e->positions.begin(), e->positions.end(), PositionOf(verse, 0));
-      return it != e->positions.end() && VerseOf(*it) == verse;
-    }
-    case '|': return (node.left && MayMatchIn(*node.left, verse)) || (node.right && MayMatchIn(*node.right, verse));
-    case '&': return node.left && node.right && MayMatchIn(*node.left, verse) && MayMatchIn(*node.right, verse);
-    case '~': return node.left && MayMatchIn(*node.left, verse);
+    case QueryNode::kWord:
+      for (const WordEntry& entry : query.EntriesOf(node)) {
+        Entry* e = nullptr;
+        if (!EntryOf(entry.key, &e)) return true;  // the failure shows when the verse is read
+        const auto it = std::lower_bound(e->positions.begin(), e->positions.end(), PositionOf(verse, 0));
+        if (it != e->positions.end() && VerseOf(*it) == verse) return true;
+      }
+      return false;
+    case QueryNode::kUnion:
+      return (node.left && MayMatchIn(query, *node.left, verse)) || (node.right && MayMatchIn(query, *node.right, verse));
+    case QueryNode::kNear:
+      return node.left && node.right && MayMatchIn(query, *node.left, verse) && MayMatchIn(query, *node.right, verse);
+    case QueryNode::kNotNear: return node.left && MayMatchIn(query, *node.left, verse);
     default: return true;
   }
 }
 
-bool LongVerseIndex::Correct(const tNode& root, Hits& list) {
+bool LongVerseIndex::Correct(const ResolvedQuery& query, Hits& list) {
+  if (!query.syntax.root) return true;
+  const QueryNode& root = *query.syntax.root;
   std::set<int32_t> keys;
   bool unionsOnly = true;
-  CollectLeaves(root, &keys, &unionsOnly);
+  CollectEntries(query, root, &keys, &unionsOnly);
   // The verses where some leaf has word 63 and the tree can match at all: the
   // merges and the verse's own words agree on every other verse (both keep only
   // words of verses that hold what each operator needs).
@@ -282,7 +302,7 @@ bool LongVerseIndex::Correct(const tNode& root, Hits& list) {
   }
   std::set<uint32_t> verses;
   for (uint32_t verse : candidates) {
-    if (!MayMatchIn(root, verse)) continue;
+    if (!MayMatchIn(query, root, verse)) continue;
     const std::vector<std::string>* words = nullptr;
     if (!WordsOf(verse, &words)) return false;
     if (words->size() > kLastWordNumber) verses.insert(verse);
@@ -312,7 +332,7 @@ bool LongVerseIndex::Correct(const tNode& root, Hits& list) {
     for (int32_t key : keys) {
       if (!WordsInVerse(key, verse, &leafWords[key])) return false;
     }
-    exact[static_cast<int32_t>(verse)] = EvaluateInVerse(root, leafWords);
+    exact[static_cast<int32_t>(verse)] = EvaluateNodeInVerse(query, root, leafWords);
   }
   // A union keeps every word of its leaves: its positions are right already when
   // each verse keeps a word from the 63rd on (as its leaves' position 63 says); only

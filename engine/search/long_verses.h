@@ -50,11 +50,13 @@ class LongVerseSource {
   virtual bool FormFindsKey(const std::string& form, int32_t key) = 0;
 };
 
-// The word numbers (ascending) that the tree matches in one verse, given the word
-// numbers of the verse that each leaf's entry holds. The merges' rules: a '|' is the
-// union; a '&' keeps the words of both sides that have a partner on the other side
-// within lo..hi (right minus left); a '~' keeps the left words without one.
-std::vector<uint32_t> EvaluateInVerse(const tNode& node, const std::map<int32_t, std::vector<uint32_t>>& leafWords);
+// The word numbers (ascending) that the query matches in one verse, given the word
+// numbers of the verse that each entry of its words holds (by entry key). The
+// merges' rules: a word is the union of its entries, a '|' the union of its sides;
+// a '&' keeps the words of both sides that have a partner on the other side within
+// lo..hi (right minus left); a '~' keeps the left words without one.
+std::vector<uint32_t> EvaluateInVerse(const ResolvedQuery& query,
+                                      const std::map<int32_t, std::vector<uint32_t>>& entryWords);
 
 // Replaces the positions of each verse of exact in list by its true word numbers
 // (ascending): those below 63 as they are, the rest as position 63 and as the list's
@@ -70,10 +72,10 @@ class LongVerseIndex {
   LongVerseIndex(const LongVerseIndex&) = delete;
   LongVerseIndex& operator=(const LongVerseIndex&) = delete;
 
-  // Corrects list, the evaluated result of the tree (whose leaves are entries of
-  // the database), in every long verse where a leaf has a position at word 63.
-  // False when something cannot be read (list is then unchanged).
-  bool Correct(const tNode& root, Hits& list);
+  // Corrects list, the evaluated result of the query (whose words' entries are
+  // those of the database), in every long verse where an entry has a position at
+  // word 63. False when something cannot be read (list is then unchanged).
+  bool Correct(const ResolvedQuery& query, Hits& list);
 
   // Positions held in decoded lists; the caller may drop an index that grew large.
   size_t CachedPositions() const { return cachedPositions_; }
@@ -97,9 +99,10 @@ class LongVerseIndex {
   // The true words of an entry in a verse: from its list below 63, and from the
   // verse's words from the 63rd on when the list has 63 there.
   bool WordsInVerse(int32_t key, uint32_t verse, std::vector<uint32_t>* words);
-  // False when the tree cannot match in the verse at all: a leaf without a word
-  // there, a conjunction with a side that cannot, an exclusion whose left cannot.
-  bool MayMatchIn(const tNode& node, uint32_t verse);
+  // False when the tree cannot match in the verse at all: a word none of whose
+  // entries has a word there, a conjunction with a side that cannot, an exclusion
+  // whose left cannot.
+  bool MayMatchIn(const ResolvedQuery& query, const QueryNode& node, uint32_t verse);
 
   LongVerseSource& source_;
   std::map<int32_t, Entry> entries_;

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "tests/support/cp866.h"
-#include "tests/support/fake_request.h"
+#include "tests/support/fake_index.h"
 
 namespace zelmar {
 namespace {
 
 using testing::Cp866;
-using testing::FakeRequest;
+using testing::FakeIndex;
 
 std::vector<uint32_t> Positions(const Hits* list) {
   std::vector<uint32_t> out;
@@ -87,13 +87,13 @@ TEST(EvaluateInVerseTest, AgreesWithTheMergesOnShortVerses) {
       }
     }
     for (const char* q : queries) {
-      FakeRequest r(q, {{"а", {1}}, {"б", {2}}, {"в", {3}}}, lists);
-      Parse(r);
-      ASSERT_EQ(r.errorCode, 0) << q;
+      FakeIndex index({{"а", {1}}, {"б", {2}}, {"в", {3, 1}}}, lists);
+      const ResolvedQuery r = ResolveQuery(ParseQuery(Cp866(q)), index);
+      ASSERT_TRUE(r.fault.ok()) << q;
       std::vector<uint32_t> expected;
-      for (uint32_t w : EvaluateInVerse(*r.root, words)) expected.push_back(verse * 64 + w);
-      const std::unique_ptr<Hits> merged = Evaluate(r);
-      EXPECT_EQ(Positions(merged.get()), expected) << q << " round " << round;
+      for (uint32_t w : EvaluateInVerse(r, words)) expected.push_back(verse * 64 + w);
+      const QueryResult merged = EvaluateQuery(r, index);
+      EXPECT_EQ(Positions(merged.list.get()), expected) << q << " round " << round;
     }
   }
 }
@@ -149,12 +149,12 @@ class FixtureVerses : public LongVerseSource {
 };
 
 // Lower-case words find their entry, words in capitals their exact form.
-class FixtureRequest : public FakeRequest {
+class FixtureIndex : public FakeIndex {
  public:
-  FixtureRequest(const std::string& query, std::map<int32_t, std::vector<uint32_t>> lists)
-      : FakeRequest(query, {{"а", {10}}, {"б", {20}}, {"ф", {1000004}}, {"х", {1000000}}}, std::move(lists)) {}
+  explicit FixtureIndex(std::map<int32_t, std::vector<uint32_t>> lists)
+      : FakeIndex({{"а", {10}}, {"б", {20}}, {"ф", {1000004}}, {"х", {1000000}}}, std::move(lists)) {}
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override {
-    if (capitals == 0) return FakeRequest::LookUpWord(word, capitals, entries);
+    if (capitals == 0) return FakeIndex::LookUpWord(word, capitals, entries);
     const int32_t key = word == Cp866("а")   ? 1000001
                         : word == Cp866("в") ? 1000003
                         : word == Cp866("х") ? 1000000
@@ -177,13 +177,13 @@ std::map<int32_t, std::vector<uint32_t>> FixtureLists() {
 // correction's result.
 std::unique_ptr<Hits> Corrected(const std::string& query, FixtureVerses& source, bool* ok) {
   source.lists = FixtureLists();
-  FixtureRequest r(query, source.lists);
-  Parse(r);
-  EXPECT_EQ(r.errorCode, 0) << query;
-  std::unique_ptr<Hits> list = Evaluate(r);
+  FixtureIndex fixture(source.lists);
+  const ResolvedQuery r = ResolveQuery(ParseQuery(Cp866(query)), fixture);
+  EXPECT_TRUE(r.fault.ok()) << query;
+  std::unique_ptr<Hits> list = EvaluateQuery(r, fixture).list;
   if (!list) list = std::make_unique<Hits>();
   LongVerseIndex index(source);
-  *ok = index.Correct(*r.root, *list);
+  *ok = index.Correct(r, *list);
   return list;
 }
 
@@ -234,12 +234,12 @@ TEST(LongVerseIndexTest, ShortVersesAreLeftAloneAndReadFailuresReported) {
   // Position 63 of a verse of at most 63 words names one word: nothing changes.
   FixtureVerses source;
   source.lists = {{5, {1 * 64 + 63}}};
-  FakeRequest r("а", {{"а", {5}}}, source.lists);
-  Parse(r);
-  list = Evaluate(r);
+  FakeIndex fake({{"а", {5}}}, source.lists);
+  const ResolvedQuery r = ResolveQuery(ParseQuery(Cp866("а")), fake);
+  list = EvaluateQuery(r, fake).list;
   ASSERT_TRUE(list);
   LongVerseIndex index(source);
-  EXPECT_TRUE(index.Correct(*r.root, *list));
+  EXPECT_TRUE(index.Correct(r, *list));
   EXPECT_EQ(Positions(list.get()), (std::vector<uint32_t>{1 * 64 + 63}));
   EXPECT_TRUE(list->LongVerseWords().empty());
 

@@ -3,24 +3,21 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "engine/search/chapter_scanner.h"
 #include "engine/search/list_merge.h"
 #include "engine/search/long_verses.h"
 #include "engine/search/morphology.h"
 #include "engine/search/occurrence_file.h"
-#include "engine/search/search.h"
-#include "engine/search/topic.h"
 #include "engine/search/word_index.h"
 #include "engine/text/bible.h"
-#include "engine/text/charset.h"
 #include "engine/text/verse_text.h"
 
 namespace zelmar {
 namespace {
-
-// The code page 866 byte that no character of a query may be: the parser refuses it.
-constexpr char kRefusedDos = '\xFF';
 
 // The open database as the long-verse correction reads it.
 class DatabaseLongVerses : public LongVerseSource {
@@ -125,59 +122,7 @@ LongVerseIndex* OpenDatabaseLongVerses() {
 
 void DropDatabaseLongVerses() { LongVersesSlot().index.reset(); }
 
-std::string QueryTextToDos(const std::string& text1251) {
-  std::string dos;
-  dos.reserve(text1251.size());
-  for (const char ch : text1251) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == 0xA8 || c == 0xB8) c = c == 0xA8 ? 0xC5 : 0xE5;  // Ё, ё are read as Е, е
-    if (c == '"' || c == 0x82 || c == 0x84 || (c >= 0x91 && c <= 0x94) || c == 0xAB || c == 0xBB ||
-        c == 0x96 || c == 0x97 || c == 0xA0) {
-      c = ' ';  // quotes, dashes and the no-break space separate words
-    }
-    if (c < 0x80) {
-      dos.push_back(static_cast<char>(c));
-    } else if (c >= 0xC0) {
-      dos.push_back(static_cast<char>(windowsToDos[c - 128]));  // А..я
-    } else {
-      dos.push_back(kRefusedDos);
-    }
-  }
-  return dos;
-}
-
-mRequest::mRequest(const std::string& text1251) : tRequest(QueryTextToDos(text1251)) {}
-
-ListResult mRequest::UnionLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
-                                std::unique_ptr<Hits> right) {
-  return zelmar::UnionLists(lo, hi, std::move(left), std::move(right));
-}
-
-ListResult mRequest::NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
-                               std::unique_ptr<Hits> right) {
-  return zelmar::NearLists(lo, hi, std::move(left), std::move(right));
-}
-
-ListResult mRequest::NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
-                                  std::unique_ptr<Hits> right) {
-  return zelmar::NotNearLists(lo, hi, std::move(left), std::move(right));
-}
-
-ListResult mRequest::UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) {
-  return zelmar::UnionOfManyLists(std::move(lists));
-}
-
-ListResult mRequest::NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
-                                  std::vector<std::unique_ptr<Hits>> right) {
-  return zelmar::NearOfUnions(lo, hi, std::move(left), std::move(right));
-}
-
-ListResult mRequest::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
-                                     std::vector<std::unique_ptr<Hits>> right) {
-  return zelmar::NotNearOfUnions(lo, hi, std::move(left), std::move(right));
-}
-
-ListResult mRequest::ReadWordList(const WordEntry& entry) {
+ListResult DatabaseQueryIndex::ReadWordList(const WordEntry& entry) {
   std::FILE* file = OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};
   ListResult r = zelmar::ReadWordList(file, OccurrenceListFileLength(), entry);
@@ -188,22 +133,21 @@ ListResult mRequest::ReadWordList(const WordEntry& entry) {
   return r;
 }
 
-int mRequest::FinishList(Hits& list) {
-  if (!root) return 0;
+int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
   if (list.Unchecked()) {
     if (!IsSoundOccurrenceList(list.Data(), list.Length())) return kQueryReadError;
     list.SetUnchecked(false);
   }
   LongVerseIndex* index = OpenDatabaseLongVerses();
   if (index == nullptr) return kQueryReadError;
-  if (!index->Correct(*root, list)) {
+  if (!index->Correct(query, list)) {
     DropDatabaseLongVerses();  // what it learnt before the failure may be partial
     return kQueryReadError;
   }
   return 0;
 }
 
-int mRequest::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {
+int DatabaseQueryIndex::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {
   const std::string w(word);
   const size_t hyphen = w.find('-');
   std::vector<WordEntry> found;
@@ -211,19 +155,6 @@ int mRequest::LookUpWord(std::string_view word, int capitals, std::vector<WordEn
                                    hyphen == std::string::npos ? 0 : static_cast<int>(hyphen), &found);
   entries.insert(entries.end(), found.begin(), found.end());
   return n;
-}
-
-std::unique_ptr<tRequest> MakeSearchRequest(const std::string& text1251) {
-  return std::make_unique<mRequest>(text1251);
-}
-
-SearchError Search(Topic& found, char mode, const std::string& text1251) {
-  mRequest request(text1251);
-  return SearchWith(request, found.Verses(), found.Occurrences(), mode);
-}
-
-std::optional<std::string> TakeTopic(Topic& found, Topic& topic, char mode) {
-  return TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode);
 }
 
 }  // namespace zelmar

@@ -8,25 +8,31 @@
 #include <vector>
 
 #include "tests/support/cp866.h"
-#include "tests/support/fake_request.h"
+#include "tests/support/fake_index.h"
 
 namespace zelmar {
 namespace {
 
 using testing::Cp866;
-using testing::FakeRequest;
+using testing::FakeIndex;
 
-// The tree as text: leaves are their entry keys, operators show their range when
-// it is not the default.
-std::string Shape(const tNode* n) {
+// The resolved tree as text: words are their entry keys (a word of several entries
+// the union chain it is evaluated as), operators show their range when it is not
+// the default.
+std::string Shape(const ResolvedQuery& q, const QueryNode* n) {
   if (n == nullptr) return "null";
-  if (n->op == 'i') return std::to_string(n->entry.key);
+  if (n->op == QueryNode::kWord) {
+    const std::vector<WordEntry>& entries = q.EntriesOf(*n);
+    std::string chain = std::to_string(entries.back().key);
+    for (size_t i = entries.size() - 1; i-- > 0;) chain = "(" + std::to_string(entries[i].key) + " | " + chain + ")";
+    return chain;
+  }
   std::string range;
   if (n->lo != kDefaultLo || n->hi != kDefaultHi) {
     range = "/" + std::to_string(n->lo) + ".." + std::to_string(n->hi);
   }
-  return "(" + Shape(n->left.get()) + " " + static_cast<char>(n->op) + range + " " +
-         Shape(n->right.get()) + ")";
+  return "(" + Shape(q, n->left.get()) + " " + static_cast<char>(n->op) + range + " " + Shape(q, n->right.get()) +
+         ")";
 }
 
 const std::map<std::string, std::vector<int32_t>> kWords = {
@@ -39,10 +45,11 @@ struct Parsed {
   int position;
 };
 
-Parsed ParseQuery(const std::string& q) {
-  FakeRequest r(q, kWords);
-  Parse(r);
-  return {r.errorCode == 0 ? Shape(r.root.get()) : std::string(), r.errorCode, r.errorPosition};
+// Parsed and resolved against kWords.
+Parsed Resolved(const std::string& utf8) {
+  FakeIndex index(kWords);
+  const ResolvedQuery r = ResolveQuery(ParseQuery(Cp866(utf8)), index);
+  return {r.fault.ok() ? Shape(r, r.syntax.root.get()) : std::string(), r.fault.code, r.fault.position};
 }
 
 TEST(QueryParseTest, TreeShapes) {
@@ -83,7 +90,7 @@ TEST(QueryParseTest, TreeShapes) {
       {"Слово", "5"},
   };
   for (const Case& c : cases) {
-    const Parsed p = ParseQuery(c.query);
+    const Parsed p = Resolved(c.query);
     EXPECT_EQ(p.code, 0) << c.query << " at " << p.position;
     EXPECT_EQ(p.shape, c.shape) << c.query;
   }
@@ -132,7 +139,7 @@ TEST(QueryParseTest, ErrorsWithCodeAndPosition) {
       {"#1 а", 1, 1},
   };
   for (const Case& c : cases) {
-    const Parsed p = ParseQuery(c.query);
+    const Parsed p = Resolved(c.query);
     EXPECT_EQ(p.code, c.code) << c.query;
     EXPECT_EQ(p.position, c.position) << c.query;
   }
@@ -142,20 +149,34 @@ TEST(QueryParseTest, LongWordsAndLookUps) {
   const std::string fifty(50, 'a');
   std::string letters;
   for (int i = 0; i < 50; ++i) letters += "а";
-  EXPECT_EQ(ParseQuery(letters).code, kQueryWordTooLong);
-  EXPECT_EQ(ParseQuery(letters).position, 50);
-  EXPECT_EQ(ParseQuery(letters.substr(0, 49 * 2)).code, kQueryUnknownWord) << "49 letters fit";
+  EXPECT_EQ(Resolved(letters).code, kQueryWordTooLong);
+  EXPECT_EQ(Resolved(letters).position, 50);
+  EXPECT_EQ(Resolved(letters.substr(0, 49 * 2)).code, kQueryUnknownWord) << "49 letters fit";
 
-  // Each word is looked up once, in lower case with its capital count, and nothing
-  // more is looked up once the query is refused.
-  FakeRequest r("Слово СЛОВО сын-Человеческий", kWords);
-  Parse(r);
-  EXPECT_EQ(r.lookups, (std::vector<std::string>{Cp866("слово/1"), Cp866("слово/5"),
-                                                 Cp866("сын-человеческий/1")}));
-  FakeRequest refused("нет а б", kWords);
-  Parse(refused);
-  EXPECT_EQ(refused.errorCode, kQueryUnknownWord);
-  EXPECT_EQ(refused.lookups.size(), 1u);
+  // The parse looks nothing up: it keeps each word in lower case with its capital
+  // count and the column after it. The resolution looks each up once, in order, and
+  // nothing more once the query is refused: not past an unknown word, not past the
+  // syntax error.
+  QuerySyntax syntax = ParseQuery(Cp866("Слово СЛОВО\n сын-Человеческий"));
+  ASSERT_TRUE(syntax.fault.ok());
+  ASSERT_EQ(syntax.words.size(), 3u);
+  EXPECT_EQ(syntax.words[2].text, Cp866("сын-человеческий"));
+  EXPECT_EQ(syntax.words[1].capitals, 5);
+  EXPECT_EQ(syntax.words[1].position, 11);
+  EXPECT_EQ(syntax.words[2].position, 17) << "a column of its own line";
+  FakeIndex index(kWords);
+  EXPECT_EQ(ResolveQuery(std::move(syntax), index).fault.code, kQueryUnknownWord);
+  EXPECT_EQ(index.lookups, (std::vector<std::string>{Cp866("слово/1"), Cp866("слово/5"),
+                                                     Cp866("сын-человеческий/1")}));
+  struct Case {
+    const char* query;
+    size_t lookups;
+  } refusals[] = {{"нет а б", 1}, {"а б ) в", 2}, {"а ) нет", 1}, {"а /x нет", 1}};
+  for (const Case& c : refusals) {
+    FakeIndex refused(kWords);
+    EXPECT_FALSE(ResolveQuery(ParseQuery(Cp866(c.query)), refused).fault.ok()) << c.query;
+    EXPECT_EQ(refused.lookups.size(), c.lookups) << c.query;
+  }
 }
 
 TEST(QueryParseTest, WordsWithManyEntriesKeepThemAll) {
@@ -163,11 +184,12 @@ TEST(QueryParseTest, WordsWithManyEntriesKeepThemAll) {
   for (int32_t k = 100; k < 160; ++k) keys.push_back(k);
   std::map<int32_t, std::vector<uint32_t>> lists;
   for (int32_t k : keys) lists[k] = {static_cast<uint32_t>(64 * k + 1)};
-  FakeRequest r("много", {{"много", keys}}, lists);
-  Parse(r);
-  ASSERT_EQ(r.errorCode, 0);
-  std::unique_ptr<Hits> list = Evaluate(r);
-  ASSERT_TRUE(list);
+  FakeIndex index({{"много", keys}}, lists);
+  QueryResult r = RunQuery(Cp866("много"), index);
+  ASSERT_TRUE(r.fault.ok());
+  ASSERT_TRUE(r.list);
+  EXPECT_EQ(index.merges, 1) << "one union of all 60 lists";
+  const std::unique_ptr<Hits> list = std::move(r.list);
   int n = 0;
   for (HitsCursor c(*list); c.Valid(); c.Next()) {
     EXPECT_EQ(c.Position(), static_cast<uint32_t>(64 * (100 + n) + 1));
@@ -180,12 +202,12 @@ TEST(QueryParseTest, DeepNestingIsRefusedNotOverflowed) {
   std::string q;
   for (int i = 0; i < 5000; ++i) q += "(";
   q += "а";
-  const Parsed p = ParseQuery(q);
+  const Parsed p = Resolved(q);
   EXPECT_EQ(p.code, kQueryTooDeep);
 
   std::string words;
   for (int i = 0; i < 100; ++i) words += "а ";
-  EXPECT_EQ(ParseQuery(words).code, 0);
+  EXPECT_EQ(Resolved(words).code, 0);
 }
 
 std::vector<uint32_t> Positions(const Hits* list) {
@@ -216,48 +238,71 @@ TEST(QueryEvaluateTest, CombinesTheListsOfTheTree) {
       {"а | б | в ~ б", {64 * 5 + 1, 64 * 5 + 4, 64 * 9 + 2, 64 * 9 + 6}},
   };
   for (const Case& c : cases) {
-    FakeRequest r(c.query, kWords, lists);
-    Parse(r);
-    ASSERT_EQ(r.errorCode, 0) << c.query;
-    std::unique_ptr<Hits> list = Evaluate(r);
-    EXPECT_EQ(r.errorCode, 0) << c.query;
-    EXPECT_EQ(Positions(list.get()), c.positions) << c.query;
-    EXPECT_FALSE(r.root->list) << "the root's list goes to the caller";
+    FakeIndex index(kWords, lists);
+    const QueryResult r = RunQuery(Cp866(c.query), index);
+    EXPECT_TRUE(r.fault.ok()) << c.query;
+    EXPECT_EQ(Positions(r.list.get()), c.positions) << c.query;
   }
 }
 
 TEST(QueryEvaluateTest, StopsAtTheFirstFailingOperation) {
   {
-    FakeRequest r("а б | в г", kWords);
-    r.failNear = true;
-    Parse(r);
-    ASSERT_EQ(r.errorCode, 0);
-    EXPECT_EQ(Evaluate(r), nullptr);
-    EXPECT_EQ(r.errorCode, kQueryNoMemory);
-    EXPECT_EQ(r.merges, 1) << "no operation after the first failure";
-    EXPECT_EQ(r.reads, 2);
-    EXPECT_EQ(r.errorPosition, 9);
+    FakeIndex index(kWords);
+    index.failNear = true;
+    const QueryResult r = RunQuery(Cp866("а б | в г"), index);
+    EXPECT_EQ(r.list, nullptr);
+    EXPECT_EQ(r.fault.code, kQueryNoMemory);
+    EXPECT_EQ(index.merges, 1) << "no operation after the first failure";
+    EXPECT_EQ(index.reads, 2);
+    EXPECT_EQ(r.fault.position, 9);
   }
   {
-    FakeRequest r("а плохо", {{"а", {1}}, {"плохо", {FakeRequest::kUnreadable}}});
-    Parse(r);
-    EXPECT_EQ(Evaluate(r), nullptr);
-    EXPECT_EQ(r.errorCode, kQueryReadError);
-    EXPECT_EQ(r.merges, 0);
+    FakeIndex index({{"а", {1}}, {"плохо", {FakeIndex::kUnreadable}}});
+    const QueryResult r = RunQuery(Cp866("а плохо"), index);
+    EXPECT_EQ(r.list, nullptr);
+    EXPECT_EQ(r.fault.code, kQueryReadError);
+    EXPECT_EQ(index.merges, 0);
   }
   {
     // A refused query evaluates nothing.
-    FakeRequest r("а )", kWords);
-    Parse(r);
-    EXPECT_EQ(Evaluate(r), nullptr);
-    EXPECT_EQ(r.errorCode, kQueryExpectedWord);
-    EXPECT_EQ(r.reads, 0);
+    FakeIndex index(kWords);
+    const QueryResult r = RunQuery(Cp866("а )"), index);
+    EXPECT_EQ(r.list, nullptr);
+    EXPECT_EQ(r.fault.code, kQueryExpectedWord);
+    EXPECT_EQ(index.reads, 0);
   }
 }
 
+// The final correction sees the resolved query and the evaluated list; its error
+// fails the evaluation at the end of the text.
+TEST(QueryEvaluateTest, FinishListEndsASuccessfulEvaluation) {
+  class Finishing : public FakeIndex {
+   public:
+    using FakeIndex::FakeIndex;
+    int FinishList(const ResolvedQuery& query, Hits& list) override {
+      words = query.syntax.words.size();
+      length = list.Length();
+      return error;
+    }
+    size_t words = 0;
+    size_t length = 0;
+    int error = 0;
+  };
+  const std::map<int32_t, std::vector<uint32_t>> lists = {{1, {64 * 5 + 1}}, {2, {64 * 5 + 2}}};
+  Finishing ok(kWords, lists);
+  EXPECT_TRUE(RunQuery(Cp866("а б"), ok).fault.ok());
+  EXPECT_EQ(ok.words, 2u);
+  EXPECT_GT(ok.length, 0u);
+  Finishing failing(kWords, lists);
+  failing.error = kQueryReadError;
+  const QueryResult r = RunQuery(Cp866("а  б "), failing);
+  EXPECT_EQ(r.list, nullptr);
+  EXPECT_EQ(r.fault.code, kQueryReadError);
+  EXPECT_EQ(r.fault.position, 5);
+}
+
 TEST(QueryErrorMessageTest, TextsOfTheCodes) {
-  FakeRequest r("а", kWords);
-  EXPECT_STREQ(ErrorMessage(r), "OK");
+  EXPECT_STREQ(ErrorMessageOf(kQueryOk), "OK");
   // Code page 1251: "Неверно задано число".
   EXPECT_STREQ(ErrorMessageOf(kQueryBadNumber), "\xCD\xE5\xE2\xE5\xF0\xED\xEE \xE7\xE0\xE4\xE0\xED\xEE \xF7\xE8\xF1\xEB\xEE");
   for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {

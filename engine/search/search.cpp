@@ -1,9 +1,15 @@
 #include "engine/search/search.h"
 
 #include <memory>
+#include <utility>
 
+#include "engine/search/lexer.h"
 #include "engine/search/list_merge.h"
+#include "engine/search/m_request.h"
+#include "engine/search/topic.h"
 #include "engine/text/bible.h"
+#include "engine/text/charset.h"
+#include "engine/text/utf8_codepages.h"
 
 namespace zelmar {
 
@@ -29,6 +35,20 @@ const char* const kMessageEmptyTopic =
     "\xEE\xE4\xED\xEE\xE3\xEE \xF1\xF2\xE8\xF5\xE0";
 
 namespace {
+
+// The code page 866 byte that no character of a query may be: the parser refuses it.
+constexpr char kRefused866 = '\xFF';
+
+// A character of a query, given by its code page 1251 byte, as the parser reads it.
+char QueryCharacterTo866(unsigned char c) {
+  if (c == '"' || c == 0x82 || c == 0x84 || (c >= 0x91 && c <= 0x94) || c == 0xAB || c == 0xBB || c == 0x96 ||
+      c == 0x97 || c == 0xA0) {
+    return ' ';  // quotes, dashes and the no-break space separate words
+  }
+  if (c < 0x80) return static_cast<char>(c);
+  if (c >= 0xC0) return static_cast<char>(windowsToDos[c - 128]);  // А..я
+  return kRefused866;
+}
 
 std::unique_ptr<BitVector>& BookLimitSlot() {
   static std::unique_ptr<BitVector> set;
@@ -79,45 +99,74 @@ int32_t BuildBookLimit(const BookSet& books) {
   return set.Recount();
 }
 
-SearchError SearchWith(tRequest& request, BitVector& foundVerses, Hits& foundHits, char mode) {
-  Parse(request);
-  if (request.errorCode != 0) return {ErrorMessage(request), request.errorPosition};
-  std::unique_ptr<Hits> list = Evaluate(request);
-  if (request.errorCode != 0) return {ErrorMessage(request), 0};
+std::string QueryTextTo866(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t c = 0;
+    if (!NextUtf8(utf8, &pos, &c)) {
+      ++pos;  // a malformed byte is one refused character
+      out.push_back(kRefused866);
+      continue;
+    }
+    const int byte = UnicodeToCp1251(FoldYo(c));
+    out.push_back(byte > 0 ? QueryCharacterTo866(static_cast<unsigned char>(byte)) : kRefused866);
+  }
+  return out;
+}
+
+Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foundVerses, Hits& foundHits,
+                  char mode) {
+  const ResolvedQuery query = ResolveQuery(ParseQuery(QueryTextTo866(queryUtf8)), index);
+  if (!query.fault.ok()) return Status::InvalidArgument(ErrorMessageOf(query.fault.code), query.fault.position);
+  QueryResult result = EvaluateQuery(query, index);
+  if (!result.fault.ok()) {
+    const char* message = ErrorMessageOf(result.fault.code);
+    return result.fault.code == kQueryNoMemory ? Status::NoMemory(message) : Status::Corruption(message);
+  }
+  std::unique_ptr<Hits> list = std::move(result.list);
   if (!list) list = std::make_unique<Hits>();
 
   BitVector verses(totalVerses);
   ToVerseSet(*list, verses);
-  if (verses.Count() == 0) return {kMessageNoVerse, 0};
+  if (verses.Count() == 0) return Status::NotFound(kMessageNoVerse);
   const BitVector& limit = BookLimitOverAllVerses();
-  if (limit.Count() == 0) return {kMessageNoBooks, 0};
+  if (limit.Count() == 0) return Status::NotFound(kMessageNoBooks);
   // With every verse chosen the limit changes nothing: the pass over the whole set is saved.
   if (limit.BitCount() != verses.BitCount() || limit.Count() != limit.BitCount()) verses.And(limit);
-  if (verses.Count() == 0) return {kMessageOutsideBooks, 0};
+  if (verses.Count() == 0) return Status::NotFound(kMessageOutsideBooks);
 
   BitVector combined = Combine(foundVerses, verses, mode);
-  if (combined.Count() == 0) return {kMessageNothingLeft, 0};
+  if (combined.Count() == 0) return Status::NotFound(kMessageNothingLeft);
   // The positions are taken first: if copying them fails, nothing has changed.
   Hits positions(1, 4096);
   positions = *list;
   foundVerses = std::move(combined);
   foundHits = std::move(positions);
-  return {};
+  return Status::OK();
 }
 
-std::optional<std::string> TakeTopicWith(BitVector& foundVerses, Hits& foundHits, BitVector& topic,
-                                         char mode) {
-  if (topic.Count() == 0) return kMessageEmptyTopic;
+Status Search(Topic& found, char mode, std::string_view queryUtf8) {
+  DatabaseQueryIndex index;
+  return SearchWith(index, queryUtf8, found.Verses(), found.Occurrences(), mode);
+}
+
+Status TakeTopicWith(BitVector& foundVerses, Hits& foundHits, BitVector& topic, char mode) {
+  if (topic.Count() == 0) return Status::NotFound(kMessageEmptyTopic);
   const BitVector& limit = BookLimitOverAllVerses();
-  if (limit.Count() == 0) return kMessageNoBooks;
-  if (topic.BitCount() != limit.BitCount()) return kMessageOutsideBooks;
+  if (limit.Count() == 0) return Status::NotFound(kMessageNoBooks);
+  if (topic.BitCount() != limit.BitCount()) return Status::NotFound(kMessageOutsideBooks);
   topic.And(limit);
-  if (topic.Count() == 0) return kMessageOutsideBooks;
+  if (topic.Count() == 0) return Status::NotFound(kMessageOutsideBooks);
   BitVector combined = Combine(foundVerses, topic, mode);
-  if (combined.Count() == 0) return kMessageNothingLeft;
+  if (combined.Count() == 0) return Status::NotFound(kMessageNothingLeft);
   foundVerses = std::move(combined);
   foundHits.Clear();
-  return std::nullopt;
+  return Status::OK();
+}
+
+Status TakeTopic(Topic& found, Topic& topic, char mode) {
+  return TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode);
 }
 
 }  // namespace zelmar

@@ -1,23 +1,27 @@
 #pragma once
 // A search: a query (or a stored topic) merged into the found list by the search
-// mode, limited to the chosen books, or the message that says why nothing was
-// found. Messages are code page 1251.
+// mode, limited to the chosen books, or the status that says why nothing was
+// found. A query is given in UTF-8; the messages are code page 1251.
 //
-// Order of the checks, and their messages:
-//   the query is refused          the query language's message, its error position
-//   the evaluation failed         the query language's message, position 0
-//   no verse matches              "Заданному запросу не удовлетворяет ни один стих"
-//   no book is chosen             "Задан пустой набор книг"
-//   matches only in other books   "Найденные стихи лежат вне заданных книг"
-//   nothing left after the mode   "Найдено, но ничего не осталось после связывания
-//                                  со старым списком"
-//   (a topic) the topic is empty  "В заданной теме нет ни одного стиха"
-// Whenever a message is returned, the found list keeps its verses and its
-// highlighted positions.
+// Order of the checks, and the status of each:
+//   the query is refused          InvalidArgument: the query language's message, its
+//                                 error position (characters from the start of the
+//                                 query's line)
+//   the evaluation failed         NoMemory (error 6) or Corruption (error 10, a list
+//                                 that cannot be read): the query language's message
+//   no verse matches              NotFound: "Заданному запросу не удовлетворяет ни один стих"
+//   no book is chosen             NotFound: "Задан пустой набор книг"
+//   matches only in other books   NotFound: "Найденные стихи лежат вне заданных книг"
+//   nothing left after the mode   NotFound: "Найдено, но ничего не осталось после
+//                                 связывания со старым списком"
+//   (a topic) the topic is empty  NotFound: "В заданной теме нет ни одного стиха"
+// Whenever a status other than OK is returned, the found list keeps its verses and
+// its highlighted positions.
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
 
+#include "engine/base/status.h"
 #include "engine/search/bit_vector.h"
 #include "engine/search/book_groups.h"
 #include "engine/search/hits.h"
@@ -36,12 +40,6 @@ enum SearchMode : char {
 };
 bool IsSearchMode(char mode);
 
-struct SearchError {
-  std::optional<std::string> message;  // none when the search succeeded
-  int32_t position = 0;                // for a refused query, its error position
-  bool ok() const { return !message.has_value(); }
-};
-
 // The messages of the checks, code page 1251.
 extern const char* const kMessageNoVerse;
 extern const char* const kMessageNoBooks;
@@ -56,16 +54,23 @@ const BitVector& BookLimit();
 // nothing); returns its verse count.
 int32_t BuildBookLimit(const BookSet& books);
 
-// Runs a parsed-or-not request against the found list's verse set and positions.
-// The request's text is in code page 866 and is parsed here.
-SearchError SearchWith(tRequest& request, BitVector& foundVerses, Hits& foundHits, char mode);
+// A typed query (UTF-8) as the parser reads it (code page 866), one byte for each
+// character, so that error positions count the characters typed: ё/Ё read as е/Е
+// (FoldYo), the Russian letters converted; quotes, dashes and the no-break space
+// read as blanks; ASCII kept; every other character (the Ukrainian and Belarusian
+// letters, «№», a malformed byte) as a byte the parser refuses with error 11, so
+// that none of them is taken for a Russian letter.
+std::string QueryTextTo866(std::string_view utf8);
+
+// Runs a query (UTF-8) against index into the found list's verse set and positions.
+Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foundVerses, Hits& foundHits,
+                  char mode);
+// The engine's search: the query (UTF-8) on the open database.
+Status Search(Topic& found, char mode, std::string_view queryUtf8);
+
 // Merges a topic's verse set (limited to the chosen books, so it changes) into the
 // found list; the found list's positions are emptied on success.
-std::optional<std::string> TakeTopicWith(BitVector& foundVerses, Hits& foundHits, BitVector& topic,
-                                         char mode);
-
-// The engine's search: the query text is code page 1251.
-SearchError Search(Topic& found, char mode, const std::string& text1251);
-std::optional<std::string> TakeTopic(Topic& found, Topic& topic, char mode);
+Status TakeTopicWith(BitVector& foundVerses, Hits& foundHits, BitVector& topic, char mode);
+Status TakeTopic(Topic& found, Topic& topic, char mode);
 
 }  // namespace zelmar

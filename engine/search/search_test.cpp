@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/database.h"
-#include "tests/support/fake_request.h"
+#include "tests/support/fake_index.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar {
 namespace {
 
-using testing::FakeRequest;
+using testing::FakeIndex;
 
 // Verses 0, 1 (Бытие 1), 2 (Бытие 2), 3, 4 (От Матфея 1).
 class SearchTest : public ::testing::Test {
@@ -30,9 +30,10 @@ class SearchTest : public ::testing::Test {
   }
   void TearDown() override { CloseDatabase(); }
 
-  SearchError Run(const std::string& query, char mode) {
-    FakeRequest r(query, kWords, kLists);
-    return SearchWith(r, found_, hits_, mode);
+  // query: UTF-8, as typed.
+  Status Run(const std::string& query, char mode) {
+    FakeIndex index(kWords, kLists);
+    return SearchWith(index, query, found_, hits_, mode);
   }
 
   std::vector<int32_t> Found() const {
@@ -47,7 +48,7 @@ class SearchTest : public ::testing::Test {
   }
 
   const std::map<std::string, std::vector<int32_t>> kWords = {
-      {"свет", {1}}, {"тьма", {2}}, {"вода", {3}}, {"мир", {4}}, {"плохо", {FakeRequest::kUnreadable}}};
+      {"свет", {1}}, {"тьма", {2}}, {"вода", {3}}, {"мир", {4}}, {"плохо", {FakeIndex::kUnreadable}}};
   const std::map<int32_t, std::vector<uint32_t>> kLists = {
       {1, {0 * 64 + 1, 3 * 64 + 2}}, {2, {1 * 64 + 1}}, {3, {2 * 64 + 1}}, {4, {3 * 64 + 1, 4 * 64 + 1}}};
 
@@ -100,33 +101,42 @@ TEST_F(SearchTest, ChecksComeInTheirOrderAndChangeNothing) {
   const std::vector<uint32_t> words = Highlighted();
   const BookSet none{};
 
+  using Code = Status::Code;
   struct Case {
     const char* query;
     char mode;
     const BookSet* books;  // null: all books
-    std::string message;   // code page 1251
-    int position;
+    Code code;
+    std::string message;  // code page 1251
+    int position;         // -1: none
   } cases[] = {
-      {"свет )", kModeReplace, nullptr, ErrorMessageOf(kQueryExpectedWord), 6},
-      {"свет )", kModeReplace, &none, ErrorMessageOf(kQueryExpectedWord), 6},
-      {"нет", kModeInclude, nullptr, ErrorMessageOf(kQueryUnknownWord), 3},
-      {"свет плохо", kModeReplace, nullptr, ErrorMessageOf(kQueryReadError), 0},
+      {"свет )", kModeReplace, nullptr, Code::kInvalidArgument, ErrorMessageOf(kQueryExpectedWord), 6},
+      {"свет )", kModeReplace, &none, Code::kInvalidArgument, ErrorMessageOf(kQueryExpectedWord), 6},
+      {"нет", kModeInclude, nullptr, Code::kInvalidArgument, ErrorMessageOf(kQueryUnknownWord), 3},
+      {"свет плохо", kModeReplace, nullptr, Code::kCorruption, ErrorMessageOf(kQueryReadError), -1},
       // A query matching nothing is reported before an empty book set.
-      {"свет ~ свет", kModeReplace, nullptr, kMessageNoVerse, 0},
-      {"свет ~ свет", kModeInclude, &none, kMessageNoVerse, 0},
-      {"свет", kModeReplace, &none, kMessageNoBooks, 0},
-      {"тьма", kModeInclude, &BookGroupTable[3].books, kMessageOutsideBooks, 0},
-      {"тьма", kModeRefine, nullptr, kMessageNothingLeft, 0},
+      {"свет ~ свет", kModeReplace, nullptr, Code::kNotFound, kMessageNoVerse, -1},
+      {"свет ~ свет", kModeInclude, &none, Code::kNotFound, kMessageNoVerse, -1},
+      {"свет", kModeReplace, &none, Code::kNotFound, kMessageNoBooks, -1},
+      {"тьма", kModeInclude, &BookGroupTable[3].books, Code::kNotFound, kMessageOutsideBooks, -1},
+      {"тьма", kModeRefine, nullptr, Code::kNotFound, kMessageNothingLeft, -1},
       // Excluding a query that matches every found verse leaves nothing.
-      {"свет", kModeExclude, nullptr, kMessageNothingLeft, 0},
-      {"свет | мир", kModeExclude, nullptr, kMessageNothingLeft, 0},
+      {"свет", kModeExclude, nullptr, Code::kNotFound, kMessageNothingLeft, -1},
+      {"свет | мир", kModeExclude, nullptr, Code::kNotFound, kMessageNothingLeft, -1},
+      // The typed text: positions count its characters, not its bytes; a character
+      // that is no Russian letter, digit or operator is refused where it stands.
+      {"свет світ", kModeReplace, nullptr, Code::kInvalidArgument, ErrorMessageOf(kQueryBadCharacter), 7},
+      {"свет №", kModeReplace, nullptr, Code::kInvalidArgument, ErrorMessageOf(kQueryBadCharacter), 5},
+      {"свет \xFF тьма", kModeReplace, nullptr, Code::kInvalidArgument, ErrorMessageOf(kQueryBadCharacter), 5},
+      {"свет\nмир )", kModeReplace, nullptr, Code::kInvalidArgument, ErrorMessageOf(kQueryExpectedWord), 5},
   };
   for (const Case& c : cases) {
     BuildBookLimit(c.books != nullptr ? *c.books : AllBooks());
-    const SearchError e = Run(c.query, c.mode);
+    const Status e = Run(c.query, c.mode);
     ASSERT_FALSE(e.ok()) << c.query;
-    EXPECT_EQ(*e.message, c.message) << c.query << " " << c.mode;
-    EXPECT_EQ(e.position, c.position) << c.query;
+    EXPECT_EQ(e.code(), c.code) << c.query;
+    EXPECT_EQ(e.message(), c.message) << c.query << " " << c.mode;
+    EXPECT_EQ(e.position(), c.position) << c.query;
     EXPECT_TRUE(found_ == verses) << c.query;
     EXPECT_EQ(Highlighted(), words) << c.query;
   }
@@ -134,31 +144,44 @@ TEST_F(SearchTest, ChecksComeInTheirOrderAndChangeNothing) {
   // Refining an empty found list always ends with nothing left.
   BuildBookLimit(AllBooks());
   found_ = BitVector(5);
-  EXPECT_EQ(*Run("свет", kModeRefine).message, kMessageNothingLeft);
+  EXPECT_EQ(Run("свет", kModeRefine).message(), kMessageNothingLeft);
+}
+
+TEST_F(SearchTest, TypedTextIsReadAsTheParserReadsIt) {
+  // ё/Ё as е/Е, quotes, dashes and the no-break space as blanks, one byte for each
+  // character; the rest refused.
+  EXPECT_EQ(QueryTextTo866("Всё ЁЖ"), testing::Cp866("Все ЕЖ"));
+  EXPECT_EQ(QueryTextTo866("«свет»\xC2\xA0—„тьма“"), testing::Cp866(" свет    тьма "));
+  EXPECT_EQ(QueryTextTo866("a1 (&|~/+-)"), "a1 (&|~/+-)");
+  EXPECT_EQ(QueryTextTo866("і№\xFF\xD1"), "\xFF\xFF\xFF\xFF");
+  ASSERT_TRUE(Run("«СВЕТ»", kModeReplace).ok());
+  EXPECT_EQ(Found(), (std::vector<int32_t>{0, 3}));
 }
 
 TEST_F(SearchTest, TakeTopicLimitsTheTopicAndDropsTheHighlights) {
   ASSERT_TRUE(Run("свет", kModeReplace).ok());  // found: 0, 3
   BitVector empty(5);
-  EXPECT_EQ(TakeTopicWith(found_, hits_, empty, kModeReplace), std::optional<std::string>(kMessageEmptyTopic));
+  EXPECT_EQ(TakeTopicWith(found_, hits_, empty, kModeReplace).message(), kMessageEmptyTopic);
 
   BitVector topic(5);
   topic.Set(1);
   topic.Set(4);
   topic.Recount();
   BuildBookLimit(BookSet{});
-  EXPECT_EQ(TakeTopicWith(found_, hits_, topic, kModeReplace), std::optional<std::string>(kMessageNoBooks));
+  EXPECT_EQ(TakeTopicWith(found_, hits_, topic, kModeReplace).message(), kMessageNoBooks);
   BuildBookLimit(BookGroupTable[4].books);  // Pentateuch: verses 0 .. 2
   BitVector nt(5);
   nt.Set(4);
   nt.Recount();
-  EXPECT_EQ(TakeTopicWith(found_, hits_, nt, kModeReplace), std::optional<std::string>(kMessageOutsideBooks));
+  EXPECT_EQ(TakeTopicWith(found_, hits_, nt, kModeReplace).message(), kMessageOutsideBooks);
   BitVector refine = topic;
-  EXPECT_EQ(TakeTopicWith(found_, hits_, refine, kModeRefine), std::optional<std::string>(kMessageNothingLeft));
+  const Status nothingLeft = TakeTopicWith(found_, hits_, refine, kModeRefine);
+  EXPECT_TRUE(nothingLeft.IsNotFound());
+  EXPECT_EQ(nothingLeft.message(), kMessageNothingLeft);
   EXPECT_EQ(Found(), (std::vector<int32_t>{0, 3}));
   EXPECT_FALSE(hits_.Empty());
 
-  EXPECT_EQ(TakeTopicWith(found_, hits_, topic, kModeReplace), std::nullopt);
+  EXPECT_TRUE(TakeTopicWith(found_, hits_, topic, kModeReplace).ok());
   EXPECT_EQ(Found(), (std::vector<int32_t>{1}));
   EXPECT_TRUE(hits_.Empty());
   EXPECT_EQ(topic.Count(), 1) << "the topic is limited to the chosen books";

@@ -2,28 +2,16 @@
 
 #include <cctype>
 
+#include "engine/text/book_names.h"
 #include "engine/text/charset.h"
+#include "engine/text/yo_folding.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace zelmar {
 namespace {
 
 // Lower case in code page 1251, ё as е.
-unsigned char FoldedLower1251(unsigned char c) {
-  const unsigned char lower = Lower1251(c);
-  return lower == 0xB8 ? 0xE5 : lower;  // ё
-}
-
-bool IsLetter1251(unsigned char c) { return c >= 0xC0 || std::isalpha(c); }
-
-// Letters and digits only, lower case: the key under which book names match.
-std::string NameKey(std::string_view text1251) {
-  std::string key;
-  for (unsigned char c : text1251) {
-    if (IsLetter1251(c) || std::isdigit(c)) key += static_cast<char>(FoldedLower1251(c));
-  }
-  return key;
-}
+unsigned char FoldedLower1251(unsigned char c) { return Lower1251(FoldYo1251(c)); }
 
 // UTF-8 to 1251 with the dashes of typed text read as '-'; characters 1251 lacks
 // become '?', which matches nothing.
@@ -45,42 +33,6 @@ std::string To1251(std::string_view utf8) {
 }
 
 std::string Quote(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
-
-// The book at the start of text: the longest full or short name whose letters and
-// digits begin it, ending where a number or the text ends. *rest is what follows.
-int MatchBook(const std::string& text, std::size_t* rest) {
-  int best = -1;
-  std::size_t bestLength = 0;
-  std::size_t bestEnd = 0;
-  for (int b = 0; b < kBookCount; ++b) {
-    for (const char* name : {bookFullNames[b], bookShortNames[b]}) {
-      const std::string key = NameKey(name);
-      // Walk the text, skipping what NameKey leaves out, while it matches key.
-      std::size_t i = 0;
-      std::size_t k = 0;
-      while (i < text.size() && k < key.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!IsLetter1251(c) && !std::isdigit(c)) {
-          ++i;
-          continue;
-        }
-        if (static_cast<char>(FoldedLower1251(c)) != key[k]) break;
-        ++i;
-        ++k;
-      }
-      if (k != key.size()) continue;
-      // The name must end the word: a letter right after it is another name.
-      if (i < text.size() && IsLetter1251(static_cast<unsigned char>(text[i]))) continue;
-      if (key.size() > bestLength) {
-        best = b;
-        bestLength = key.size();
-        bestEnd = i;
-      }
-    }
-  }
-  *rest = bestEnd;
-  return best;
-}
 
 class Cursor {
  public:
@@ -153,26 +105,26 @@ std::string VerseRange(const TChapter& chapter) {
 
 }  // namespace
 
-bool ParseReference(std::string_view text, Reference* out, std::string* error) {
+Status ParseReference(std::string_view text, Reference* out) {
   *out = Reference{};
   const std::string windows = To1251(text);
   std::size_t rest = 0;
-  out->book = MatchBook(windows, &rest);
+  out->book = MatchBookName1251(windows, &rest);
   if (out->book < 0) {
-    *error = "no book is called " + Quote(text) + " (give a full or a short name, as in \"От Иоанна 3:16\" or \"Ин 3:16\")";
-    return false;
+    return Status::InvalidArgument("no book is called " + Quote(text) +
+                                   " (give a full or a short name, as in \"От Иоанна 3:16\" or \"Ин 3:16\")");
   }
   Cursor cursor(std::string_view(windows).substr(rest));
   const auto bad = [&]() {
-    *error = "cannot read the reference " + Quote(text) + " (as in \"Ин 3\", \"Ин 3:16\", \"Ин 3:16-18\", \"2 Пар 36:23а\")";
-    return false;
+    return Status::InvalidArgument("cannot read the reference " + Quote(text) +
+                                   " (as in \"Ин 3\", \"Ин 3:16\", \"Ин 3:16-18\", \"2 Пар 36:23а\")");
   };
   cursor.SkipBlanks();
-  if (cursor.AtEnd()) return true;
+  if (cursor.AtEnd()) return Status::OK();
   if (!cursor.Number(&out->chapter)) return bad();
   out->hasChapter = true;
   cursor.SkipBlanks();
-  if (cursor.AtEnd()) return true;
+  if (cursor.AtEnd()) return Status::OK();
   if (cursor.Take(':') || cursor.Take(',')) cursor.SkipBlanks();
   if (!cursor.Number(&out->first.number) || !cursor.Letter(&out->first.letter)) return bad();
   out->hasVerses = true;
@@ -184,29 +136,22 @@ bool ParseReference(std::string_view text, Reference* out, std::string* error) {
     cursor.SkipBlanks();
   }
   if (!cursor.AtEnd()) return bad();
-  return true;
+  return Status::OK();
 }
 
-bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, std::string* error) {
+Status ResolveReference(const Reference& reference, std::vector<TVerse>* verses) {
   verses->clear();
   TBook book;
-  if (!book.Set(reference.book)) {
-    *error = "no such book";
-    return false;
-  }
+  if (!book.Set(reference.book)) return Status::InvalidArgument("no such book");
   const std::string bookName = Cp1251ToUtf8(bookFullNames[reference.book]);
-  if (!book.IsValid()) {
-    *error = "the database has no book " + bookName;
-    return false;
-  }
+  if (!book.IsValid()) return Status::InvalidArgument("the database has no book " + bookName);
   int firstChapter = 0;
   int lastChapter = book.ChildCount() - 1;
   if (reference.hasChapter) {
     const int k = reference.chapter - bookTable[reference.book].numberingBase;
     if (k < 0 || k >= book.ChildCount()) {
-      *error = bookName + " has no chapter " + std::to_string(reference.chapter) + " (" +
-               ChapterRange(reference.book) + ")";
-      return false;
+      return Status::InvalidArgument(bookName + " has no chapter " + std::to_string(reference.chapter) + " (" +
+                                     ChapterRange(reference.book) + ")");
     }
     firstChapter = lastChapter = k;
   }
@@ -221,14 +166,12 @@ bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, s
       to = chapter.VersePosition(reference.last.number, reference.last.letter);
       for (const VerseLabel* v : {&reference.first, &reference.last}) {
         if (chapter.VersePosition(v->number, v->letter) < 0) {
-          *error = chapterName + " has no verse " + Label(*v) + " (" + VerseRange(chapter) + ")";
-          return false;
+          return Status::InvalidArgument(chapterName + " has no verse " + Label(*v) + " (" + VerseRange(chapter) + ")");
         }
       }
       if (to < from) {
-        *error = "the range " + Label(reference.first) + "-" + Label(reference.last) + " of " + chapterName +
-                 " ends before it begins";
-        return false;
+        return Status::InvalidArgument("the range " + Label(reference.first) + "-" + Label(reference.last) + " of " +
+                                       chapterName + " ends before it begins");
       }
     }
     for (int k = from; k <= to; ++k) {
@@ -237,15 +180,24 @@ bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, s
       verses->push_back(verse);
     }
   }
-  return true;
+  return Status::OK();
+}
+
+Status ReadReference(std::string_view text, std::vector<TVerse>* verses) {
+  Reference reference;
+  Status status = ParseReference(text, &reference);
+  if (!status.ok()) {
+    verses->clear();
+    return status;
+  }
+  return ResolveReference(reference, verses);
 }
 
 ReferencePlace FindReferencePlace(std::string_view text, TVerse* verse) {
   Reference reference;
-  std::string error;
   std::vector<TVerse> verses;
-  if (!ParseReference(text, &reference, &error) || !reference.hasChapter) return ReferencePlace::kNotAReference;
-  if (!ResolveReference(reference, &verses, &error) || verses.empty()) return ReferencePlace::kMissing;
+  if (!ParseReference(text, &reference).ok() || !reference.hasChapter) return ReferencePlace::kNotAReference;
+  if (!ResolveReference(reference, &verses).ok() || verses.empty()) return ReferencePlace::kMissing;
   *verse = verses.front();
   return ReferencePlace::kFound;
 }
@@ -259,7 +211,7 @@ std::string ReferenceText(const TVerse& verse) {
   std::string text = verse.chapter.book.ShortName();
   text += ' ' + std::to_string(verse.chapter.chapterNumber) + ':' + std::to_string(verse.numberInChapter);
   if (verse.letter != 0) text += static_cast<char>(verse.letter);
-  return text;
+  return Cp1251ToUtf8(text);
 }
 
 }  // namespace zelmar

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/status.h"
 #include "engine/text/bible.h"
 
 namespace zelmar {
@@ -27,12 +28,17 @@ struct Reference {
   VerseLabel last;  // equal to first for a single verse
 };
 
-// Parses a UTF-8 reference (ё read as е); false with a message.
-bool ParseReference(std::string_view text, Reference* out, std::string* error);
+// Parses a UTF-8 reference (ё read as е; the book by book_names.h); an invalid
+// argument, with a UTF-8 message, when it is none.
+Status ParseReference(std::string_view text, Reference* out);
 
-// The verses a reference names in the loaded database, in reading order; false
-// with a message when the book, chapter or verse is not there.
-bool ResolveReference(const Reference& reference, std::vector<TVerse>* verses, std::string* error);
+// The verses a reference names in the loaded database, in reading order; an
+// invalid argument, with a UTF-8 message, when the book, chapter or verse is not
+// there.
+Status ResolveReference(const Reference& reference, std::vector<TVerse>* verses);
+
+// Both: the verses a UTF-8 reference names.
+Status ReadReference(std::string_view text, std::vector<TVerse>* verses);
 
 // The first verse a reference names that has a chapter ("Ин 3:16", "Быт 1", "1 Кор
 // 13:4-7"): false when the text is no such reference or names no verse of the
@@ -44,7 +50,7 @@ bool FirstVerseOfReference(std::string_view text, TVerse* verse);
 enum class ReferencePlace { kNotAReference, kFound, kMissing };
 ReferencePlace FindReferencePlace(std::string_view text, TVerse* verse);
 
-// A verse as a reference, in code page 1251: book, chapter, colon, verse and its
+// A verse as a reference, UTF-8: book, chapter, colon, verse and its
 // letter ("Ин 3:16", "2 Пар 36:23а", "Сир 0:1" for the prologue of Sirach). The
 // parser above reads it back to the same verse.
 std::string ReferenceText(const TVerse& verse);

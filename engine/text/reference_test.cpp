@@ -38,8 +38,8 @@ TEST(Reference, Forms) {
   };
   for (const auto& c : cases) {
     Reference r;
-    std::string error;
-    ASSERT_TRUE(ParseReference(c.text, &r, &error)) << c.text << ": " << error;
+    const Status status = ParseReference(c.text, &r);
+    ASSERT_TRUE(status.ok()) << c.text << ": " << status.message();
     EXPECT_EQ(r.book, c.book) << c.text;
     EXPECT_EQ(r.hasChapter ? r.chapter : -1, c.chapter) << c.text;
     EXPECT_EQ(r.hasVerses ? r.first.number : 0, c.first) << c.text;
@@ -52,9 +52,9 @@ TEST(Reference, Forms) {
 TEST(Reference, UnreadableForms) {
   for (const char* text : {"", "3:16", "Ивн 3", "Ин 3:", "Ин 3:16-", "Ин 3:16 17", "Ин x", "Ин 3:16-18-20"}) {
     Reference r;
-    std::string error;
-    EXPECT_FALSE(ParseReference(text, &r, &error)) << text;
-    EXPECT_FALSE(error.empty()) << text;
+    const Status status = ParseReference(text, &r);
+    EXPECT_TRUE(status.IsInvalidArgument()) << text;
+    EXPECT_FALSE(status.message().empty()) << text;
   }
 }
 
@@ -76,10 +76,9 @@ class ResolveTest : public ::testing::Test {
 
   // The short names of the verses the reference names, or the error.
   static std::string Names(const char* text) {
-    Reference r;
-    std::string error;
     std::vector<TVerse> verses;
-    if (!ParseReference(text, &r, &error) || !ResolveReference(r, &verses, &error)) return "error: " + error;
+    const Status status = ReadReference(text, &verses);
+    if (!status.ok()) return (status.IsInvalidArgument() ? "error: " : "other error: ") + status.message();
     std::string names;
     for (const TVerse& v : verses) names += (names.empty() ? "" : ",") + Cp1251ToUtf8(v.ShortName());
     return names;
@@ -105,10 +104,9 @@ TEST_F(ResolveTest, PrintedReferencesReadBack) {
   for (int32_t v = 0; v < totalVerses; ++v) {
     TVerse verse;
     ASSERT_TRUE(verse.Set(v));
-    const std::string text = ReferenceText(verse);
-    printed.push_back(Cp1251ToUtf8(text));
+    printed.push_back(ReferenceText(verse));
     TVerse back;
-    ASSERT_TRUE(FirstVerseOfReference(Cp1251ToUtf8(text), &back)) << printed.back();
+    ASSERT_TRUE(FirstVerseOfReference(printed.back(), &back)) << printed.back();
     EXPECT_EQ(back.verseNumber, v) << printed.back();
   }
   EXPECT_EQ(printed, (std::vector<std::string>{"2 Пар 1:1", "2 Пар 1:2", "2 Пар 1:2а", "2 Пар 1:2б", "Сир 0:1",
@@ -116,7 +114,7 @@ TEST_F(ResolveTest, PrintedReferencesReadBack) {
                                                "Ин 2:2"}));
   TVerse verse;
   EXPECT_TRUE(FirstVerseOfReference("ин 2", &verse));
-  EXPECT_EQ(Cp1251ToUtf8(ReferenceText(verse)), "Ин 2:1");
+  EXPECT_EQ(ReferenceText(verse), "Ин 2:1");
   for (const char* notAPlace : {"Ин", "свет тьма", "Ин 1:1 свет", "Ин /3 свет", ""}) {
     EXPECT_EQ(FindReferencePlace(notAPlace, &verse), ReferencePlace::kNotAReference) << notAPlace;
   }

@@ -154,10 +154,9 @@ class DictionaryTest : public QObject {
     BuildBookLimit(AllBooks());
     BitVector exact(totalVerses), forms(totalVerses);
     Hits exactHits, formHits;
-    std::unique_ptr<tRequest> capitals = MakeSearchRequest(ToWindows(query.text().left(5)));
-    std::unique_ptr<tRequest> lower = MakeSearchRequest(ToWindows(QStringLiteral("свет")));
-    QVERIFY(SearchWith(*capitals, exact, exactHits, kModeReplace).ok());
-    QVERIFY(SearchWith(*lower, forms, formHits, kModeReplace).ok());
+    DatabaseQueryIndex index;
+    QVERIFY(SearchWith(index, query.text().left(5).toStdString(), exact, exactHits, kModeReplace).ok());
+    QVERIFY(SearchWith(index, "свет", forms, formHits, kModeReplace).ok());
     QVERIFY(exact.Count() > 0);
     QVERIFY2(exact.Count() < forms.Count(), qPrintable(QStringLiteral("%1 %2").arg(exact.Count()).arg(forms.Count())));
     const QRegularExpression word(QStringLiteral("(^|[^а-я])свет([^а-я]|$)"));

@@ -44,11 +44,11 @@ constexpr int kCtlTopicVersesId = 501;
 int FoundCount(const QString& query) {
   BitVector verses(totalVerses);
   Hits hits;
-  std::unique_ptr<tRequest> request = MakeSearchRequest(ToWindows(query));
-  return SearchWith(*request, verses, hits, '=').ok() ? verses.Count() : -1;
+  DatabaseQueryIndex index;
+  return SearchWith(index, query.toStdString(), verses, hits, '=').ok() ? verses.Count() : -1;
 }
 
-QString Printed(const TVerse& verse) { return FromWindows(ReferenceText(verse)); }
+QString Printed(const TVerse& verse) { return QString::fromStdString(ReferenceText(verse)); }
 
 // The verse whose line is at the top of the text view.
 TVerse VerseAtTop(ZelmarDialog* dialog) {
@@ -126,11 +126,6 @@ void ChooseInBoxes(const RunningProgram& p, int book, int chapter, int verse) {
   p.frame->verseBox()->setCurrentIndex(verse);
   p.dialog->ToolBarBoxChosen(kCmdVerseBox);
   p.Idle();
-}
-
-// The tool bar button of a command.
-QWidget* Button(const RunningProgram& p, int command) {
-  return p.frame->toolBar()->findChild<QWidget*>(QStringLiteral("button%1").arg(command));
 }
 
 // Opens a popup of the menu bar and clicks an item of it, with the mouse.
@@ -228,6 +223,7 @@ class ReaderInputTest : public QObject {
     QVERIFY(p.ok());
     p.frame->resize(1000, 700);
     p.Window();
+    ZELMAR_CHILD(nextChapter, QWidget, p.frame->toolBar(), QStringLiteral("button%1").arg(kCmdNextChapter));
     HilitedEdit* view = p.dialog->textView();
     auto check = [&](const char* step, bool found) {
       p.Idle();
@@ -240,7 +236,7 @@ class ReaderInputTest : public QObject {
     // Быт 2:16, then the next-chapter arrow.
     ChooseInBoxes(p, 0, 1, 15);
     check("the verse box", false);
-    QTest::mouseClick(Button(p, kCmdNextChapter), Qt::LeftButton);
+    QTest::mouseClick(nextChapter, Qt::LeftButton);
     p.Idle();
     QCOMPARE(p.frame->StatusField(3), QStringLiteral("Быт 3"));
     check("the next-chapter arrow", false);
@@ -271,7 +267,7 @@ class ReaderInputTest : public QObject {
     p.dialog->RunTopicSearch(0);
     p.Idle();
     check("a topic run", false);
-    QTest::mouseClick(Button(p, kCmdNextChapter), Qt::LeftButton);
+    QTest::mouseClick(nextChapter, Qt::LeftButton);
     p.Idle();
     check("a topic run and the next-chapter arrow", false);
   }
@@ -448,7 +444,8 @@ class ReaderInputTest : public QObject {
     PressKey(p.Window(), Qt::Key_H, Qt::AltModifier);
     QMenu* browse = p.frame->menuBar()->actions().at(4)->menu();
     QTRY_VERIFY(browse->isVisible());
-    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), 'c');
+    QCOMPARE(QApplication::activePopupWidget(), browse);
+    QTest::keyClick(browse->windowHandle(), 'c');
     p.Idle();
     QVERIFY(!browse->isVisible());
     QVERIFY(p.frame->StatusField(3) != before);
@@ -457,7 +454,8 @@ class ReaderInputTest : public QObject {
     PressKey(p.Window(), Qt::Key_A, Qt::AltModifier);
     QMenu* file = p.frame->menuBar()->actions().at(0)->menu();
     QTRY_VERIFY(file->isVisible());
-    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(QApplication::activePopupWidget(), file);
+    QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
   }
 
   // The about box shows its text whole, the last character of each line too.

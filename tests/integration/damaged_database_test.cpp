@@ -112,11 +112,11 @@ void UseTheDatabase(const std::vector<std::vector<std::int32_t>>& soundLookUps) 
   }
   BuildBookLimit(AllBooks());
   for (const char* q : {"свет тьма", "идти", "СВЕТ", "бог /3 дух", "(царь | князь) ~ израиль", "что-нибудь"}) {
-    std::unique_ptr<tRequest> request = MakeSearchRequest(Win(q));
+    DatabaseQueryIndex index;
     BitVector found(totalVerses);
     Hits hits(1, 4096);
-    const SearchError result = SearchWith(*request, found, hits, kModeReplace);
-    EXPECT_TRUE(result.ok() || !result.message->empty()) << q;
+    const Status result = SearchWith(index, q, found, hits, kModeReplace);
+    EXPECT_TRUE(result.ok() || !result.message().empty()) << q;
     for (std::int32_t k = 0; k < std::min<std::int32_t>(found.Count(), 2); ++k) {
       const TVerse verse = found.VerseAt(k);
       PrepareChapter(&hits, verse.chapter, highlights);

@@ -13,9 +13,7 @@
 #include "builder/opencorpora_dictionary.h"
 #include "builder/opencorpora_lexemes.h"
 #include "builder/text_words.h"
-#include "engine/search/morphology.h"
-#include "engine/search/occurrence_file.h"
-#include "engine/search/word_index.h"
+#include "engine/search/word_positions.h"
 #include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
 #include "tests/support/test_paths.h"
@@ -32,7 +30,7 @@ struct RealIndex {
   builder::OpencorporaDictionary dictionary;
   builder::MorphologyModel model;
   std::unordered_map<std::uint32_t, std::vector<std::string>> formsAt;  // position -> forms
-  std::unordered_map<std::int32_t, std::vector<std::uint32_t>> lists;   // key -> positions
+  OccurrenceListCache lists;
   std::string error;
 
   bool Load() {
@@ -51,27 +49,12 @@ struct RealIndex {
     return true;
   }
 
-  // The positions a word finds, typed in lower case or in capitals.
+  // The positions a word finds, typed in lower case or in capitals (none when a
+  // list cannot be read, which no look-up here expects).
   std::vector<std::uint32_t> Find(const std::string& word, bool capitals) {
-    std::vector<WordEntry> entries;
-    const auto dash = word.find('-');
-    const int letters = static_cast<int>(word.size() - std::count(word.begin(), word.end(), '-'));
-    LookUpWord(word.c_str(), static_cast<int>(word.size()), capitals ? letters : 0,
-               dash == std::string::npos ? 0 : static_cast<int>(dash), &entries);
-    std::vector<std::uint32_t> out;
-    for (const WordEntry& entry : entries) {
-      auto it = lists.find(entry.key);
-      if (it == lists.end()) {
-        std::string bytes;
-        std::vector<std::uint32_t> positions;
-        if (ReadOccurrenceList(entry, &bytes)) DecodeOccurrenceList(bytes, &positions);
-        it = lists.emplace(entry.key, std::move(positions)).first;
-      }
-      std::vector<std::uint32_t> merged;
-      std::set_union(out.begin(), out.end(), it->second.begin(), it->second.end(), std::back_inserter(merged));
-      out.swap(merged);
-    }
-    return out;
+    std::optional<std::vector<std::uint32_t>> found = PositionsOfWord(word, capitals, &lists);
+    EXPECT_TRUE(found.has_value()) << Cp866ToUtf8(word) << ": a list of its entries cannot be read";
+    return found.value_or(std::vector<std::uint32_t>{});
   }
 
   std::vector<std::uint32_t> PositionsOf(const std::vector<std::string>& forms) const {

@@ -152,8 +152,8 @@ TEST_F(QueryRealTextTest, ExactFormsFindTheirVersesAndPrepareChapterMarksThem) {
     const std::vector<uint32_t>& expected = scan.positions.at(form);
     SCOPED_TRACE(Cp866ToUtf8(form));
     Topic found(totalVerses);
-    const SearchError e = Search(found, kModeReplace, Capitals1251(form));
-    ASSERT_TRUE(e.ok()) << Cp1251ToUtf8(*e.message);
+    const Status e = Search(found, kModeReplace, Cp1251ToUtf8(Capitals1251(form)));
+    ASSERT_TRUE(e.ok()) << Cp1251ToUtf8(e.message());
     EXPECT_EQ(Members(found.Verses()), VersesOf(expected));
     ASSERT_EQ(Positions(found.Occurrences()), expected);
 
@@ -272,13 +272,13 @@ TEST_F(QueryRealTextTest, ProximityAgreesWithTheWordPositionsOfTheText) {
       const std::string query = qa + c.op + qb;
       SCOPED_TRACE(Cp1251ToUtf8(query));
       Topic found(totalVerses);
-      const SearchError e = Search(found, kModeReplace, query);
+      const Status e = Search(found, kModeReplace, Cp1251ToUtf8(query));
       if (c.expected.empty()) {
         ASSERT_FALSE(e.ok());
-        EXPECT_EQ(*e.message, kMessageNoVerse);
+        EXPECT_EQ(e.message(), kMessageNoVerse);
         continue;
       }
-      ASSERT_TRUE(e.ok()) << Cp1251ToUtf8(*e.message);
+      ASSERT_TRUE(e.ok()) << Cp1251ToUtf8(e.message());
       EXPECT_EQ(Positions(found.Occurrences()), c.expected);
       EXPECT_EQ(Members(found.Verses()), VersesOf(c.expected));
       ++checked;
@@ -296,7 +296,7 @@ std::set<std::string> FormsOfWord(const TextScan& scan, const std::string& word1
                                   const std::set<std::string>& candidates, std::set<std::string>* undecided) {
   Topic alone(totalVerses);
   std::set<std::string> forms;
-  if (!Search(alone, kModeReplace, word1251).ok()) return forms;
+  if (!Search(alone, kModeReplace, Cp1251ToUtf8(word1251)).ok()) return forms;
   const std::vector<uint32_t> list = Positions(alone.Occurrences());
   for (const std::string& form : candidates) {
     bool single = false;
@@ -404,8 +404,8 @@ TEST_F(QueryRealTextTest, LongVersesAreSearchedAndMarkedByTheirTrueWords) {
           continue;
         }
         Topic found(totalVerses);
-        const SearchError e = Search(found, kModeReplace, query);
-        ASSERT_TRUE(e.ok() || *e.message == kMessageNoVerse) << Cp1251ToUtf8(*e.message);
+        const Status e = Search(found, kModeReplace, Cp1251ToUtf8(query));
+        ASSERT_TRUE(e.ok() || e.message() == kMessageNoVerse) << Cp1251ToUtf8(e.message());
         const Hits& hits = found.Occurrences();
 
         // In the long verses: the verses, the list and the words past the 63rd.
@@ -482,7 +482,7 @@ TEST_F(QueryRealTextTest, SearchChecksComeInOrderInEveryMode) {
     // The found list before each check: the verses of the NT form.
     Topic found(totalVerses);
     BuildBookLimit(AllBooks());
-    ASSERT_TRUE(Search(found, kModeReplace, nt).ok());
+    ASSERT_TRUE(Search(found, kModeReplace, Cp1251ToUtf8(nt)).ok());
     const std::set<int32_t> before = Members(found.Verses());
     const std::vector<uint32_t> words = Positions(found.Occurrences());
 
@@ -499,23 +499,23 @@ TEST_F(QueryRealTextTest, SearchChecksComeInOrderInEveryMode) {
     };
     for (const Case& c : cases) {
       BuildBookLimit(*c.books);
-      const SearchError e = Search(found, mode, c.query);
+      const Status e = Search(found, mode, Cp1251ToUtf8(c.query));
       ASSERT_FALSE(e.ok()) << Cp1251ToUtf8(c.query);
-      EXPECT_EQ(*e.message, c.message) << Cp1251ToUtf8(c.query);
+      EXPECT_EQ(e.message(), c.message) << Cp1251ToUtf8(c.query);
       EXPECT_EQ(Members(found.Verses()), before);
       EXPECT_EQ(Positions(found.Occurrences()), words);
     }
     BuildBookLimit(AllBooks());
-    const SearchError e = Search(found, mode, ot);
+    const Status e = Search(found, mode, Cp1251ToUtf8(ot));
     if (mode == kModeRefine) {
       ASSERT_FALSE(e.ok());
-      EXPECT_EQ(*e.message, kMessageNothingLeft);
+      EXPECT_EQ(e.message(), kMessageNothingLeft);
       EXPECT_EQ(Members(found.Verses()), before);
     } else if (mode == kModeExclude) {
       ASSERT_TRUE(e.ok());
       EXPECT_EQ(Members(found.Verses()), before);  // nothing of the OT form was in it
       EXPECT_EQ(Positions(found.Occurrences()), scan.positions.at(otOnly));
-      EXPECT_EQ(*Search(found, mode, nt).message, kMessageNothingLeft);
+      EXPECT_EQ(Search(found, mode, Cp1251ToUtf8(nt)).message(), kMessageNothingLeft);
     } else {
       ASSERT_TRUE(e.ok());
       std::set<int32_t> expected = VersesOf(scan.positions.at(otOnly));

@@ -14,6 +14,7 @@
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
 #include "engine/database.h"
+#include "engine/search/verse_texts.h"
 #include "engine/text/reference.h"
 #include "engine/text/utf8_codepages.h"
 #include "engine/text/verse_text.h"
@@ -274,7 +275,7 @@ TEST_F(RealText, EveryPrintedReferenceReadsBack) {
   for (int32_t v = 0; v < totalVerses; ++v) {
     TVerse verse;
     ASSERT_TRUE(verse.Set(v));
-    const std::string printed = Cp1251ToUtf8(ReferenceText(verse));
+    const std::string printed = ReferenceText(verse);
     TVerse back;
     ASSERT_TRUE(FirstVerseOfReference(printed, &back)) << printed;
     ASSERT_EQ(back.verseNumber, v) << printed;
@@ -301,6 +302,21 @@ TEST_F(RealText, EveryPrintedReferenceReadsBack) {
     ++read;
   }
   EXPECT_GT(read, 5);
+}
+
+// The text of a verse read alone (zelmar-cli read) and cut from its prepared
+// chapter (a search result) is one text, for every verse of the real text.
+TEST_F(RealText, EveryVerseAloneReadsAsAFoundVerse) {
+  FoundVerseTexts found(nullptr);
+  FoundVerseText inChapter;
+  std::string alone;
+  for (int32_t v = 0; v < totalVerses; ++v) {
+    TVerse verse;
+    ASSERT_TRUE(verse.Set(v));
+    ASSERT_TRUE(VerseText(verse, &alone).ok()) << v;
+    ASSERT_TRUE(found.Read(verse, &inChapter).ok()) << v;
+    ASSERT_EQ(alone, inChapter.text) << ReferenceText(verse);
+  }
 }
 
 TEST_F(RealText, CliReadsReferences) {

@@ -51,8 +51,8 @@ QString NumberWithLetter(const TVerse& verse) {
   return text;
 }
 
-bool Confirmed(const QString& question) {
-  return ShowMessage(question, QString(), kStyleYesNoCancel, kIconQuestion) == kAnswerYes;
+bool Confirmed(QWidget* owner, const QString& question) {
+  return ShowMessage(owner, question, QString(), kStyleYesNoCancel, kIconQuestion) == kAnswerYes;
 }
 
 QFont PopupFont() { return SmallBoldFont != nullptr ? *SmallBoldFont : ProgramFont(8, QFont::Bold); }
@@ -187,7 +187,7 @@ QMenu* TopicsDlg::MakePopupMenu(int list) {
           .arg(colours.color(QPalette::WindowText).name(), colours.color(QPalette::Highlight).name(),
                colours.color(QPalette::HighlightedText).name(),
                colours.color(QPalette::Disabled, QPalette::WindowText).name()));
-  const bool russian = IsRussianInterface() == 1;
+  const bool russian = hooks_.russian;
   const bool chosen = currentIndex_ >= 0;
   const bool hasVerses = chosen && current_.Count() > 0;
   const QList<int> commands = list == kCtlTopicList
@@ -240,7 +240,7 @@ void TopicsDlg::ChooseTopic(int index) {
   ResetVerseList();
   RefreshCaption();
   // A topic whose file is missing or damaged is not shown as merely empty.
-  if (!loaded) ShowMessage(QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+  if (!loaded) ShowMessage(this, QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
 }
 
 void TopicsDlg::FollowCurrentTopic() {
@@ -276,7 +276,7 @@ bool TopicsDlg::StoreVerseChange(const std::function<void(BitVector&)>& change, 
     change(topic.Verses());
     return true;
   }) >= 0;
-  if (!saved) ShowMessage(failure, QString(), kStyleOkCancel, kIconExclamation);
+  if (!saved) ShowMessage(this, failure, QString(), kStyleOkCancel, kIconExclamation);
   // The list shows what is stored, saved or not.
   const std::string name = current_.Name();
   currentIndex_ = IndexOfTopicName(catalog_, name);
@@ -303,7 +303,7 @@ void TopicsDlg::NewTopic() {
   RefreshCount();
   topics_->ItemsChanged();
   if (index < 0) {
-    ShowMessage(QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
   topics_->SelectAround(index);
@@ -329,7 +329,7 @@ void TopicsDlg::RenameTopic() {
     index = catalog_.SaveTopic(i, scratch);
   }
   if (index < 0) {
-    ShowMessage(QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     FollowCurrentTopic();
     topics_->ItemsChanged();
     RefreshCaption();
@@ -354,7 +354,7 @@ void TopicsDlg::DeleteTopic() {
   if (oldName == nullptr) return;
   const std::string name = oldName;
   const int number = catalog_.TopicNumber(i);
-  if (!Confirmed(QStringLiteral("Удалять тему '%1'?").arg(TopicNameText(name)))) return;
+  if (!Confirmed(this, QStringLiteral("Удалять тему '%1'?").arg(TopicNameText(name)))) return;
   const bool deleted = catalog_.DeleteTopic(i) == 0 && IndexOfTopicName(catalog_, name) < 0;
   if (i == currentIndex_ && deleted) currentIndex_ = -1;
   FollowCurrentTopic();
@@ -363,6 +363,9 @@ void TopicsDlg::DeleteTopic() {
   if (catalog_.TopicCount() > 0) topics_->SelectAround(std::min(i, catalog_.TopicCount() - 1));
   ResetVerseList();
   RefreshCaption();
+  // A topic that is still there (its file or the names could not be written) is
+  // not left looking as if the delete had simply not been asked for.
+  if (!deleted) ShowMessage(this, QStringLiteral("Не могу удалить тему!"), QString(), kStyleOkCancel, kIconExclamation);
   if (deleted && hooks_.topicDeleted) hooks_.topicDeleted(number);
   if (deleted && hooks_.recent != nullptr && hooks_.recent->Forget(name)) RecentTopicsChanged();
 }
@@ -376,7 +379,7 @@ void TopicsDlg::InsertVerse() {
   if (choose.Run() != kCmdOk) return;
   const QString failure = QStringLiteral("Не могу добавить стих.");
   if (!verse.IsValid()) {
-    ShowMessage(failure, QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, failure, QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
   if (StoreVerseChange([&](BitVector& verses) { verses.AddVerse(verse); }, failure) &&
@@ -390,7 +393,7 @@ void TopicsDlg::DeleteVerse() {
   const int row = verses_->SelectedData();
   if (row < 0 || row >= current_.Count()) return;
   const TVerse verse = current_.VerseAt(row);
-  if (!Confirmed(QStringLiteral("Удалять стих %1\nиз темы '%2'?")
+  if (!Confirmed(this, QStringLiteral("Удалять стих %1\nиз темы '%2'?")
                      .arg(FromWindows(verse.FullName()), TopicNameText(current_.Name())))) {
     return;
   }
@@ -405,7 +408,7 @@ void TopicsDlg::DeleteVerse() {
 
 void TopicsDlg::DeleteAllVerses() {
   if (currentIndex_ < 0) return;
-  if (!Confirmed(QStringLiteral("Удалять все стихи из темы\n'%1'?").arg(TopicNameText(current_.Name())))) {
+  if (!Confirmed(this, QStringLiteral("Удалять все стихи из темы\n'%1'?").arg(TopicNameText(current_.Name())))) {
     return;
   }
   current_.Occurrences() = Hits(1, 4096);

@@ -1,6 +1,7 @@
 #include "ui/main/zelmar_dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QSplitter>
 
-#include "engine/search/m_request.h"
+#include "engine/database.h"
 #include "engine/search/query.h"
 #include "engine/search/search.h"
 #include "engine/search/chapter_prep.h"
@@ -92,8 +93,8 @@ QFrame* GreyFrame(QWidget* parent, int id) {
 
 }  // namespace
 
-ZelmarDialog::ZelmarDialog(QWidget* parent)
-    : QWidget(parent), foundList_(totalVerses), bookSet_(AllBooks()) {
+ZelmarDialog::ZelmarDialog(MainDialogFactories dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(std::move(dialogs)), foundList_(totalVerses), bookSet_(AllBooks()) {
   setObjectName(QStringLiteral("ZELMAR_DIALOG"));
   currentVerse_.Set(0);
   const QFont dialogFont = ProgramFont(8);
@@ -223,7 +224,7 @@ void ZelmarDialog::SetRefresh(uint16_t flag) {
 
 bool ZelmarDialog::HandleCommand(int command) {
   if (!IsCommandEnabled(command)) return true;
-  MainDialogFactories& dialogs = MainDialogs();
+  MainDialogFactories& dialogs = dialogs_;
   switch (command) {
     case kCmdOk:
     case kCmdSearch: Search(); return true;
@@ -257,7 +258,7 @@ bool ZelmarDialog::HandleCommand(int command) {
     case kCmdHelpContents: ShowHelp(kHelpContents); return true;
     case kCmdHelpMainWindow:
     case kCmdHelp: ShowHelp(kHelpMainWindow); return true;
-    case kCmdCheckDatabase: RunDatabaseCheck(); return true;
+    case kCmdCheckDatabase: RunDatabaseCheck(this, dataDirectory, ShowsRussianMenu()); return true;
     case kCmdAbout: RunAboutDialog(frame_ != nullptr ? static_cast<QWidget*>(frame_) : this); return true;
     case kCmdDictionary: dialogs.dictionary(*this); return true;
     case kCmdBookBox:
@@ -273,7 +274,7 @@ bool ZelmarDialog::HandleCommand(int command) {
 }
 
 bool ZelmarDialog::IsCommandEnabled(int command) const {
-  const MainDialogFactories& dialogs = MainDialogs();
+  const MainDialogFactories& dialogs = dialogs_;
   const bool found = foundList_.Count() > 0;
   switch (command) {
     case kCmdCopy: return bool(dialogs.copy) && (found || text_->HasSelection());
@@ -346,7 +347,7 @@ void ZelmarDialog::Search() {
   const QString text = queryEdit()->text().left(kMaxQueryLength);
   queryText_ = text;
   if (text.isEmpty()) {
-    ShowMessage(QStringLiteral("Не заданы слова запроса."));
+    ShowMessage(this, QStringLiteral("Не заданы слова запроса."));
     return;
   }
   // A book with a chapter, and maybe a verse, is a place to go to.
@@ -360,33 +361,32 @@ void ZelmarDialog::Search() {
       return;
     }
     case ReferencePlace::kMissing:
-      ShowMessage(QStringLiteral("В тексте нет такой главы или стиха: %1").arg(text), QString(), kStyleOkCancel,
+      ShowMessage(this, QStringLiteral("В тексте нет такой главы или стиха: %1").arg(text), QString(), kStyleOkCancel,
                   kIconExclamation);
       return;
     case ReferencePlace::kNotAReference: break;
   }
 
-  SearchError result;
+  Status result;
   {
     BusyCursor busy;
-    std::unique_ptr<tRequest> request = MakeSearchRequest(QueryToWindows(text));
-    result = SearchWith(*request, foundList_.Verses(), foundList_.Occurrences(), searchOperator_);
+    result = zelmar::Search(foundList_, searchOperator_, text.toStdString());
   }
   if (!result.ok()) {
-    ShowMessage(FromWindows(*result.message), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, FromWindows(result.message()), QString(), kStyleOkCancel, kIconExclamation);
     // A word the text does not have is selected in the box, so the reader sees
     // which one it was; for the other refusals the text cursor goes where the
-    // query was refused (0 for the other messages).
-    const WordSpan word = *result.message == ErrorMessageOf(kQueryUnknownWord) ? WordBefore(text, result.position)
-                                                                                : WordSpan{};
+    // query was refused (nowhere for the other messages).
+    const WordSpan word = result.message() == ErrorMessageOf(kQueryUnknownWord) ? WordBefore(text, result.position())
+                                                                                 : WordSpan{};
     if (word.length > 0) {
       query_->setEditText(text);
       queryEdit()->setSelection(word.start, word.length);
       savedQuerySelection_.start = word.start;
       savedQuerySelection_.end = word.start + word.length;
       query_->setFocus();
-    } else if (result.position > 0 && result.position <= queryEdit()->text().size()) {
-      queryEdit()->setCursorPosition(result.position);
+    } else if (result.position() > 0 && result.position() <= queryEdit()->text().size()) {
+      queryEdit()->setCursorPosition(result.position());
     }
     SelectionChanged();
     return;
@@ -427,14 +427,14 @@ void ZelmarDialog::SelectionChanged() {
 
 void ZelmarDialog::InsertVerse() {
   QPointer<QWidget> focus = QApplication::focusWidget();
-  const int answer = MainDialogs().chooseVerse(*this, InterfaceCaptions[kCaptionInsertVerse], currentVerse_);
+  const int answer = dialogs_.chooseVerse(*this, InterfaceCaptions[kCaptionInsertVerse], currentVerse_);
   if (answer != 1) {
     if (focus) focus->setFocus();
     return;
   }
   const int index = foundList_.AddVerse(currentVerse_);
   if (index < 0) {
-    ShowMessage(QStringLiteral("Не могу добавить стих."));
+    ShowMessage(this, QStringLiteral("Не могу добавить стих."));
     if (focus) focus->setFocus();
     return;
   }
@@ -450,12 +450,12 @@ void ZelmarDialog::InsertVerse() {
 void ZelmarDialog::DeleteVerse() {
   const int selected = list_->SelectedData();
   if (selected < 0) {
-    ShowMessage(QStringLiteral("Не задан текущий элемент списка."));
+    ShowMessage(this, QStringLiteral("Не задан текущий элемент списка."));
     return;
   }
   const TVerse verse = foundList_.VerseAt(selected);
   const QString question = QStringLiteral("Удалять стих - %1 ?").arg(FromWindows(verse.FullName()));
-  if (ShowMessage(question, QString(), kStyleYesNoCancel) == kAnswerYes) {
+  if (ShowMessage(this, question, QString(), kStyleYesNoCancel) == kAnswerYes) {
     foundList_.RemoveAt(selected);
     list_->ItemsChanged();
     if (foundList_.Count() > 0) {
@@ -472,7 +472,7 @@ void ZelmarDialog::DeleteVerse() {
 
 void ZelmarDialog::ClearList() {
   if (foundList_.Count() > 0 &&
-      ShowMessage(QStringLiteral("Очистить список найденного ?"), QString(), kStyleYesNoCancel) == kAnswerYes) {
+      ShowMessage(this, QStringLiteral("Очистить список найденного ?"), QString(), kStyleYesNoCancel) == kAnswerYes) {
     foundList_.Clear();
     foundList_.Occurrences().Clear();
     list_->ItemsChanged();
@@ -484,7 +484,7 @@ void ZelmarDialog::ClearList() {
   SelectionChanged();
 }
 
-void ZelmarDialog::SaveFound() { SaveFoundAsTopic(this, foundList_); }
+void ZelmarDialog::SaveFound() { SaveFoundAsTopic(this, Topics(), foundList_); }
 
 int ZelmarDialog::VListKey(int id, int virtualKey) {
   if (id == kCtlFoundList) {
@@ -517,15 +517,15 @@ void ZelmarDialog::RunTopicSearch(int topicIndex) {
   // A topic whose file is missing or damaged (or that is gone) is not run as an
   // empty one: it is said, and the found list stays as it was.
   if (catalogue == nullptr || catalogue->LoadTopic(topicIndex, topic) != 0) {
-    ShowMessage(QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
-  std::optional<std::string> message;
+  Status taken;
   {
     BusyCursor busy;
-    message = TakeTopicWith(foundList_.Verses(), foundList_.Occurrences(), topic.Verses(), searchOperator_);
+    taken = TakeTopic(foundList_, topic, searchOperator_);
   }
-  if (message) ShowMessage(FromWindows(*message));
+  if (!taken.ok()) ShowMessage(this, FromWindows(taken.message()));
   SetCountText();
   list_->Replaced();
   list_->SelectFirst();
@@ -603,7 +603,7 @@ void ZelmarDialog::NextChapter() {
 
 void ZelmarDialog::JumpToVerse() {
   const TVerse before = currentVerse_;
-  if (MainDialogs().chooseVerse(*this, InterfaceCaptions[kCaptionJumpToVerse], currentVerse_) != 1) return;
+  if (dialogs_.chooseVerse(*this, InterfaceCaptions[kCaptionJumpToVerse], currentVerse_) != 1) return;
   RecordJump(before);
 }
 
@@ -747,10 +747,10 @@ void ZelmarDialog::SyncTopLine() {
 
 bool ZelmarDialog::CanClose() {
   if (foundList_.Count() > 0) {
-    const int answer = ShowMessage(QStringLiteral("Сохранять найденное в виде темы?"), QString(),
+    const int answer = ShowMessage(this, QStringLiteral("Сохранять найденное в виде темы?"), QString(),
                                    kStyleYesNoCancel, kIconQuestion);
     if (answer == kAnswerYes) {
-      if (SaveFoundAsTopic(this, foundList_) == 2) return false;
+      if (SaveFoundAsTopic(this, Topics(), foundList_) == 2) return false;
     } else if (answer != kAnswerNo) {
       return false;
     }
@@ -868,10 +868,14 @@ void ZelmarDialog::SelectFoundVerse(int32_t verseNumber) {
   Wake();
 }
 
+bool ZelmarDialog::ShowsRussianMenu() const { return frame_ != nullptr && frame_->ShowsRussianMenu(); }
+
 void ZelmarDialog::ShowFoundChart() {
   if (chart_.isNull()) {
     QWidget* owner = frame_ != nullptr ? static_cast<QWidget*>(frame_) : this;
-    chart_ = new FoundChartWindow(owner);
+    chart_ = new FoundChartWindow(owner, [frame = QPointer<ZelmarFrameWindow>(frame_)] {
+      return frame != nullptr && frame->ShowsRussianMenu();
+    });
     chart_->setAttribute(Qt::WA_DeleteOnClose);
     connect(chart_, &FoundChartWindow::bookChosen, this,
             [this](int, int32_t firstVerse) { SelectFoundVerse(firstVerse); });

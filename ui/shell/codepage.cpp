@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "engine/search/lexer.h"
 #include "engine/text/charset.h"
 #include "engine/text/utf8_codepages.h"
 
@@ -37,19 +38,8 @@ std::string ToWindows(const QString& text) {
   return out;
 }
 
-std::string QueryToWindows(const QString& text) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(text.size()));
-  for (const uint cp : FoldYo(text).toUcs4()) {
-    const int byte = UnicodeToCp1251(cp);
-    out.push_back(byte > 0 ? static_cast<char>(byte) : '\x98');
-  }
-  return out;
-}
-
 QString FoldYo(QString text) {
-  text.replace(QChar(0x0451), QChar(0x0435));  // ё -> е
-  text.replace(QChar(0x0401), QChar(0x0415));  // Ё -> Е
+  for (QChar& c : text) c = QChar(static_cast<char16_t>(zelmar::FoldYo(c.unicode())));
   return text;
 }
 

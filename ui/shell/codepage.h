@@ -21,12 +21,8 @@ QString FromDos(std::string_view text866);
 // Unicode to code page 1251; a character the page lacks becomes a blank.
 std::string ToWindows(const QString& text);
 
-// A typed query for the engine, one byte per character: ё/Ё as е/Е (the text has
-// no ё), and a character code page 1251 lacks as the byte 0x98, which no character
-// has, so that the engine refuses it instead of reading it as a blank.
-std::string QueryToWindows(const QString& text);
-
-// What a reader types goes to the engine with ё/Ё as е/Е: the text has no ё.
+// What a reader types goes to the engine with ё/Ё as е/Е, as the lexer's FoldYo
+// reads them: the text has no ё. (A query goes to the engine as typed, in UTF-8.)
 QString FoldYo(QString text);
 
 // A UTF-8 literal of the program's own texts in code page 1251 (the engine's

@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "engine/search/query.h"
+#include "engine/search/query_error.h"
 #include "engine/database.h"
 #include "ui/dialogs/message.h"
 #include "ui/shell/codepage.h"
@@ -22,7 +22,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
-    ShowMessage(ExceptionMessage(e, QFile::decodeName(QByteArray::fromStdString(dataDirectory))), QString(),
+    ShowMessage(mainWindow_.data(), ExceptionMessage(e, QFile::decodeName(QByteArray::fromStdString(dataDirectory))), QString(),
                 kStyleOkCancel, kIconExclamation);
   }
   return false;

@@ -1,7 +1,7 @@
 #pragma once
-// Test helper: a query request over a small in-memory dictionary. Each word has
-// entry keys, each key a list of positions; the combining operations are the
-// engine's own list merges.
+// Test helper: a query index over a small in-memory dictionary. Each word (UTF-8,
+// lower case) has entry keys, each key a list of positions; the merges are the
+// engine's own, counted, and '&' can be made to fail.
 #include <map>
 #include <memory>
 #include <string>
@@ -14,11 +14,11 @@
 
 namespace zelmar::testing {
 
-class FakeRequest : public tRequest {
+class FakeIndex : public QueryIndex {
  public:
-  FakeRequest(const std::string& utf8Query, std::map<std::string, std::vector<int32_t>> words,
-              std::map<int32_t, std::vector<uint32_t>> lists = {})
-      : tRequest(Cp866(utf8Query)), lists_(std::move(lists)) {
+  explicit FakeIndex(std::map<std::string, std::vector<int32_t>> words,
+                     std::map<int32_t, std::vector<uint32_t>> lists = {})
+      : lists_(std::move(lists)) {
     for (auto& [word, keys] : words) words_[Cp866(word)] = keys;
   }
 
@@ -38,20 +38,35 @@ class FakeRequest : public tRequest {
   }
   ListResult UnionLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> l, std::unique_ptr<Hits> r) override {
     ++merges;
-    return zelmar::UnionLists(lo, hi, std::move(l), std::move(r));
+    return QueryIndex::UnionLists(lo, hi, std::move(l), std::move(r));
   }
   ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> l, std::unique_ptr<Hits> r) override {
     ++merges;
     if (failNear) return {nullptr, kQueryNoMemory};
-    return zelmar::NearLists(lo, hi, std::move(l), std::move(r));
+    return QueryIndex::NearLists(lo, hi, std::move(l), std::move(r));
   }
   ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> l, std::unique_ptr<Hits> r) override {
     ++merges;
-    return zelmar::NotNearLists(lo, hi, std::move(l), std::move(r));
+    return QueryIndex::NotNearLists(lo, hi, std::move(l), std::move(r));
+  }
+  ListResult UnionOfLists(std::vector<std::unique_ptr<Hits>> lists) override {
+    ++merges;
+    return QueryIndex::UnionOfLists(std::move(lists));
+  }
+  ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> l,
+                          std::vector<std::unique_ptr<Hits>> r) override {
+    ++merges;
+    if (failNear) return {nullptr, kQueryNoMemory};
+    return QueryIndex::NearOfUnions(lo, hi, std::move(l), std::move(r));
+  }
+  ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> l,
+                             std::vector<std::unique_ptr<Hits>> r) override {
+    ++merges;
+    return QueryIndex::NotNearOfUnions(lo, hi, std::move(l), std::move(r));
   }
 
   static constexpr int32_t kUnreadable = 999;
-  std::vector<std::string> lookups;
+  std::vector<std::string> lookups;  // "word/capitals", code page 866, in order
   int reads = 0;
   int merges = 0;
   bool failNear = false;
