@@ -312,7 +312,7 @@ class BitVectorVerses : public ::testing::Test {
     records[1].bookNumber = 2, records[1].firstVerse = 1, records[1].lastVerse = 2;
     testing::WriteBytes(dir_.File("text.d0"), EncodeChapterTable(records));
     ASSERT_TRUE(LoadChapterTable(dir_.File("text.d0").c_str()));
-    ASSERT_EQ(totalVerses, 5);
+    ASSERT_EQ(TotalVerses(), 5);
   }
   void TearDown() override { UnloadChapterTable(); }
 
@@ -326,7 +326,7 @@ class BitVectorVerses : public ::testing::Test {
 };
 
 TEST_F(BitVectorVerses, ListRowsFollowAddVerseRemoveAtAndVerseAt) {
-  BitVector set(totalVerses);
+  BitVector set(TotalVerses());
   EXPECT_EQ(set.AddVerse(Verse(3)), 0);
   EXPECT_EQ(set.AddVerse(Verse(1)), 0);  // inserted before 3
   EXPECT_EQ(set.AddVerse(Verse(4)), 2);

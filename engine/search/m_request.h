@@ -1,8 +1,10 @@
 #pragma once
-// The query language bound to the open database: words are looked up with the
-// morphology, their lists read from word.d3, the lists combined by the merges of
-// list_merge.h, and the result corrected in the long verses (long_verses.h).
+// The query language bound to a database (the open one unless given): words are
+// looked up with the morphology, their lists read from word.d3, the lists combined
+// by the merges of list_merge.h, and the result corrected in the long verses
+// (long_verses.h).
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,13 +12,37 @@
 
 namespace zelmar {
 
+class LongVerseCache;
+class Morphology;
+class TextStore;
+class WordIndex;
+
+// What a search reads: the text store, word index and morphology of one
+// database, and what its searches learnt of its long verses. Null parts are the
+// open database's (looked up at each use: it may be opened again meanwhile); a
+// null cache is the process's one, checked against the open word.d3 before each
+// use.
+struct SearchData {
+  TextStore* text = nullptr;
+  WordIndex* words = nullptr;
+  Morphology* morphology = nullptr;
+  LongVerseCache* longVerses = nullptr;
+};
+
 class DatabaseQueryIndex : public QueryIndex {
  public:
+  // On the open database, or on data.
+  DatabaseQueryIndex() = default;
+  explicit DatabaseQueryIndex(SearchData data) : data_(data) {}
+
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override;
   ListResult ReadWordList(const WordEntry& entry) override;
   // Checks a list that reached no merge, and corrects the verses of more than 63
   // words (long_verses.h).
   int FinishList(const ResolvedQuery& query, Hits& list) override;
+
+ private:
+  SearchData data_;
 };
 
 class LongVerseIndex;
@@ -24,5 +50,21 @@ class LongVerseIndex;
 // between searches while the same database is open; null when none is open.
 LongVerseIndex* OpenDatabaseLongVerses();
 void DropDatabaseLongVerses();
+
+// What the searches of one database learnt of its long verses, kept with it.
+class LongVerseCache {
+ public:
+  // data.longVerses is not used.
+  explicit LongVerseCache(SearchData data);
+  ~LongVerseCache();
+  LongVerseCache(const LongVerseCache&) = delete;
+  LongVerseCache& operator=(const LongVerseCache&) = delete;
+  LongVerseIndex* Index();  // null when word.d3 is not open
+  void Drop();
+
+ private:
+  struct Slot;
+  std::unique_ptr<Slot> slot_;
+};
 
 }  // namespace zelmar

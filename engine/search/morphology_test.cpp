@@ -73,7 +73,7 @@ class MorphologyTest : public ::testing::Test {
       }
     }
     std::vector<WordEntry> found;
-    const int n = LookUpWord(word.c_str(), static_cast<int>(word.size()), capitals, 0, &found);
+    const int n = LookUpWord(word, capitals, &found);
     EXPECT_EQ(n, static_cast<int>(found.size()));
     std::vector<int32_t> keys;
     for (const WordEntry& e : found) keys.push_back(e.key);

@@ -33,7 +33,7 @@ class DialogWiringTest : public QObject {
     QVERIFY(p.ok());
     TopicsCatalog* catalog = Topics();
     QVERIFY(catalog != nullptr);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Начало"));
     topic.Set(20);
     topic.Set(30);

@@ -41,11 +41,11 @@ namespace {
 
 // The verse set that a query finds alone, from the engine directly.
 BitVector FoundBy(const QString& query) {
-  BitVector verses(totalVerses);
+  BitVector verses(TotalVerses());
   Hits hits;
   DatabaseQueryIndex index;
   const Status error = SearchWith(index, query.toStdString(), verses, hits, '=');
-  return error.ok() ? verses : BitVector(totalVerses);
+  return error.ok() ? verses : BitVector(TotalVerses());
 }
 
 TVerse VerseOf(int book, int chapter, int verse) {
@@ -665,7 +665,7 @@ class MainWindowTest : public QObject {
     QVERIFY(catalogue != nullptr);
     // Each topic holds one verse of its own, so the found list tells which ran.
     const auto addTopic = [catalogue](const char* name, int verse) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(verse);
       return catalogue->CreateTopic(topic);
@@ -701,7 +701,7 @@ class MainWindowTest : public QObject {
     QVERIFY(p.ok());
     TopicsCatalog* catalogue = Topics();
     QVERIFY(catalogue != nullptr);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
     QCOMPARE(catalogue->CreateTopic(topic), 0);

@@ -42,7 +42,7 @@ constexpr int kCtlTopicListId = 500;
 constexpr int kCtlTopicVersesId = 501;
 
 int FoundCount(const QString& query) {
-  BitVector verses(totalVerses);
+  BitVector verses(TotalVerses());
   Hits hits;
   DatabaseQueryIndex index;
   return SearchWith(index, query.toStdString(), verses, hits, '=').ok() ? verses.Count() : -1;
@@ -259,7 +259,7 @@ class ReaderInputTest : public QObject {
     // A topic run, then a chapter step.
     TopicsCatalog* catalogue = Topics();
     QVERIFY(catalogue != nullptr);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(ToWindows(QStringLiteral("Тема")));
     topic.Set(100);
     topic.Set(2000);
@@ -553,7 +553,7 @@ class ReaderInputTest : public QObject {
     // A topic of the list's first five verses.
     TopicsCatalog* catalogue = Topics();
     QVERIFY(catalogue != nullptr);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(ToWindows(QStringLiteral("Свет")));
     for (int i = 0; i < 5; ++i) topic.Set(p.dialog->foundList().VerseAt(i).verseNumber);
     QCOMPARE(catalogue->CreateTopic(topic), 0);

@@ -115,7 +115,7 @@ class TopicsTest : public QObject {
 
     // Opened again after another process made a topic, the dialog shows it.
     TopicsCatalog other(folder.filePath(QStringLiteral("DATA")).toStdString());
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     QCOMPARE(other.CreateTopic(topic), 0);
     TopicsDlg again(nullptr, catalog, {});
@@ -222,7 +222,7 @@ class TopicsTest : public QObject {
     const std::string data = folder.filePath(QStringLiteral("DATA")).toStdString();
     {
       TopicsCatalog catalog(data);
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251("Тьма"));
       for (const int v : {5, 50, 500}) topic.Set(v);
       QCOMPARE(catalog.CreateTopic(topic), 0);
@@ -252,7 +252,7 @@ class TopicsTest : public QObject {
       QCOMPARE(MenuEnabling(dialog, kCtlTopicVerses), (QList<bool>{true, false, false}));
     }
     TopicsCatalog catalog(data);
-    Topic reread(totalVerses);
+    Topic reread(TotalVerses());
     QCOMPARE(catalog.LoadTopic(0, reread), 0);
     QCOMPARE(reread.Count(), 0);
   }
@@ -262,7 +262,7 @@ class TopicsTest : public QObject {
     QTemporaryDir folder;
     TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
     for (const char* name : {"Вера", "Надежда"}) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(7);
       QVERIFY(catalog.CreateTopic(topic) >= 0);
@@ -298,7 +298,7 @@ class TopicsTest : public QObject {
     QTemporaryDir folder;
     const QString data = folder.filePath(QStringLiteral("DATA"));
     TopicsCatalog catalog(data.toStdString());
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
     QCOMPARE(catalog.CreateTopic(topic), 0);
@@ -335,7 +335,7 @@ class TopicsTest : public QObject {
     quick.lockTimeout = std::chrono::milliseconds(50);
     quick.lockRetry = std::chrono::milliseconds(10);
     TopicsCatalog catalog(data, quick);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
     topic.Set(20);
@@ -381,7 +381,7 @@ class TopicsTest : public QObject {
     Answer(kCmdYes);
     dialog.Command(kCmdDeleteTopicVerse);
     QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (1)"));
-    Topic stored(totalVerses);
+    Topic stored(TotalVerses());
     QCOMPARE(catalog.LoadTopic(0, stored), 0);
     QCOMPARE(stored.Count(), 1);
     QVERIFY(stored.Contains(20));
@@ -397,7 +397,7 @@ class TopicsTest : public QObject {
     const QString data = folder.filePath(QStringLiteral("DATA"));
     TopicsCatalog catalog(data.toStdString());
     for (const char* name : {"Мир", "Свет"}) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(9);
       topic.Set(20);
@@ -438,7 +438,7 @@ class TopicsTest : public QObject {
       QCOMPARE(dialog.currentTopicIndex(), 0);
       QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (2)"));
     }
-    Topic stored(totalVerses);
+    Topic stored(TotalVerses());
     QCOMPARE(catalog.LoadTopic(0, stored), 0);
     QCOMPARE(stored.Count(), 2);
   }
@@ -460,14 +460,14 @@ class TopicsTest : public QObject {
     QTemporaryDir folder;
     TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
     for (const char* name : {"Другая", "Тема"}) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(20);
       topic.Set(30);
       QVERIFY(catalog.CreateTopic(topic) >= 0);
     }
     BuildBookLimit(AllBooks());
-    Topic found(totalVerses);
+    Topic found(TotalVerses());
     found.Set(10);
     found.Set(20);
     RecentTopics recent;
@@ -478,7 +478,7 @@ class TopicsTest : public QObject {
     hooks.recentTopicsChanged = [&menuRebuilds] { ++menuRebuilds; };
     // The main dialog's part: load the topic and merge it by the mode.
     hooks.runTopic = [&catalog, &found, mode](int t) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       QCOMPARE(catalog.LoadTopic(t, topic), 0);
       QVERIFY(TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode).ok());
     };

@@ -38,11 +38,11 @@ FoundPerBook FoundPerBook::Of(const BitVector& verses) {
   FoundPerBook figures;
   figures.firstVerse.fill(-1);
   for (int b = 0; b < kBookCount; ++b) {
-    const BookEntry& entry = bookTable[b];
+    const BookEntry& entry = BookTable()[b];
     if (entry.chapters <= 0) continue;
-    const int first = chapterStart[static_cast<size_t>(entry.firstChapter)];
+    const int first = ChapterStart()[static_cast<size_t>(entry.firstChapter)];
     const int endChapter = entry.firstChapter + entry.chapters;
-    const int end = endChapter < chapterCount ? chapterStart[static_cast<size_t>(endChapter)] : totalVerses;
+    const int end = endChapter < ChapterCount() ? ChapterStart()[static_cast<size_t>(endChapter)] : TotalVerses();
     const int32_t below = verses.Rank(first);
     const int32_t upTo = verses.Rank(end);
     if (below < 0 || upTo < below) continue;

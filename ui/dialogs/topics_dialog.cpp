@@ -67,7 +67,7 @@ QString TopicsMenuText(int command, bool russian) {
 }
 
 TopicsDlg::TopicsDlg(QWidget* parent, TopicsCatalog& catalog, TopicsDlgHooks hooks)
-    : QDialog(parent), catalog_(catalog), hooks_(std::move(hooks)), current_(totalVerses) {
+    : QDialog(parent), catalog_(catalog), hooks_(std::move(hooks)), current_(TotalVerses()) {
   setObjectName(QStringLiteral("TopicsDlg"));
   // The folder as it is now: another copy of the program or zelmar-cli may have
   // changed it since the catalogue was read.
@@ -270,7 +270,7 @@ bool TopicsDlg::StoreVerseChange(const std::function<void(BitVector&)>& change, 
   if (currentIndex_ < 0) return false;
   // Applied to the verses as they are on disk now, under the catalogue's lock, so
   // that a change made meanwhile by another copy of the program is kept.
-  Topic stored(totalVerses);
+  Topic stored(TotalVerses());
   stored.SetName(current_.Name());
   const bool saved = catalog_.UpdateTopic(stored, true, [&](Topic& topic, bool) {
     change(topic.Verses());
@@ -296,7 +296,7 @@ void TopicsDlg::NewTopic() {
   RubberInputDialog input(this, QStringLiteral("Новая тема"), QStringLiteral("Название новой темы"), &name,
                           kNameBufferSize);
   if (input.Run() != kCmdOk) return;
-  Topic topic(totalVerses);
+  Topic topic(TotalVerses());
   topic.SetName(ToWindows(name));
   const int index = catalog_.CreateTopic(topic);
   FollowCurrentTopic();
@@ -322,7 +322,7 @@ void TopicsDlg::RenameTopic() {
   if (input.Run() != kCmdOk) return;
   // The renamed topic is written anew from what was read: a topic that cannot be
   // read is left as it is rather than stored empty under the new name.
-  Topic scratch(totalVerses);
+  Topic scratch(TotalVerses());
   int index = catalog_.LoadTopic(i, scratch) == 0 ? 0 : TopicsCatalog::kFileError;
   if (index == 0) {
     scratch.SetName(ToWindows(name));

@@ -111,7 +111,7 @@ QByteArray StateProbe::State() const {
     for (int i = 0; i < catalogue->TopicCount(); ++i) {
       const QString name = FromWindows(catalogue->TopicName(i));
       topics.append(name);
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topicVerses[name] = catalogue->LoadTopic(i, topic) >= 0 ? topic.Count() : -1;
     }
   }

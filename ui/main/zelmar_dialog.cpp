@@ -94,7 +94,7 @@ QFrame* GreyFrame(QWidget* parent, int id) {
 }  // namespace
 
 ZelmarDialog::ZelmarDialog(MainDialogFactories dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(std::move(dialogs)), foundList_(totalVerses), bookSet_(AllBooks()) {
+    : QWidget(parent), dialogs_(std::move(dialogs)), foundList_(TotalVerses()), bookSet_(AllBooks()) {
   setObjectName(QStringLiteral("ZELMAR_DIALOG"));
   currentVerse_.Set(0);
   const QFont dialogFont = ProgramFont(8);
@@ -258,7 +258,7 @@ bool ZelmarDialog::HandleCommand(int command) {
     case kCmdHelpContents: ShowHelp(kHelpContents); return true;
     case kCmdHelpMainWindow:
     case kCmdHelp: ShowHelp(kHelpMainWindow); return true;
-    case kCmdCheckDatabase: RunDatabaseCheck(this, dataDirectory, ShowsRussianMenu()); return true;
+    case kCmdCheckDatabase: RunDatabaseCheck(this, DataDirectory(), ShowsRussianMenu()); return true;
     case kCmdAbout: RunAboutDialog(frame_ != nullptr ? static_cast<QWidget*>(frame_) : this); return true;
     case kCmdDictionary: dialogs.dictionary(*this); return true;
     case kCmdBookBox:
@@ -289,7 +289,7 @@ bool ZelmarDialog::IsCommandEnabled(int command) const {
     case kCmdRecentTopic2:
     case kCmdRecentTopic3: return command - kCmdRecentTopic1 < recentTopics_.Count();
     case kCmdPreviousChapter: return currentVerse_.chapter.chapterIndex > 0;
-    case kCmdNextChapter: return currentVerse_.chapter.chapterIndex + 1 < chapterCount;
+    case kCmdNextChapter: return currentVerse_.chapter.chapterIndex + 1 < ChapterCount();
     case kCmdBack: return !backHistory_.Empty();
     case kCmdForward: return !forwardHistory_.Empty();
     default: return true;
@@ -512,7 +512,7 @@ int ZelmarDialog::AnswerVListRequest(int code, VListRequest& request) {
 // --- topics ---------------------------------------------------------------------
 
 void ZelmarDialog::RunTopicSearch(int topicIndex) {
-  Topic topic(totalVerses);
+  Topic topic(TotalVerses());
   TopicsCatalog* catalogue = Topics();
   // A topic whose file is missing or damaged (or that is gone) is not run as an
   // empty one: it is said, and the found list stays as it was.
@@ -594,7 +594,7 @@ void ZelmarDialog::PreviousChapter() {
 
 void ZelmarDialog::NextChapter() {
   const int g = currentVerse_.chapter.chapterIndex;
-  if (g + 1 >= chapterCount) return;
+  if (g + 1 >= ChapterCount()) return;
   TChapter chapter;
   TVerse verse;
   if (chapter.Set(g + 1) && chapter.Child(verse, 0)) currentVerse_ = verse;
@@ -689,7 +689,7 @@ void ZelmarDialog::ShowChapter(bool forceReload) {
   for (const Highlight& h : highlights) {
     kinds.push_back({static_cast<int>(h.start), static_cast<int>(h.end), static_cast<int>(h.kind)});
   }
-  text_->SetChapterText(FromDos(chapterBuffer), kinds);
+  text_->SetChapterText(FromDos(ChapterBuffer()), kinds);
   const TextRange range = VerseRange(currentVerse_);
   text_->ShowVerse(static_cast<int>(range.start), static_cast<int>(range.end));
   shownChapter_ = chapter.chapterIndex;
@@ -737,7 +737,7 @@ void ZelmarDialog::SyncTopLine() {
   TVerse verse;
   const TextRange probe{static_cast<uint32_t>(top), static_cast<uint32_t>(top + 1)};
   if (VerseAtRange(verse, currentVerse_.chapter, probe) && verse.verseNumber >= 0 &&
-      verse.verseNumber < totalVerses) {
+      verse.verseNumber < TotalVerses()) {
     currentVerse_ = verse;
     SetRefresh(kVerseFromText);
   }
@@ -855,7 +855,7 @@ void ZelmarDialog::SetBookSet(const BookSet& books) {
 
 void ZelmarDialog::ShowVerseNumber(int32_t verseNumber) {
   TVerse verse;
-  if (verseNumber < 0 || verseNumber >= totalVerses || !verse.Set(verseNumber)) return;
+  if (verseNumber < 0 || verseNumber >= TotalVerses() || !verse.Set(verseNumber)) return;
   currentVerse_ = verse;
   SetRefresh(kVerseFromToolBar);
 }

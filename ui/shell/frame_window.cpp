@@ -242,7 +242,7 @@ void ZelmarFrameWindow::Setup(bool startRussian) {
   for (int b = 0; b < kBookCount; ++b) bookBox_->addItem(FromWindows(bookFullNames[b]));
   bookBox_->setCurrentIndex(0);
   chapterBox_->clear();
-  const BookEntry& first = bookTable[0];
+  const BookEntry& first = BookTable()[0];
   for (int i = 0; i < first.chapters; ++i) chapterBox_->addItem(QString::number(first.numberingBase + i));
   if (chapterBox_->count() > 0) chapterBox_->setCurrentIndex(0);
 
