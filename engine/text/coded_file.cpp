@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/base/database_file.h"
-#include "engine/base/little_endian.h"
+#include "engine/base/coding.h"
 
 namespace zelmar {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
 #include "engine/base/database_file.h"
-#include "engine/base/little_endian.h"
+#include "engine/base/coding.h"
 #include "engine/text/verse_offsets_format.h"
 #include "engine/text/wait_cursor.h"
 
