@@ -12,9 +12,9 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/topics/atomic_file.h"
 #include "engine/topics/change_steps.h"
 #include "engine/topics/description_file.h"
+#include "engine/base/atomic_file.h"
 #include "engine/base/file_lock.h"
 #include "engine/base/regular_file.h"
 #include "engine/topics/topics_location.h"
@@ -200,23 +200,18 @@ std::string TopicsCatalog::DescriptionText() const {
   return text;
 }
 
+// A replacement the system refused is an I/O error whatever its errno (a folder
+// gone under the catalogue is no missing topic); each of its steps is one of the
+// change.
 Status TopicsCatalog::WriteDescription() {
-  const std::string text = DescriptionText();
-  std::string error;
-  if (ReplaceFileContents(
-          DescriptionPath(),
-          [&](std::FILE* f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); }, &error)) {
-    return Status::OK();
-  }
-  return Status::IoError(error);
+  const Status written = ReplaceFile(DescriptionPath(), DescriptionText(), ChangeStepDone);
+  return written.ok() ? written : Status::IoError(written.message());
 }
 
 Status TopicsCatalog::WriteVerses(const std::string& path, const BitVector& verses) {
-  std::string error;
-  if (ReplaceFileContents(path, [&](std::FILE* f) { return verses.Save(f) != BitVector::kFailure; }, &error)) {
-    return Status::OK();
-  }
-  return Status::IoError(error);
+  const Status written =
+      ReplaceFile(path, [&](std::FILE* f) { return verses.Save(f) != BitVector::kFailure; }, ChangeStepDone);
+  return written.ok() ? written : Status::IoError(written.message());
 }
 
 Status TopicsCatalog::Renamed(const std::string& from, const std::string& to) {
