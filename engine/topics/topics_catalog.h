@@ -79,7 +79,8 @@ class TopicsCatalog {
   //                     too long)
   //   kBusy             another process held the lock past the timeout
   //   kNotFound         the topic file is missing, or the topic is gone (deleted
-  //                     or renumbered by another process since the list was read)
+  //                     or renumbered by another process since the list was read,
+  //                     or i outside the list)
   //   kCorruption       the topic file is not a verse set of this text
   //   kIoError          a read, write, rename, removal or lock refused by the
   //                     system, the folder not usable as a catalogue, all topic
