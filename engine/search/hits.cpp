@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,8 +94,16 @@ bool HugeCharVector::ReadFrom(std::FILE* file, int32_t offset, int32_t count) {
 bool HugeCharVector::ReadRange(std::FILE* file, int64_t fileLength, int32_t offset, int32_t count) {
   if (file == nullptr || offset < 0 || count <= 0 || int64_t{offset} + count > fileLength) return false;
   if (!Ensure(static_cast<uint32_t>(count) + 1)) return false;
-  if (std::fseek(file, offset, SEEK_SET) != 0) return false;
-  if (std::fread(data_, 1, static_cast<size_t>(count), file) != static_cast<size_t>(count)) return false;
+  // One positioned read rather than a seek and a read: a search reads several
+  // short lists, and the calls into the system were much of its time.
+  const int fd = ::fileno(file);
+  size_t done = 0;
+  while (done < static_cast<size_t>(count)) {
+    const ssize_t n = ::pread(fd, data_ + done, static_cast<size_t>(count) - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // an error, or the file ended early
+    done += static_cast<size_t>(n);
+  }
   length_ = static_cast<uint32_t>(count);
   return true;
 }

@@ -1,7 +1,5 @@
 #include "engine/search/m_request.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -80,14 +78,13 @@ class DatabaseLongVerses : public LongVerseSource {
 };
 
 // What the searches have learnt about the long verses of the open database. It is
-// dropped when another database is open (a different word.d3), or when it grew large.
+// dropped when another database is open (word.d3 opened or closed since), or when
+// it grew large.
 struct DatabaseLongVersesSlot {
   DatabaseLongVerses source;
   std::unique_ptr<LongVerseIndex> index;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = -1;
-  timespec modified{};
+  uint64_t changes = 0;  // OccurrenceFileChanges() when it was made
+  std::FILE* lists = nullptr;
   int32_t verses = -1;
 };
 
@@ -102,19 +99,16 @@ constexpr size_t kMaxCachedPositions = size_t{8} << 20;
 
 LongVerseIndex* OpenDatabaseLongVerses() {
   std::FILE* lists = OccurrenceListFile();
-  struct stat st {};
-  if (lists == nullptr || ::fstat(::fileno(lists), &st) != 0) return nullptr;
+  if (lists == nullptr) return nullptr;
   DatabaseLongVersesSlot& slot = LongVersesSlot();
-  const bool same = slot.index && slot.device == st.st_dev && slot.inode == st.st_ino && slot.size == st.st_size &&
-                    slot.modified.tv_sec == st.st_mtim.tv_sec && slot.modified.tv_nsec == st.st_mtim.tv_nsec &&
-                    slot.verses == totalVerses && slot.index->CachedPositions() < kMaxCachedPositions;
+  const uint64_t changes = OccurrenceFileChanges();
+  const bool same = slot.index && slot.changes == changes && slot.lists == lists && slot.verses == totalVerses &&
+                    slot.index->CachedPositions() < kMaxCachedPositions;
   if (!same) {
     slot.source = DatabaseLongVerses();  // its decoded chapter belongs to the old database
     slot.index = std::make_unique<LongVerseIndex>(slot.source);
-    slot.device = st.st_dev;
-    slot.inode = st.st_ino;
-    slot.size = st.st_size;
-    slot.modified = st.st_mtim;
+    slot.changes = changes;
+    slot.lists = lists;
     slot.verses = totalVerses;
   }
   return slot.index.get();

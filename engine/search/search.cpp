@@ -76,6 +76,12 @@ BitVector Combine(const BitVector& old, const BitVector& fresh, char mode) {
   return w;
 }
 
+// The same for a new set the caller is done with: a replacement takes it as it is.
+BitVector Combine(const BitVector& old, BitVector&& fresh, char mode) {
+  if (mode == kModeReplace || !IsSearchMode(mode)) return std::move(fresh);
+  return Combine(old, static_cast<const BitVector&>(fresh), mode);
+}
+
 }  // namespace
 
 bool IsSearchMode(char mode) {
@@ -136,7 +142,7 @@ Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foun
   if (limit.BitCount() != verses.BitCount() || limit.Count() != limit.BitCount()) verses.And(limit);
   if (verses.Count() == 0) return Status::NotFound(kMessageOutsideBooks);
 
-  BitVector combined = Combine(foundVerses, verses, mode);
+  BitVector combined = Combine(foundVerses, std::move(verses), mode);
   if (combined.Count() == 0) return Status::NotFound(kMessageNothingLeft);
   // The positions are taken first: if copying them fails, nothing has changed.
   Hits positions(1, 4096);
