@@ -1,7 +1,9 @@
 #include "engine/search/list_merge.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -195,6 +197,207 @@ void NotNearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits&
   }
 }
 
+// --- the merges over decoded lists --------------------------------------------------
+//
+// The lists of a merge are decoded once into arrays, and the merge works on those:
+// a verse is found in the longer list by galloping (a doubling search from where
+// it stood, then halving) rather than by reading every position before it, so a
+// rare word beside a frequent one costs about its own positions. A list that is
+// not strictly ascending words (1..63) with no number cut short is left to the
+// readers above, which settle what such a list gives.
+
+// The positions of list into out; true when every step was one a sound list makes,
+// so that out is exactly what PositionReader gives and its Sound() would hold.
+bool DecodeSound(const Hits& list, std::vector<uint32_t>& out) {
+  out.clear();
+  out.resize(list.Length());  // at least one byte a position
+  uint32_t* o = out.data();
+  const uint8_t* p = list.Data();
+  const uint8_t* const end = p + list.Length();
+  uint32_t position = 0;
+  uint32_t faults = 0;
+  while (p < end) {
+    // One byte is the form of every difference within a verse, two of nearly
+    // every other; the first position of a list and long gaps take more.
+    const uint32_t b = *p;
+    uint32_t diff;
+    if (b < 0x80) {
+      diff = b;
+      ++p;
+    } else if (b < 0xC0 && end - p >= 2) {
+      diff = (b & 0x3Fu) << 8 | p[1];
+      p += 2;
+    } else {
+      const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
+      if (size == 0) return false;  // a number cut short
+      p += size;
+    }
+    const uint32_t before = position;
+    position += diff;
+    faults |= static_cast<uint32_t>(position <= before) | static_cast<uint32_t>((position & 63u) == 0);
+    *o++ = position;
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return faults == 0;
+}
+
+// The first index from i on whose position is at least p (a is ascending).
+inline size_t Gallop(const std::vector<uint32_t>& a, size_t i, uint32_t p) {
+  const size_t n = a.size();
+  if (i >= n || a[i] >= p) return i;
+  size_t step = 1, lo = i;  // a[lo] < p
+  while (lo + step < n && a[lo + step] < p) {
+    lo += step;
+    step <<= 1;
+  }
+  const size_t hi = std::min(lo + step, n);
+  return static_cast<size_t>(std::lower_bound(a.begin() + static_cast<std::ptrdiff_t>(lo) + 1,
+                                              a.begin() + static_cast<std::ptrdiff_t>(hi), p) -
+                             a.begin());
+}
+
+// The end of the verse that starts at a[i].
+inline size_t VerseEnd(const std::vector<uint32_t>& a, size_t i) {
+  const uint32_t verse = VerseOf(a[i]);
+  size_t e = i + 1;
+  while (e < a.size() && VerseOf(a[e]) == verse) ++e;
+  return e;
+}
+
+// The positions of a[ai..ae) and b[bi..be) (one verse, at most 63 each) that have a
+// partner in the other, marked; as MarkPartners.
+void MarkSpans(int64_t lo, int64_t hi, const uint32_t* a, size_t na, const uint32_t* b, size_t nb,
+               uint8_t* aMarked, uint8_t* bMarked) {
+  std::fill(aMarked, aMarked + na, 0);
+  std::fill(bMarked, bMarked + nb, 0);
+  size_t first = 0, past = 0, marked = 0;
+  for (size_t i = 0; i < na; ++i) {
+    while (first < nb && Distance(a[i], b[first]) < lo) ++first;
+    if (past < first) past = first;
+    while (past < nb && Distance(a[i], b[past]) <= hi) ++past;
+    if (first == past) continue;
+    aMarked[i] = 1;
+    for (size_t j = std::max(first, marked); j < past; ++j) bMarked[j] = 1;
+    marked = std::max(marked, past);
+  }
+}
+
+void NearOfArrays(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, Hits& out) {
+  if (lo > hi) return;
+  const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
+  uint8_t aMarked[64], bMarked[64];
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const uint32_t va = VerseOf(a[i]), vb = VerseOf(b[j]);
+    if (va < vb) {
+      i = Gallop(a, i, vb << 6);
+      continue;
+    }
+    if (vb < va) {
+      j = Gallop(b, j, va << 6);
+      continue;
+    }
+    const size_t ae = VerseEnd(a, i), be = VerseEnd(b, j);
+    if (wholeVerse) {
+      while (i < ae && j < be) {
+        if (a[i] <= b[j]) {
+          AppendOnce(out, a[i++]);
+        } else {
+          AppendOnce(out, b[j++]);
+        }
+      }
+      for (; i < ae; ++i) AppendOnce(out, a[i]);
+      for (; j < be; ++j) AppendOnce(out, b[j]);
+      continue;
+    }
+    const size_t na = ae - i, nb = be - j;
+    MarkSpans(lo, hi, a.data() + i, na, b.data() + j, nb, aMarked, bMarked);
+    size_t x = 0, y = 0;
+    for (;;) {
+      while (x < na && !aMarked[x]) ++x;
+      while (y < nb && !bMarked[y]) ++y;
+      if (x == na && y == nb) break;
+      if (y == nb || (x < na && a[i + x] <= b[j + y])) {
+        AppendOnce(out, a[i + x++]);
+      } else {
+        AppendOnce(out, b[j + y++]);
+      }
+    }
+    i = ae;
+    j = be;
+  }
+}
+
+void NotNearOfArrays(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                     Hits& out) {
+  const bool noPairs = lo > hi;
+  const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
+  uint8_t aMarked[64], bMarked[64];
+  size_t i = 0, j = 0;
+  while (i < a.size()) {
+    const uint32_t verse = VerseOf(a[i]);
+    const size_t ae = VerseEnd(a, i);
+    j = Gallop(b, j, verse << 6);
+    if (noPairs || j == b.size() || VerseOf(b[j]) != verse) {
+      for (; i < ae; ++i) AppendOnce(out, a[i]);
+      continue;
+    }
+    if (wholeVerse) {
+      i = ae;
+      continue;
+    }
+    const size_t be = VerseEnd(b, j);
+    const size_t na = ae - i, nb = be - j;
+    MarkSpans(lo, hi, a.data() + i, na, b.data() + j, nb, aMarked, bMarked);
+    for (size_t x = 0; x < na; ++x) {
+      if (!aMarked[x]) AppendOnce(out, a[i + x]);
+    }
+    i = ae;
+    j = be;
+  }
+}
+
+// The decoded lists of one merge, kept so that their room serves the next merge.
+struct Scratch {
+  std::vector<uint32_t> a, b, t;
+  std::vector<std::vector<uint32_t>> many;
+};
+Scratch& ScratchLists() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// The union of lists decoded into out; false when one is not sound (see DecodeSound).
+bool DecodeUnion(const std::vector<const Hits*>& lists, std::vector<uint32_t>& out, std::vector<uint32_t>& t,
+                 std::vector<std::vector<uint32_t>>& parts) {
+  if (lists.size() == 1) return DecodeSound(*lists[0], out);
+  if (parts.size() < lists.size()) parts.resize(lists.size());
+  for (size_t k = 0; k < lists.size(); ++k) {
+    if (!DecodeSound(*lists[k], parts[k])) return false;
+  }
+  // Pairs are merged until one is left, so that each position is copied about
+  // log k times rather than compared with every list at each step.
+  size_t n = lists.size();
+  while (n > 1) {
+    size_t w = 0;
+    for (size_t k = 0; k + 1 < n; k += 2) {
+      t.clear();
+      t.reserve(parts[k].size() + parts[k + 1].size());
+      std::set_union(parts[k].begin(), parts[k].end(), parts[k + 1].begin(), parts[k + 1].end(),
+                     std::back_inserter(t));
+      std::swap(parts[w++], t);
+    }
+    if (n % 2 == 1) std::swap(parts[w++], parts[n - 1]);
+    n = w;
+  }
+  std::swap(out, parts[0]);
+  return true;
+}
+
+void AppendAll(const std::vector<uint32_t>& a, Hits& out) {
+  for (uint32_t p : a) AppendOnce(out, p);
+}
+
 // Makes room for n bytes of output at once rather than growing step by step; when
 // that is refused the appends grow the list as far as they can.
 void Reserve(Hits& out, uint64_t n) {
@@ -216,7 +419,8 @@ const Hits& OrEmpty(const std::unique_ptr<Hits>& list) {
 
 }  // namespace
 
-bool MergeUnion(const Hits& left, const Hits& right, Hits& out) {
+namespace {
+bool MergeUnionByReaders(const Hits& left, const Hits& right, Hits& out) {
   // Every position's difference in the union is at most its difference in its own
   // list, so the union takes at most the bytes of both.
   Reserve(out, uint64_t{out.Length()} + left.Length() + right.Length());
@@ -241,8 +445,8 @@ bool MergeUnion(const Hits& left, const Hits& right, Hits& out) {
   return b.Sound() && sound;
 }
 
-bool MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
-  if (lists.size() == 2) return MergeUnion(*lists[0], *lists[1], out);
+bool MergeUnionOfManyByReaders(const std::vector<const Hits*>& lists, Hits& out) {
+  if (lists.size() == 2) return MergeUnionByReaders(*lists[0], *lists[1], out);
   uint64_t bytes = out.Length();
   bool sound = true;  // of the readers that ended
   std::vector<PositionReader> readers;
@@ -275,7 +479,31 @@ bool MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
   return sound;
 }
 
+}  // namespace
+
+bool MergeUnion(const Hits& left, const Hits& right, Hits& out) {
+  return MergeUnionOfMany({&left, &right}, out);
+}
+
+bool MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
+  Scratch& s = ScratchLists();
+  if (DecodeUnion(lists, s.a, s.t, s.many)) {
+    uint64_t bytes = out.Length();
+    for (const Hits* list : lists) bytes += list->Length();
+    Reserve(out, bytes);  // at most the bytes of all
+    AppendAll(s.a, out);
+    return true;
+  }
+  if (lists.size() == 2) return MergeUnionByReaders(*lists[0], *lists[1], out);
+  return MergeUnionOfManyByReaders(lists, out);
+}
+
 bool MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
+  Scratch& s = ScratchLists();
+  if (DecodeSound(left, s.a) && DecodeSound(right, s.b)) {
+    NearOfArrays(lo, hi, s.a, s.b, out);
+    return true;
+  }
   PositionReader a(left), b(right);
   NearInCommonVerses(lo, hi, a, b, out);
   const bool sound = a.Sound();
@@ -284,6 +512,11 @@ bool MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits
 
 bool MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
   Reserve(out, uint64_t{out.Length()} + left.Length());  // a part of left
+  Scratch& s = ScratchLists();
+  if (DecodeSound(left, s.a) && DecodeSound(right, s.b)) {
+    NotNearOfArrays(lo, hi, s.a, s.b, out);
+    return true;
+  }
   PositionReader a(left), b(right);
   NotNearInCommonVerses(lo, hi, a, b, out);
   const bool sound = a.Sound();
@@ -293,6 +526,11 @@ bool MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, H
 bool MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
                        const std::vector<const Hits*>& right, Hits& out) {
   if (left.size() == 1 && right.size() == 1) return MergeNear(lo, hi, *left[0], *right[0], out);
+  Scratch& s = ScratchLists();
+  if (DecodeUnion(left, s.a, s.t, s.many) && DecodeUnion(right, s.b, s.t, s.many)) {
+    NearOfArrays(lo, hi, s.a, s.b, out);
+    return true;
+  }
   UnionReader a(left), b(right);
   NearInCommonVerses(lo, hi, a, b, out);
   const bool sound = a.Sound();
@@ -305,6 +543,11 @@ bool MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>
   uint64_t bytes = out.Length();
   for (const Hits* list : left) bytes += list->Length();
   Reserve(out, bytes);
+  Scratch& s = ScratchLists();
+  if (DecodeUnion(left, s.a, s.t, s.many) && DecodeUnion(right, s.b, s.t, s.many)) {
+    NotNearOfArrays(lo, hi, s.a, s.b, out);
+    return true;
+  }
   UnionReader a(left), b(right);
   NotNearInCommonVerses(lo, hi, a, b, out);
   const bool sound = a.Sound();
