@@ -88,7 +88,70 @@ std::vector<uint32_t> EvaluateInVerse(const ResolvedQuery& query,
   return EvaluateNodeInVerse(query, *query.syntax.root, entryWords);
 }
 
+namespace {
+
+// The positions SpliceLongVerses writes for a verse of exact, into into.
+void ExactPositions(uint32_t v, const std::vector<uint32_t>& exactWords, std::vector<uint32_t>& into) {
+  into.clear();
+  std::vector<uint32_t> words = exactWords;
+  std::sort(words.begin(), words.end());
+  bool late = false;
+  for (uint32_t w : words) {
+    if (w < kLastWordNumber) {
+      const uint32_t p = PositionOf(v, w);
+      if (into.empty() || p > into.back()) into.push_back(p);
+    } else {
+      late = true;
+    }
+  }
+  if (late) {
+    const uint32_t p = PositionOf(v, kLastWordNumber);
+    if (into.empty() || p > into.back()) into.push_back(p);
+  }
+}
+
+// True when the list already holds exactly the positions the verses of exact are
+// to have there, so that splicing them in would write the same list again. Reads
+// the list only up to the last of those verses (past them it ascends: every list
+// reaching here was made by appends or checked when it was read).
+bool HoldsExactPositions(const std::map<int32_t, std::vector<uint32_t>>& exact, const Hits& list) {
+  std::vector<uint32_t> expected, held;
+  PositionReader r(list);
+  uint32_t previous = 0;
+  bool first = true;
+  for (const auto& [verse, words] : exact) {
+    const auto v = static_cast<uint32_t>(verse);
+    ExactPositions(v, words, expected);
+    held.clear();
+    for (; r.Valid() && r.Verse() <= v; r.Advance()) {
+      if (!first && r.Position() <= previous) return false;  // not ascending: leave it to the long way
+      first = false;
+      previous = r.Position();
+      if (r.Verse() == v) held.push_back(r.Position());
+    }
+    if (held != expected) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SpliceLongVerses(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list) {
+  if (HoldsExactPositions(exact, list)) {
+    // Only the long-verse words of those verses change.
+    std::vector<uint64_t> longWords = list.LongVerseWords();
+    longWords.erase(std::remove_if(longWords.begin(), longWords.end(),
+                                   [&exact](uint64_t k) { return exact.count(static_cast<int32_t>(k >> 32)) != 0; }),
+                    longWords.end());
+    for (const auto& [verse, words] : exact) {
+      for (uint32_t w : words) {
+        if (w >= kLastWordNumber) longWords.push_back(Hits::LongVerseWord(static_cast<uint32_t>(verse), w));
+      }
+    }
+    std::sort(longWords.begin(), longWords.end());
+    list.SetLongVerseWords(std::move(longWords));
+    return true;
+  }
   // The list ascends and so do the verses of exact: one merge of the two, the
   // list's own positions in those verses left out.
   std::vector<uint64_t> longWords = list.LongVerseWords();
