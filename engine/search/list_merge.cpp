@@ -412,6 +412,22 @@ ListResult Finish(Hits&& merged, bool sound) {
   return r;
 }
 
+// The list a merge writes into: room for what it can hold at most (the bytes of
+// its operands, see MergeUnion) up to the usual first block, growing in the usual
+// steps; most results are far shorter than a block, which would be cleared for
+// nothing at every merge.
+Hits ResultList(uint64_t operandBytes) {
+  const uint64_t room = std::min<uint64_t>(operandBytes + 8, Hits::kListCapacity);
+  return Hits(static_cast<uint32_t>(room), Hits::kListStep);
+}
+
+uint64_t BytesOf(const std::unique_ptr<Hits>& list) { return list ? list->Length() : 0; }
+uint64_t BytesOf(const std::vector<std::unique_ptr<Hits>>& lists) {
+  uint64_t n = 0;
+  for (const std::unique_ptr<Hits>& list : lists) n += BytesOf(list);
+  return n;
+}
+
 const Hits& OrEmpty(const std::unique_ptr<Hits>& list) {
   static const Hits kEmpty(0, 0);
   return list ? *list : kEmpty;
@@ -555,20 +571,20 @@ bool MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>
 }
 
 ListResult UnionLists(int32_t, int32_t, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left) + BytesOf(right));
   const bool sound = MergeUnion(OrEmpty(left), OrEmpty(right), merged);
   return Finish(std::move(merged), sound);
 }
 
 ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left) + BytesOf(right));
   const bool sound = MergeNear(lo, hi, OrEmpty(left), OrEmpty(right), merged);
   return Finish(std::move(merged), sound);
 }
 
 ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                         std::unique_ptr<Hits> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left));
   const bool sound = MergeNotNear(lo, hi, OrEmpty(left), OrEmpty(right), merged);
   return Finish(std::move(merged), sound);
 }
@@ -593,21 +609,21 @@ std::vector<const Hits*> Operands(const std::vector<std::unique_ptr<Hits>>& list
 }  // namespace
 
 ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(lists));
   const bool sound = MergeUnionOfMany(Operands(lists), merged);
   return Finish(std::move(merged), sound);
 }
 
 ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                         std::vector<std::unique_ptr<Hits>> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left) + BytesOf(right));
   const bool sound = MergeNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
   return Finish(std::move(merged), sound);
 }
 
 ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                            std::vector<std::unique_ptr<Hits>> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left));
   const bool sound = MergeNotNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
   return Finish(std::move(merged), sound);
 }
