@@ -108,6 +108,13 @@ bool HugeCharVector::ReadRange(std::FILE* file, int64_t fileLength, int32_t offs
   return true;
 }
 
+bool HugeCharVector::AssignBytes(const uint8_t* bytes, uint32_t n) {
+  if (n == UINT32_MAX || !Ensure(n + 1)) return false;
+  if (n > 0) std::memmove(data_, bytes, n);
+  length_ = n;
+  return true;
+}
+
 bool HugeCharVector::Assign(const HugeCharVector& other) {
   if (this == &other) return true;
   if (!Ensure(other.length_)) return false;

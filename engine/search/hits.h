@@ -45,6 +45,9 @@ class HugeCharVector {
   bool ReadRange(std::FILE* file, int64_t fileLength, int32_t offset, int32_t count);
   // Copies other's bytes and length; false when the room cannot be made.
   bool Assign(const HugeCharVector& other);
+  // The n bytes at bytes as the contents, with room for one more (as ReadRange
+  // leaves it); false when the room cannot be made (the contents stay).
+  bool AssignBytes(const uint8_t* bytes, uint32_t n);
 
  protected:
   void SetLength(uint32_t n) { length_ = n; }

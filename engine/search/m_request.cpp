@@ -1,9 +1,14 @@
 #include "engine/search/m_request.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/search/chapter_scanner.h"
 #include "engine/search/list_merge.h"
@@ -116,10 +121,95 @@ LongVerseIndex* OpenDatabaseLongVerses() {
 
 void DropDatabaseLongVerses() { LongVersesSlot().index.reset(); }
 
+namespace {
+
+// The open word.d3 in blocks, each read once while it stays open: a search reads
+// a few short lists, and a call into the system for each was much of its time.
+// Lists longer than a few blocks are read on their own as before.
+class ListBlocks {
+ public:
+  static constexpr uint32_t kBlock = 4096;
+  static constexpr int32_t kLongest = 2 * kBlock;  // a list longer than this is read directly
+
+  // The blocks of file, of the given length; drops what it holds of another.
+  void Use(std::FILE* file, int64_t length) {
+    const uint64_t changes = OccurrenceFileChanges();
+    if (file == file_ && length == length_ && changes == changes_) return;
+    file_ = file;
+    length_ = length;
+    changes_ = changes;
+    blocks_.clear();
+    blocks_.resize(static_cast<size_t>((length + kBlock - 1) / kBlock));
+  }
+
+  // The count bytes at offset (inside the file) into list; false when a read fails.
+  bool Read(int32_t offset, int32_t count, Hits& list) {
+    const auto first = static_cast<size_t>(offset / kBlock);
+    const auto last = static_cast<size_t>((int64_t{offset} + count - 1) / kBlock);
+    for (size_t b = first; b <= last; ++b) {
+      if (!blocks_[b] && !Load(b)) return false;
+    }
+    const uint32_t within = static_cast<uint32_t>(offset) % kBlock;
+    if (first == last) return list.AssignBytes(blocks_[first].get() + within, static_cast<uint32_t>(count));
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(count));
+    for (size_t b = first; b <= last; ++b) {
+      const uint8_t* data = blocks_[b].get();
+      const uint32_t from = b == first ? within : 0;
+      const uint32_t to = std::min<uint32_t>(kBlock, static_cast<uint32_t>(int64_t{offset} + count - static_cast<int64_t>(b) * kBlock));
+      bytes.insert(bytes.end(), data + from, data + to);
+    }
+    return list.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+
+ private:
+  bool Load(size_t b) {
+    const int64_t start = static_cast<int64_t>(b) * kBlock;
+    const auto size = static_cast<size_t>(std::min<int64_t>(kBlock, length_ - start));
+    auto block = std::make_unique<uint8_t[]>(kBlock);
+    const int fd = ::fileno(file_);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd, block.get() + done, size - done, static_cast<off_t>(start) + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // an error, or the file ended early
+      done += static_cast<size_t>(n);
+    }
+    blocks_[b] = std::move(block);
+    return true;
+  }
+
+  std::FILE* file_ = nullptr;
+  int64_t length_ = -1;
+  uint64_t changes_ = 0;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+};
+
+ListBlocks& OpenListBlocks() {
+  static ListBlocks blocks;
+  return blocks;
+}
+
+}  // namespace
+
 ListResult DatabaseQueryIndex::ReadWordList(const WordEntry& entry) {
   std::FILE* file = OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};
-  ListResult r = zelmar::ReadWordList(file, OccurrenceListFileLength(), entry);
+  const int64_t length = OccurrenceListFileLength();
+  ListResult r;
+  if (entry.listOffset >= 0 && entry.listLength > 0 && entry.listLength <= ListBlocks::kLongest &&
+      int64_t{entry.listOffset} + entry.listLength <= length) {
+    ListBlocks& blocks = OpenListBlocks();
+    blocks.Use(file, length);
+    // Room as zelmar::ReadWordList makes it: the list as it is, growing in the usual steps.
+    r.list = std::make_unique<Hits>(static_cast<uint32_t>(entry.listLength) + 1, Hits::kListStep);
+    if (!blocks.Read(entry.listOffset, entry.listLength, *r.list)) {
+      r.list->Clear();
+      r.error = kQueryReadError;
+    }
+  } else {
+    r = zelmar::ReadWordList(file, length, entry);
+  }
   // A list that its writer could not have made is damage in word.d3, which would
   // otherwise be shown as verses the word is not in: the merges check it as they
   // decode it, and FinishList a list that reached no merge.
