@@ -1,5 +1,7 @@
 #include "engine/search/list_merge.h"
 
+#include "engine/search/list_skips.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -23,19 +25,16 @@ inline void AppendOnce(Hits& out, uint32_t p) {
 
 // The positions of several lists as one ascending list, each once: the union of
 // the operands of a chain a | b | c read without writing it out.
-class UnionReader {
+template <typename Reader>
+class UnionReaderOf {
  public:
-  explicit UnionReader(const std::vector<const Hits*>& lists) {
-    readers_.reserve(lists.size());
-    for (const Hits* list : lists) readers_.emplace_back(*list);
-    Settle();
-  }
+  explicit UnionReaderOf(std::vector<Reader> readers) : readers_(std::move(readers)) { Settle(); }
   bool Valid() const { return !readers_.empty(); }
   uint32_t Position() const { return position_; }
   uint32_t Verse() const { return position_ >> 6; }
   void Advance() {
     bool ended = false;
-    for (PositionReader& r : readers_) {
+    for (Reader& r : readers_) {
       if (r.Position() == position_) {
         r.Advance();
         ended |= !r.Valid();
@@ -45,21 +44,21 @@ class UnionReader {
     TakeLowest();
   }
   void SkipToVerse(uint32_t verse) {
-    for (PositionReader& r : readers_) r.SkipToVerse(verse);
+    for (Reader& r : readers_) r.SkipToVerse(verse);
     Settle();
   }
   // Whether every list read was sound (PositionReader::Sound); reads the rest.
   bool Sound() {
-    for (PositionReader& r : readers_) sound_ = r.Sound() && sound_;
+    for (Reader& r : readers_) sound_ = r.Sound() && sound_;
     return sound_;
   }
 
  private:
   void DropEnded() {
-    for (PositionReader& r : readers_) {
+    for (Reader& r : readers_) {
       if (!r.Valid()) sound_ = r.Sound() && sound_;
     }
-    readers_.erase(std::remove_if(readers_.begin(), readers_.end(), [](const PositionReader& r) { return !r.Valid(); }),
+    readers_.erase(std::remove_if(readers_.begin(), readers_.end(), [](const Reader& r) { return !r.Valid(); }),
                    readers_.end());
   }
   void TakeLowest() {
@@ -72,9 +71,22 @@ class UnionReader {
     TakeLowest();
   }
 
-  std::vector<PositionReader> readers_;
+  std::vector<Reader> readers_;
   uint32_t position_ = 0;
   bool sound_ = true;  // of the readers that ended
+};
+
+class UnionReader : public UnionReaderOf<PositionReader> {
+ public:
+  explicit UnionReader(const std::vector<const Hits*>& lists) : UnionReaderOf(Readers(lists)) {}
+
+ private:
+  static std::vector<PositionReader> Readers(const std::vector<const Hits*>& lists) {
+    std::vector<PositionReader> readers;
+    readers.reserve(lists.size());
+    for (const Hits* list : lists) readers.emplace_back(*list);
+    return readers;
+  }
 };
 
 // Two positions of one verse are at most 63 apart: a range from -63 or below to
@@ -131,8 +143,8 @@ void MarkPartners(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const 
 // Near by verses: the readers skip to the verses both lists have, and only there
 // are partners looked for. The result is the definition's: every position of a
 // with a partner in b and every position of b that is a partner, ascending, once.
-template <typename Reader>
-void NearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& out) {
+template <typename ReaderA, typename ReaderB>
+void NearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hits& out) {
   if (lo > hi) return;  // an empty range has no pairs
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
   std::vector<uint32_t> av, bv;
@@ -171,8 +183,8 @@ void NearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& ou
 
 // Not near by verses: the positions of a in a verse where b has none are all
 // kept; only in the verses both lists have are partners looked for.
-template <typename Reader>
-void NotNearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& out) {
+template <typename ReaderA, typename ReaderB>
+void NotNearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hits& out) {
   const bool noPairs = lo > hi;  // an empty range has no partners
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
   std::vector<uint32_t> av, bv;
@@ -626,6 +638,75 @@ ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<H
   Hits merged = ResultList(BytesOf(left));
   const bool sound = MergeNotNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
   return Finish(std::move(merged), sound);
+}
+
+bool CheckAndIndexList(const Hits& list, ListSkips* skips) {
+  skips->offsets.clear();
+  skips->before.clear();
+  const uint8_t* const base = list.Data();
+  const uint8_t* p = base;
+  const uint8_t* const end = p + list.Length();
+  uint32_t position = 0;
+  uint32_t faults = 0;
+  for (uint32_t n = 0; p < end; ++n) {
+    if (n % kSkipEvery == 0) {
+      skips->offsets.push_back(static_cast<uint32_t>(p - base));
+      skips->before.push_back(position);
+    }
+    const uint32_t b = *p;
+    uint32_t diff;
+    if (b < 0x80) {
+      diff = b;
+      ++p;
+    } else if (b < 0xC0 && end - p >= 2) {
+      diff = (b & 0x3Fu) << 8 | p[1];
+      p += 2;
+    } else {
+      const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
+      if (size == 0) return false;  // a number cut short
+      p += size;
+    }
+    const uint32_t previous = position;
+    position += diff;
+    faults |= static_cast<uint32_t>(position <= previous) | static_cast<uint32_t>((position & 63u) == 0);
+  }
+  return faults == 0;
+}
+
+namespace {
+
+// Operands as Operands() keeps them (equal lists once), each with its table.
+void SkippingOperands(const std::vector<std::unique_ptr<Hits>>& lists, const std::vector<const ListSkips*>& skips,
+                      std::vector<SkipReader>& readers) {
+  std::vector<const Hits*> kept;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    const Hits& l = *lists[i];
+    const auto same = [&l](const Hits* o) {
+      return o->Length() == l.Length() && (l.Length() == 0 || std::memcmp(o->Data(), l.Data(), l.Length()) == 0);
+    };
+    if (std::any_of(kept.begin(), kept.end(), same)) continue;
+    kept.push_back(&l);
+    readers.emplace_back(l, *skips[i]);
+  }
+}
+
+}  // namespace
+
+ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
+                                const std::vector<const ListSkips*>& leftSkips,
+                                std::vector<std::unique_ptr<Hits>> right,
+                                const std::vector<const ListSkips*>& rightSkips) {
+  Hits merged = ResultList(notNear ? BytesOf(left) : BytesOf(left) + BytesOf(right));
+  std::vector<SkipReader> ar, br;
+  SkippingOperands(left, leftSkips, ar);
+  SkippingOperands(right, rightSkips, br);
+  UnionReaderOf<SkipReader> a(std::move(ar)), b(std::move(br));
+  if (notNear) {
+    NotNearInCommonVerses(lo, hi, a, b, merged);
+  } else {
+    NearInCommonVerses(lo, hi, a, b, merged);
+  }
+  return Finish(std::move(merged), true);
 }
 
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {

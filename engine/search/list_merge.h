@@ -64,6 +64,15 @@ ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits
 ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                            std::vector<std::unique_ptr<Hits>> right);
 
+// NearOfUnions (notNear false) and NotNearOfUnions over sound lists, each with its
+// skip table (list_skips.h, CheckAndIndexList) at the same index: the same result,
+// with the stretches of one side that hold no verse of the other jumped over.
+struct ListSkips;
+ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
+                                const std::vector<const ListSkips*>& leftSkips,
+                                std::vector<std::unique_ptr<Hits>> right,
+                                const std::vector<const ListSkips*>& rightSkips);
+
 // Reads the list of an index entry from the open word.d3: listLength bytes at
 // listOffset. kQueryReadError when the entry's bounds are not sound or the seek or
 // the read falls short.

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/search/chapter_scanner.h"
 #include "engine/search/list_merge.h"
+#include "engine/search/list_skips.h"
 #include "engine/search/long_verses.h"
 #include "engine/search/morphology.h"
 #include "engine/search/occurrence_file.h"
@@ -124,12 +128,12 @@ void DropDatabaseLongVerses() { LongVersesSlot().index.reset(); }
 namespace {
 
 // The open word.d3 in blocks, each read once while it stays open: a search reads
-// a few short lists, and a call into the system for each was much of its time.
-// Lists longer than a few blocks are read on their own as before.
+// a few short lists, and a call into the system for each was much of its time. The
+// lists checked sound are kept with their skip tables: the bytes they were checked
+// on stay as they are while the blocks are held.
 class ListBlocks {
  public:
   static constexpr uint32_t kBlock = 4096;
-  static constexpr int32_t kLongest = 2 * kBlock;  // a list longer than this is read directly
 
   // The blocks of file, of the given length; drops what it holds of another.
   void Use(std::FILE* file, int64_t length) {
@@ -138,51 +142,66 @@ class ListBlocks {
     file_ = file;
     length_ = length;
     changes_ = changes;
-    blocks_.clear();
-    blocks_.resize(static_cast<size_t>((length + kBlock - 1) / kBlock));
+    // Left uninitialised: only the pages of blocks read take memory.
+    bytes_.reset(length > 0 ? new (std::nothrow) uint8_t[static_cast<size_t>(length)] : nullptr);
+    loaded_.assign(bytes_ ? static_cast<size_t>((length + kBlock - 1) / kBlock) : 0, 0);
+    checked_.clear();
   }
+
+  // False when there was no room for them (the lists are then read one by one).
+  bool Ready() const { return bytes_ != nullptr; }
 
   // The count bytes at offset (inside the file) into list; false when a read fails.
   bool Read(int32_t offset, int32_t count, Hits& list) {
     const auto first = static_cast<size_t>(offset / kBlock);
     const auto last = static_cast<size_t>((int64_t{offset} + count - 1) / kBlock);
     for (size_t b = first; b <= last; ++b) {
-      if (!blocks_[b] && !Load(b)) return false;
+      if (loaded_[b]) continue;
+      size_t past = b + 1;  // the missing blocks from b on are read at once
+      while (past <= last && !loaded_[past]) ++past;
+      if (!Load(b, past)) return false;
+      b = past - 1;
     }
-    const uint32_t within = static_cast<uint32_t>(offset) % kBlock;
-    if (first == last) return list.AssignBytes(blocks_[first].get() + within, static_cast<uint32_t>(count));
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(count));
-    for (size_t b = first; b <= last; ++b) {
-      const uint8_t* data = blocks_[b].get();
-      const uint32_t from = b == first ? within : 0;
-      const uint32_t to = std::min<uint32_t>(kBlock, static_cast<uint32_t>(int64_t{offset} + count - static_cast<int64_t>(b) * kBlock));
-      bytes.insert(bytes.end(), data + from, data + to);
+    return list.AssignBytes(bytes_.get() + offset, static_cast<uint32_t>(count));
+  }
+
+  // The skip table of the list of entry, read into list: checked and made at its
+  // first read; null when the list is not sound.
+  const ListSkips* Checked(const WordEntry& entry, const Hits& list) {
+    const uint64_t key = uint64_t{static_cast<uint32_t>(entry.listOffset)} << 32 | static_cast<uint32_t>(entry.listLength);
+    auto it = checked_.find(key);
+    if (it == checked_.end()) {
+      auto skips = std::make_unique<ListSkips>();
+      if (!CheckAndIndexList(list, skips.get())) skips.reset();
+      it = checked_.emplace(key, std::move(skips)).first;
     }
-    return list.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return it->second.get();
   }
 
  private:
-  bool Load(size_t b) {
-    const int64_t start = static_cast<int64_t>(b) * kBlock;
-    const auto size = static_cast<size_t>(std::min<int64_t>(kBlock, length_ - start));
-    auto block = std::make_unique<uint8_t[]>(kBlock);
+  // Reads blocks first .. past - 1.
+  bool Load(size_t first, size_t past) {
+    const int64_t start = static_cast<int64_t>(first) * kBlock;
+    const auto size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(past - first) * kBlock, length_ - start));
+    uint8_t* to = bytes_.get() + start;
     const int fd = ::fileno(file_);
     size_t done = 0;
     while (done < size) {
-      const ssize_t n = ::pread(fd, block.get() + done, size - done, static_cast<off_t>(start) + static_cast<off_t>(done));
+      const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(start) + static_cast<off_t>(done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;  // an error, or the file ended early
       done += static_cast<size_t>(n);
     }
-    blocks_[b] = std::move(block);
+    std::fill(loaded_.begin() + static_cast<std::ptrdiff_t>(first), loaded_.begin() + static_cast<std::ptrdiff_t>(past), 1);
     return true;
   }
 
   std::FILE* file_ = nullptr;
   int64_t length_ = -1;
   uint64_t changes_ = 0;
-  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  std::unique_ptr<uint8_t[]> bytes_;  // the file, as far as its blocks are loaded
+  std::vector<uint8_t> loaded_;       // per block
+  std::unordered_map<uint64_t, std::unique_ptr<ListSkips>> checked_;  // by offset and length
 };
 
 ListBlocks& OpenListBlocks() {
@@ -196,25 +215,115 @@ ListResult DatabaseQueryIndex::ReadWordList(const WordEntry& entry) {
   std::FILE* file = OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};
   const int64_t length = OccurrenceListFileLength();
+  if (entry.listOffset < 0 || entry.listLength <= 0 || int64_t{entry.listOffset} + entry.listLength > length) {
+    return zelmar::ReadWordList(file, length, entry);  // refused there as before
+  }
+  ListBlocks& blocks = OpenListBlocks();
+  blocks.Use(file, length);
+  if (!blocks.Ready()) {
+    ListResult r = zelmar::ReadWordList(file, length, entry);
+    if (r.error == 0 && r.list) r.list->SetUnchecked(true);  // checked by the merges
+    return r;
+  }
+  // Room as zelmar::ReadWordList makes it: the list as it is, growing in the usual steps.
+  const uint32_t room = static_cast<uint32_t>(entry.listLength) < Hits::kListCapacity
+                            ? static_cast<uint32_t>(entry.listLength) + 1
+                            : Hits::kListCapacity;
   ListResult r;
-  if (entry.listOffset >= 0 && entry.listLength > 0 && entry.listLength <= ListBlocks::kLongest &&
-      int64_t{entry.listOffset} + entry.listLength <= length) {
-    ListBlocks& blocks = OpenListBlocks();
-    blocks.Use(file, length);
-    // Room as zelmar::ReadWordList makes it: the list as it is, growing in the usual steps.
-    r.list = std::make_unique<Hits>(static_cast<uint32_t>(entry.listLength) + 1, Hits::kListStep);
-    if (!blocks.Read(entry.listOffset, entry.listLength, *r.list)) {
-      r.list->Clear();
-      r.error = kQueryReadError;
-    }
-  } else {
-    r = zelmar::ReadWordList(file, length, entry);
+  r.list = std::make_unique<Hits>(room, Hits::kListStep);
+  if (!blocks.Read(entry.listOffset, entry.listLength, *r.list)) {
+    r.list->Clear();
+    r.error = kQueryReadError;
+    return r;
   }
   // A list that its writer could not have made is damage in word.d3, which would
-  // otherwise be shown as verses the word is not in: the merges check it as they
-  // decode it, and FinishList a list that reached no merge.
-  if (r.error == 0 && r.list) r.list->SetUnchecked(true);
+  // otherwise be shown as verses the word is not in: it is checked at its first
+  // read, and one that fails is left to the merges (or FinishList) to refuse.
+  if (const ListSkips* skips = blocks.Checked(entry, *r.list)) {
+    skips_.emplace_back(r.list.get(), skips);
+  } else {
+    r.list->SetUnchecked(true);
+  }
   return r;
+}
+
+namespace {
+
+// Skipping through the longer side pays when it jumps further than it reads: each
+// position of the shorter side costs every list of the longer a search of its table
+// and part of a sample's positions, where the merge of decoded lists reads every
+// position once (a byte is about a position). Measured on the text: from about six
+// times as long, with one or two lists on the longer side.
+constexpr uint64_t kSkipRatio = 6;
+
+bool SkippingPays(uint64_t shortBytes, uint64_t longBytes, size_t longLists) {
+  return longBytes >= kSkipRatio * shortBytes * ((longLists + 1) / 2);
+}
+
+uint64_t Bytes(const std::vector<std::unique_ptr<Hits>>& lists) {
+  uint64_t n = 0;
+  for (const std::unique_ptr<Hits>& l : lists) n += l ? l->Length() : 0;
+  return n;
+}
+
+std::vector<std::unique_ptr<Hits>> One(std::unique_ptr<Hits> list) {
+  std::vector<std::unique_ptr<Hits>> lists;
+  lists.push_back(std::move(list));
+  return lists;
+}
+
+}  // namespace
+
+ListResult DatabaseQueryIndex::Proximity(int32_t lo, int32_t hi, bool notNear,
+                                         std::vector<std::unique_ptr<Hits>> left,
+                                         std::vector<std::unique_ptr<Hits>> right) {
+  // The tables of these lists are taken off: the lists end with this merge.
+  bool all = true;
+  const auto take = [&](const std::vector<std::unique_ptr<Hits>>& lists, std::vector<const ListSkips*>& skips) {
+    for (const std::unique_ptr<Hits>& l : lists) {
+      const auto it = std::find_if(skips_.begin(), skips_.end(), [&l](const auto& e) { return e.first == l.get(); });
+      if (l == nullptr || it == skips_.end()) {
+        all = false;
+        continue;
+      }
+      skips.push_back(it->second);
+      skips_.erase(it);
+    }
+  };
+  std::vector<const ListSkips*> leftSkips, rightSkips;
+  take(left, leftSkips);
+  take(right, rightSkips);
+  const uint64_t a = Bytes(left), b = Bytes(right);
+  const bool lopsided = !notNear && a > b ? SkippingPays(b, a, left.size()) : SkippingPays(a, b, right.size());
+  if (all && lopsided) {
+    return NearOfUnionsSkipping(lo, hi, notNear, std::move(left), leftSkips, std::move(right), rightSkips);
+  }
+  if (left.size() == 1 && right.size() == 1) {
+    return notNear ? QueryIndex::NotNearLists(lo, hi, std::move(left[0]), std::move(right[0]))
+                   : QueryIndex::NearLists(lo, hi, std::move(left[0]), std::move(right[0]));
+  }
+  return notNear ? QueryIndex::NotNearOfUnions(lo, hi, std::move(left), std::move(right))
+                 : QueryIndex::NearOfUnions(lo, hi, std::move(left), std::move(right));
+}
+
+ListResult DatabaseQueryIndex::NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
+                                         std::unique_ptr<Hits> right) {
+  return Proximity(lo, hi, false, One(std::move(left)), One(std::move(right)));
+}
+
+ListResult DatabaseQueryIndex::NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
+                                            std::unique_ptr<Hits> right) {
+  return Proximity(lo, hi, true, One(std::move(left)), One(std::move(right)));
+}
+
+ListResult DatabaseQueryIndex::NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                            std::vector<std::unique_ptr<Hits>> right) {
+  return Proximity(lo, hi, false, std::move(left), std::move(right));
+}
+
+ListResult DatabaseQueryIndex::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                               std::vector<std::unique_ptr<Hits>> right) {
+  return Proximity(lo, hi, true, std::move(left), std::move(right));
 }
 
 int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
