@@ -218,10 +218,31 @@ void NotNearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hit
 // not strictly ascending words (1..63) with no number cut short is left to the
 // readers above, which settle what such a list gives.
 
+// Positions decoded for a merge: the room is written before it is read, so it
+// is not cleared first.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PositionArray = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+
 // The positions of list into out; true when every step was one a sound list makes,
 // so that out is exactly what PositionReader gives and its Sound() would hold.
-bool DecodeSound(const Hits& list, std::vector<uint32_t>& out) {
-  out.clear();
+bool DecodeSound(const Hits& list, PositionArray& out) {
   out.resize(list.Length());  // at least one byte a position
   uint32_t* o = out.data();
   const uint8_t* p = list.Data();
@@ -254,7 +275,7 @@ bool DecodeSound(const Hits& list, std::vector<uint32_t>& out) {
 }
 
 // The first index from i on whose position is at least p (a is ascending).
-inline size_t Gallop(const std::vector<uint32_t>& a, size_t i, uint32_t p) {
+inline size_t Gallop(const PositionArray& a, size_t i, uint32_t p) {
   const size_t n = a.size();
   if (i >= n || a[i] >= p) return i;
   size_t step = 1, lo = i;  // a[lo] < p
@@ -269,7 +290,7 @@ inline size_t Gallop(const std::vector<uint32_t>& a, size_t i, uint32_t p) {
 }
 
 // The end of the verse that starts at a[i].
-inline size_t VerseEnd(const std::vector<uint32_t>& a, size_t i) {
+inline size_t VerseEnd(const PositionArray& a, size_t i) {
   const uint32_t verse = VerseOf(a[i]);
   size_t e = i + 1;
   while (e < a.size() && VerseOf(a[e]) == verse) ++e;
@@ -294,7 +315,7 @@ void MarkSpans(int64_t lo, int64_t hi, const uint32_t* a, size_t na, const uint3
   }
 }
 
-void NearOfArrays(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, Hits& out) {
+void NearOfArrays(int64_t lo, int64_t hi, const PositionArray& a, const PositionArray& b, Hits& out) {
   if (lo > hi) return;
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
   uint8_t aMarked[64], bMarked[64];
@@ -340,7 +361,7 @@ void NearOfArrays(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const 
   }
 }
 
-void NotNearOfArrays(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+void NotNearOfArrays(int64_t lo, int64_t hi, const PositionArray& a, const PositionArray& b,
                      Hits& out) {
   const bool noPairs = lo > hi;
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
@@ -371,8 +392,8 @@ void NotNearOfArrays(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, con
 
 // The decoded lists of one merge, kept so that their room serves the next merge.
 struct Scratch {
-  std::vector<uint32_t> a, b, t;
-  std::vector<std::vector<uint32_t>> many;
+  PositionArray a, b, t;
+  std::vector<PositionArray> many;
 };
 Scratch& ScratchLists() {
   thread_local Scratch scratch;
@@ -380,8 +401,8 @@ Scratch& ScratchLists() {
 }
 
 // The union of lists decoded into out; false when one is not sound (see DecodeSound).
-bool DecodeUnion(const std::vector<const Hits*>& lists, std::vector<uint32_t>& out, std::vector<uint32_t>& t,
-                 std::vector<std::vector<uint32_t>>& parts) {
+bool DecodeUnion(const std::vector<const Hits*>& lists, PositionArray& out, PositionArray& t,
+                 std::vector<PositionArray>& parts) {
   if (lists.size() == 1) return DecodeSound(*lists[0], out);
   if (parts.size() < lists.size()) parts.resize(lists.size());
   for (size_t k = 0; k < lists.size(); ++k) {
@@ -406,7 +427,7 @@ bool DecodeUnion(const std::vector<const Hits*>& lists, std::vector<uint32_t>& o
   return true;
 }
 
-void AppendAll(const std::vector<uint32_t>& a, Hits& out) {
+void AppendAll(const PositionArray& a, Hits& out) {
   for (uint32_t p : a) AppendOnce(out, p);
 }
 
@@ -700,11 +721,26 @@ ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vecto
   std::vector<SkipReader> ar, br;
   SkippingOperands(left, leftSkips, ar);
   SkippingOperands(right, rightSkips, br);
-  UnionReaderOf<SkipReader> a(std::move(ar)), b(std::move(br));
-  if (notNear) {
-    NotNearInCommonVerses(lo, hi, a, b, merged);
+  const auto merge = [&](auto& a, auto& b) {
+    if (notNear) {
+      NotNearInCommonVerses(lo, hi, a, b, merged);
+    } else {
+      NearInCommonVerses(lo, hi, a, b, merged);
+    }
+  };
+  // A side of one list is read without the union around it.
+  const bool oneA = ar.size() == 1, oneB = br.size() == 1;
+  if (oneA && oneB) {
+    merge(ar[0], br[0]);
+  } else if (oneA) {
+    UnionReaderOf<SkipReader> b(std::move(br));
+    merge(ar[0], b);
+  } else if (oneB) {
+    UnionReaderOf<SkipReader> a(std::move(ar));
+    merge(a, br[0]);
   } else {
-    NearInCommonVerses(lo, hi, a, b, merged);
+    UnionReaderOf<SkipReader> a(std::move(ar)), b(std::move(br));
+    merge(a, b);
   }
   return Finish(std::move(merged), true);
 }
