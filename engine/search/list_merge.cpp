@@ -696,19 +696,42 @@ bool CheckAndIndexList(const Hits& list, ListSkips* skips) {
 
 namespace {
 
-// Operands as Operands() keeps them (equal lists once), each with its table.
-void SkippingOperands(const std::vector<std::unique_ptr<Hits>>& lists, const std::vector<const ListSkips*>& skips,
-                      std::vector<SkipReader>& readers) {
-  std::vector<const Hits*> kept;
+// The lists of one side as Operands() keeps them (equal lists once), each with its
+// table when skips has one for every list, else none.
+std::vector<std::pair<const Hits*, const ListSkips*>> SideOperands(const std::vector<std::unique_ptr<Hits>>& lists,
+                                                                   const std::vector<const ListSkips*>& skips) {
+  const bool tabled = skips.size() == lists.size() &&
+                      std::none_of(skips.begin(), skips.end(), [](const ListSkips* t) { return t == nullptr; });
+  std::vector<std::pair<const Hits*, const ListSkips*>> kept;
   for (size_t i = 0; i < lists.size(); ++i) {
-    const Hits& l = *lists[i];
-    const auto same = [&l](const Hits* o) {
-      return o->Length() == l.Length() && (l.Length() == 0 || std::memcmp(o->Data(), l.Data(), l.Length()) == 0);
+    const Hits& l = OrEmpty(lists[i]);
+    const auto same = [&l](const auto& o) {
+      return o.first->Length() == l.Length() &&
+             (l.Length() == 0 || std::memcmp(o.first->Data(), l.Data(), l.Length()) == 0);
     };
     if (std::any_of(kept.begin(), kept.end(), same)) continue;
-    kept.push_back(&l);
-    readers.emplace_back(l, *skips[i]);
+    kept.emplace_back(&l, tabled ? skips[i] : nullptr);
   }
+  if (kept.empty()) kept.emplace_back(&OrEmpty(nullptr), nullptr);
+  return kept;
+}
+
+// Calls with the reader of one side: its one list's reader, or the union of them;
+// skipping readers when the lists have tables. Returns what with returns.
+template <typename With>
+bool WithReader(const std::vector<std::pair<const Hits*, const ListSkips*>>& side, const With& with) {
+  if (side[0].second != nullptr) {
+    std::vector<SkipReader> readers;
+    for (const auto& [list, skips] : side) readers.emplace_back(*list, *skips);
+    if (readers.size() == 1) return with(readers[0]);
+    UnionReaderOf<SkipReader> u(std::move(readers));
+    return with(u);
+  }
+  std::vector<PositionReader> readers;
+  for (const auto& o : side) readers.emplace_back(*o.first);
+  if (readers.size() == 1) return with(readers[0]);
+  UnionReaderOf<PositionReader> u(std::move(readers));
+  return with(u);
 }
 
 }  // namespace
@@ -718,31 +741,19 @@ ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vecto
                                 std::vector<std::unique_ptr<Hits>> right,
                                 const std::vector<const ListSkips*>& rightSkips) {
   Hits merged = ResultList(notNear ? BytesOf(left) : BytesOf(left) + BytesOf(right));
-  std::vector<SkipReader> ar, br;
-  SkippingOperands(left, leftSkips, ar);
-  SkippingOperands(right, rightSkips, br);
-  const auto merge = [&](auto& a, auto& b) {
-    if (notNear) {
-      NotNearInCommonVerses(lo, hi, a, b, merged);
-    } else {
-      NearInCommonVerses(lo, hi, a, b, merged);
-    }
-  };
-  // A side of one list is read without the union around it.
-  const bool oneA = ar.size() == 1, oneB = br.size() == 1;
-  if (oneA && oneB) {
-    merge(ar[0], br[0]);
-  } else if (oneA) {
-    UnionReaderOf<SkipReader> b(std::move(br));
-    merge(ar[0], b);
-  } else if (oneB) {
-    UnionReaderOf<SkipReader> a(std::move(ar));
-    merge(a, br[0]);
-  } else {
-    UnionReaderOf<SkipReader> a(std::move(ar)), b(std::move(br));
-    merge(a, b);
-  }
-  return Finish(std::move(merged), true);
+  const auto a = SideOperands(left, leftSkips), b = SideOperands(right, rightSkips);
+  const bool sound = WithReader(a, [&](auto& ar) {
+    return WithReader(b, [&](auto& br) {
+      if (notNear) {
+        NotNearInCommonVerses(lo, hi, ar, br, merged);
+      } else {
+        NearInCommonVerses(lo, hi, ar, br, merged);
+      }
+      const bool soundA = ar.Sound();
+      return br.Sound() && soundA;
+    });
+  });
+  return Finish(std::move(merged), sound);
 }
 
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {

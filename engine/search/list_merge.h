@@ -64,9 +64,10 @@ ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits
 ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                            std::vector<std::unique_ptr<Hits>> right);
 
-// NearOfUnions (notNear false) and NotNearOfUnions over sound lists, each with its
-// skip table (list_skips.h, CheckAndIndexList) at the same index: the same result,
-// with the stretches of one side that hold no verse of the other jumped over.
+// NearOfUnions (notNear false) and NotNearOfUnions, where the lists of a side may
+// come with their skip tables (list_skips.h, CheckAndIndexList; one for each list,
+// at the same index, or the side is read as usual): the same result, with the
+// stretches of a side with tables that hold no verse of the other jumped over.
 struct ListSkips;
 ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
                                 const std::vector<const ListSkips*>& leftSkips,

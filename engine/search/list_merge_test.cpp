@@ -262,6 +262,8 @@ TEST(ListMerge, SkippingMergesGiveWhatTheMergesGive) {
     std::vector<std::unique_ptr<Hits>> l2, r2;
     for (const auto& l : l1) l2.push_back(std::make_unique<Hits>(*l));
     for (const auto& r : r1) r2.push_back(std::make_unique<Hits>(*r));
+    // Now and then the shorter side comes without tables (a list a merge wrote).
+    if (round % 3 == 0) (shortLeft ? leftSkips : rightSkips).clear();
     SCOPED_TRACE(::testing::Message() << "round " << round << " range " << lo << ".." << hi);
     ListResult skipped = NearOfUnionsSkipping(lo, hi, notNear, std::move(l1), leftSkips, std::move(r1), rightSkips);
     ListResult merged = notNear ? NotNearOfUnions(lo, hi, std::move(l2), std::move(r2))

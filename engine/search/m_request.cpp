@@ -277,25 +277,31 @@ std::vector<std::unique_ptr<Hits>> One(std::unique_ptr<Hits> list) {
 ListResult DatabaseQueryIndex::Proximity(int32_t lo, int32_t hi, bool notNear,
                                          std::vector<std::unique_ptr<Hits>> left,
                                          std::vector<std::unique_ptr<Hits>> right) {
-  // The tables of these lists are taken off: the lists end with this merge.
-  bool all = true;
+  // The tables of these lists are taken off: the lists end with this merge. A side
+  // is skipped through only when each of its lists has one.
   const auto take = [&](const std::vector<std::unique_ptr<Hits>>& lists, std::vector<const ListSkips*>& skips) {
+    bool all = true;
     for (const std::unique_ptr<Hits>& l : lists) {
       const auto it = std::find_if(skips_.begin(), skips_.end(), [&l](const auto& e) { return e.first == l.get(); });
       if (l == nullptr || it == skips_.end()) {
         all = false;
+        skips.push_back(nullptr);
         continue;
       }
       skips.push_back(it->second);
       skips_.erase(it);
     }
+    return all;
   };
   std::vector<const ListSkips*> leftSkips, rightSkips;
-  take(left, leftSkips);
-  take(right, rightSkips);
+  const bool leftTabled = take(left, leftSkips);
+  const bool rightTabled = take(right, rightSkips);
   const uint64_t a = Bytes(left), b = Bytes(right);
-  const bool lopsided = !notNear && a > b ? SkippingPays(b, a, left.size()) : SkippingPays(a, b, right.size());
-  if (all && lopsided) {
+  // The longer side is skipped through (for '~' only the right one can be).
+  const bool rightLonger = notNear || b >= a;
+  const bool pays = rightLonger ? rightTabled && SkippingPays(a, b, right.size())
+                                : leftTabled && SkippingPays(b, a, left.size());
+  if (pays) {
     return NearOfUnionsSkipping(lo, hi, notNear, std::move(left), leftSkips, std::move(right), rightSkips);
   }
   if (left.size() == 1 && right.size() == 1) {
