@@ -785,6 +785,10 @@ ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntr
 
 void ToVerseSet(const Hits& list, BitVector& set) {
   set.Clear();
+  AddToVerseSet(list, set);
+}
+
+void AddToVerseSet(const Hits& list, BitVector& set) {
   const auto bits = static_cast<uint32_t>(set.BitCount());
   uint32_t previous = UINT32_MAX;  // words of one verse come together: set it once
   for (PositionReader c(list); c.Valid(); c.Advance()) {

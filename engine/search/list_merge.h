@@ -84,5 +84,7 @@ ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntr
 // Clears set and sets the verse of every position of list (verses beyond the set
 // are left out).
 void ToVerseSet(const Hits& list, BitVector& set);
+// The same into a set known to be clear (a new one), which is not cleared again.
+void AddToVerseSet(const Hits& list, BitVector& set);
 
 }  // namespace zelmar

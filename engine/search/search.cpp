@@ -133,8 +133,8 @@ Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foun
   std::unique_ptr<Hits> list = std::move(result.list);
   if (!list) list = std::make_unique<Hits>();
 
-  BitVector verses(totalVerses);
-  ToVerseSet(*list, verses);
+  BitVector verses(totalVerses);  // all clear
+  AddToVerseSet(*list, verses);
   if (verses.Count() == 0) return Status::NotFound(kMessageNoVerse);
   const BitVector& limit = BookLimitOverAllVerses();
   if (limit.Count() == 0) return Status::NotFound(kMessageNoBooks);
