@@ -65,7 +65,7 @@ void LookUp(benchmark::State& state, bool capitals) {
   micros.reserve(forms.size());
   for (const TypedWord& f : forms) {
     const auto start = std::chrono::steady_clock::now();
-    zelmar::LookUpWord(f.word.c_str(), static_cast<int>(f.word.size()), f.capitals, 0, &found);
+    zelmar::LookUpWord(f.word, f.capitals, &found);
     micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(micros.begin(), micros.end());
@@ -73,7 +73,7 @@ void LookUp(benchmark::State& state, bool capitals) {
   for (auto _ : state) {
     for (const TypedWord& f : forms) {
       entries += static_cast<size_t>(
-          zelmar::LookUpWord(f.word.c_str(), static_cast<int>(f.word.size()), f.capitals, 0, &found));
+          zelmar::LookUpWord(f.word, f.capitals, &found));
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * forms.size()));

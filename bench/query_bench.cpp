@@ -72,7 +72,7 @@ void TimeQuery(benchmark::State& state, const BenchQuery* q) {
   int32_t count = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    BitVector found(totalVerses);
+    BitVector found(TotalVerses());
     Hits hits(1, 4096);
     DatabaseQueryIndex index;
     const Status e = SearchWith(index, q->query, found, hits, kModeReplace);

@@ -78,18 +78,18 @@ void BM_DecodeAllChapters(benchmark::State& state) {
   std::int64_t decoded = 0;
   std::int64_t coded = 0;
   for (auto _ : state) {
-    for (int c = 0; c < zelmar::chapterCount; ++c) {
+    for (int c = 0; c < zelmar::ChapterCount(); ++c) {
       zelmar::TChapter chapter;
       chapter.Set(c);
       const char* text = chapter.Text();
       benchmark::DoNotOptimize(text);
-      decoded += static_cast<std::int64_t>(zelmar::chapterBuffer.size());
-      coded += zelmar::chapterTable[c].textLength;
+      decoded += static_cast<std::int64_t>(zelmar::ChapterBuffer().size());
+      coded += zelmar::ChapterTable()[c].textLength;
     }
   }
   state.SetBytesProcessed(decoded);
   state.counters["coded_MB/s"] = benchmark::Counter(static_cast<double>(coded) / 1e6, benchmark::Counter::kIsRate);
-  state.counters["chapters"] = zelmar::chapterCount;
+  state.counters["chapters"] = zelmar::ChapterCount();
 }
 BENCHMARK(BM_DecodeAllChapters)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -101,15 +101,15 @@ void BM_AllVerseTexts(benchmark::State& state) {
   std::int64_t bytes = 0;
   for (auto _ : state) {
     zelmar::TVerse verse;
-    for (std::int32_t n = 0; n < zelmar::totalVerses; ++n) {
+    for (std::int32_t n = 0; n < zelmar::TotalVerses(); ++n) {
       verse.Set(n);
       const char* text = verse.Text();
       benchmark::DoNotOptimize(text);
-      bytes += static_cast<std::int64_t>(zelmar::verseBuffer.size());
+      bytes += static_cast<std::int64_t>(zelmar::VerseBuffer().size());
     }
   }
   state.SetBytesProcessed(bytes);
-  state.counters["verses"] = zelmar::totalVerses;
+  state.counters["verses"] = zelmar::TotalVerses();
 }
 BENCHMARK(BM_AllVerseTexts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "engine/search/word_positions.h"
 #include "engine/database.h"
@@ -10,20 +11,22 @@ namespace zelmar::builder {
 
 bool CheckIndex(const std::string& folder, const TextWords& words, IndexCheckReport* report, std::string* error) {
   const auto start = std::chrono::steady_clock::now();
-  if (const char* failure = OpenDatabase(folder.c_str()); failure != nullptr) {
-    *error = folder + ": the database built does not open: " + failure;
-    while (!error->empty() && error->back() == '\n') error->pop_back();
+  // The database built, opened as a database of its own: the process's default
+  // one (if any) is not touched.
+  std::unique_ptr<Database> db;
+  if (const Status status = Database::Open(folder, &db); !status.ok()) {
+    *error = folder + ": the database built does not open: " + status.message();
     return false;
   }
   std::vector<std::string> forms;
   for (const auto& [form, where] : words.forms) forms.push_back(form);
   std::sort(forms.begin(), forms.end());
 
-  OccurrenceListCache cache;
+  OccurrenceListCache cache(db->words());
   std::vector<WordEntry> result;
   for (const std::string& form : forms) {
     const std::vector<std::uint32_t>& own = words.forms.at(form).positions;
-    LookUpTypedWord(form, false, &result);
+    LookUpTypedWord(db->morphology(), db->words(), form, false, &result);
     if (result.size() > report->mostEntries) {
       report->mostEntries = result.size();
       report->mostEntriesForm = form;
@@ -32,10 +35,12 @@ bool CheckIndex(const std::string& folder, const TextWords& words, IndexCheckRep
     if (!found || !std::includes(found->begin(), found->end(), own.begin(), own.end())) {
       report->missed.push_back(form);
     }
-    if (PositionsOfWord(form, true, &cache) != own) report->capitalsWrong.push_back(form);
+    if (PositionsOfWord(db->morphology(), db->words(), form, true, &cache) != own) {
+      report->capitalsWrong.push_back(form);
+    }
   }
   report->forms = forms.size();
-  CloseDatabase();
+  db.reset();
   report->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return true;
 }

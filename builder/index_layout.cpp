@@ -1,11 +1,11 @@
 #include "builder/index_layout.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "builder/dictionary_spelling.h"
+#include "engine/base/atomic_file.h"
 #include "engine/search/dictionary_file.h"
 #include "engine/search/ending_tree_format.h"
 #include "engine/search/entry_keys.h"
@@ -254,12 +254,9 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
 bool WriteIndexFiles(const IndexFiles& files, const std::string& folder, std::string* error) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   for (const NamedFile& file : FilesInOrder(files)) {
-    const std::string path = base + file.name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(file.bytes->data(), static_cast<std::streamsize>(file.bytes->size()));
-    out.close();
-    if (!out) {
-      *error = path + ": cannot write the file";
+    const Status written = ReplaceFile(base + file.name, *file.bytes);
+    if (!written.ok()) {
+      *error = written.message();
       return false;
     }
   }

@@ -1,7 +1,7 @@
 #include "builder/opencorpora_dawg.h"
 
 #include "builder/input_file.h"
-
+#include "engine/base/coding.h"
 
 namespace zelmar::builder {
 namespace {
@@ -16,12 +16,7 @@ std::uint32_t Offset(std::uint32_t unit) {
 }
 std::uint32_t Label(std::uint32_t unit) { return unit & (kIsLeafBit | 0xFF); }
 
-std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
-}
+std::uint32_t ReadU32(const std::string& bytes, std::size_t at) { return GetU32(bytes.data() + at); }
 
 }  // namespace
 

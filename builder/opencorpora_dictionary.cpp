@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/coding.h"
 #include "engine/text/utf8_codepages.h"
 
 namespace zelmar::builder {
@@ -115,9 +116,7 @@ std::string ReadParadigms(const std::string& path, const DictionaryMeta& meta, s
   const std::string damaged = path + ": damaged or truncated";
   std::size_t at = 0;
   auto next = [&](std::uint16_t& v) {
-    if (at + 2 > bytes->size()) return false;
-    v = static_cast<std::uint16_t>(static_cast<unsigned char>((*bytes)[at]) |
-                                   static_cast<unsigned char>((*bytes)[at + 1]) << 8);
+    if (!ReadU16(*bytes, at, &v)) return false;
     at += 2;
     return true;
   };

@@ -75,13 +75,13 @@ TEST_F(TextStageTest, BuildsTheBookTableFromTheFiles) {
   // A psalm's title is the start of its first verse; the marks stay in the chapter.
   EXPECT_EQ(Verse(21, 1, 0), "Пс 2 1| Псалом Давида. Зачем мятутся народы? ");
   TChapter psalm;
-  ASSERT_TRUE(psalm.Set(bookTable[21].firstChapter + 1));
+  ASSERT_TRUE(psalm.Set(BookTable()[21].firstChapter + 1));
   EXPECT_EQ(Cp866ToUtf8(psalm.Text()), "$2 #1 Псалом %Давида. Зачем мятутся народы? ");
   // \va numbers; the footnote goes, the words around it meet.
   EXPECT_EQ(Verse(22, 0, 1), "Притч 1 2| [Вставка.] ");
   EXPECT_EQ(Verse(22, 0, 2), "Притч 1 3| Три слова. ");
   // A long verse is wrapped and read back whole.
-  const BuiltChapter& john = text_.chapters[bookTable[53].firstChapter];
+  const BuiltChapter& john = text_.chapters[BookTable()[53].firstChapter];
   ASSERT_EQ(john.verses.size(), 1u);
   EXPECT_GT(john.verses[0].lines.size(), 1u);
   std::string words;

@@ -52,18 +52,19 @@ void AddChapterWords(std::string_view chapterText, std::int32_t firstVerse, Text
 
 bool CollectTextWords(const std::string& folder, TextWords* words, std::string* error) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  if (!LoadChapterTable((base + "text.d0").c_str())) {
+  // A text store of its own: the open database, if any, stays as it is.
+  TextStore store;
+  if (!store.LoadChapterTable((base + "text.d0").c_str())) {
     *error = base + "text.d0: cannot read the chapter table";
     return false;
   }
-  if (!OpenTextFile((base + "text.d2").c_str())) {
-    UnloadChapterTable();
+  if (!store.OpenTextFile((base + "text.d2").c_str())) {
     *error = base + "text.d2: cannot open the coded text";
     return false;
   }
   bool ok = true;
-  for (int c = 0; c < chapterCount; ++c) {
-    TChapter chapter;
+  for (int c = 0; c < store.chapter_count(); ++c) {
+    TChapter chapter(&store);
     if (!chapter.Set(c)) continue;
     const std::string text = chapter.Text();
     if (text.empty()) {
@@ -71,10 +72,8 @@ bool CollectTextWords(const std::string& folder, TextWords* words, std::string* 
       ok = false;
       break;
     }
-    AddChapterWords(text, chapterStart[static_cast<size_t>(c)], *words);
+    AddChapterWords(text, store.chapter_starts()[static_cast<size_t>(c)], *words);
   }
-  CloseTextFile();
-  UnloadChapterTable();
   return ok;
 }
 

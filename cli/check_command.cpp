@@ -1,5 +1,6 @@
 // zelmar-cli check: every database file against the checksum manifest that the
 // builder wrote beside them, then the structural checks of opening the database.
+#include <memory>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -44,11 +45,13 @@ int RunCheck(const std::vector<std::string>& args, CommandContext& context) {
   }
   // Every file matched (or nothing could be matched): the structures, as opening
   // checks them.
-  if (const char* failure = OpenDatabase(folder.c_str())) {
-    context.out << "cannot open the database in " << (folder.empty() ? "." : folder) << ": " << failure;
+  std::unique_ptr<Database> db;
+  if (const Status status = Database::Open(folder, &db); !status.ok()) {
+    context.out << "cannot open the database in " << (folder.empty() ? "." : folder) << ": " << status.message()
+                << "\n";
     return kExitFailure;
   }
-  CloseDatabase();
+  db.reset();
   if (!verified) {
     context.out << "the database opens, but its files are not verified\n";
     return kExitFailure;

@@ -46,11 +46,10 @@ const char* KindName(int32_t key) {
 std::string Count(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 // The word of the command line as the query lexer reads it (code page 866, lower
-// case), with the capitals typed and the place of its first hyphen.
+// case), with the capitals typed.
 struct TypedWord {
   std::string word;
   int capitals = 0;
-  int hyphen = 0;
 };
 
 // False with the message when the argument is not one Russian word.
@@ -62,7 +61,6 @@ bool ReadTypedWord(const std::string& argument, TypedWord* typed, std::string* e
   const int token = lexer.NextToken();
   typed->word = std::string(lexer.word_view());
   typed->capitals = lexer.capitals();
-  typed->hyphen = lexer.hyphen_position();
   if (token != kTokenWord || lexer.NextToken() != kTokenEnd) {
     *error = "\"" + argument + "\" is not one Russian word";
     return false;
@@ -102,7 +100,7 @@ bool FormFindsKey(const std::string& lower1251, int32_t key) {
   std::string dos = lower1251;
   WindowsToDosText(dos.c_str(), dos.data());
   std::vector<WordEntry> entries;
-  LookUpWord(dos.c_str(), static_cast<int>(dos.size()), 0, 0, &entries);
+  LookUpWord(dos, 0, &entries);
   return std::any_of(entries.begin(), entries.end(), [key](const WordEntry& e) { return e.key == key; });
 }
 
@@ -163,7 +161,7 @@ int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
   }
   const std::string& word = typed.word;
   std::vector<WordEntry> found;
-  LookUpWord(word.c_str(), static_cast<int>(word.size()), typed.capitals, typed.hyphen, &found);
+  LookUpWord(word, typed.capitals, &found);
   if (found.empty()) {
     context.err << "zelmar-cli lookup: " << Cp866ToUtf8(word) << ": not in the text\n";
     return kExitBadInput;

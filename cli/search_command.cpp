@@ -164,7 +164,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
   }
   BuildBookLimit(books);
-  BitVector found(totalVerses);
+  BitVector found(TotalVerses());
   Hits hits(1, 4096);
   DatabaseQueryIndex databaseIndex;
   const Status result = SearchWith(index != nullptr ? *index : databaseIndex, queryUtf8, found, hits, kModeReplace);

@@ -134,7 +134,7 @@ bool ReportFolder(const TopicsCatalog& catalog, std::ostream& err) {
 int List(TopicsCatalog& catalog, std::ostream& out, std::ostream& err) {
   bool whole = ReportFolder(catalog, err);
   for (int i = 0; i < catalog.TopicCount(); ++i) {
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     if (catalog.LoadTopic(i, topic) != 0) {
       err << "zelmar-cli topics: " << catalog.LastError() << "\n";
       out << Cp1251ToUtf8(catalog.TopicName(i)) << "\t?\n";
@@ -165,7 +165,7 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   // The query runs on the topic as it is under the lock, so that saves from
   // several processes at once all count; replacing needs no old verses.
   Status result;
-  Topic topic(totalVerses);
+  Topic topic(TotalVerses());
   topic.SetName(name);
   const int index = catalog.UpdateTopic(topic, o.mode != kModeReplace, [&](Topic& t, bool) {
     result = SearchWith(queries, queryUtf8, t.Verses(), t.Occurrences(), o.mode);
@@ -265,7 +265,7 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     return kExitOk;
   }
-  Topic topic(totalVerses);
+  Topic topic(TotalVerses());
   if (catalog.LoadTopic(index, topic) != 0) {
     err << "zelmar-cli topics: " << catalog.LastError() << "\n";
     return kExitFailure;
@@ -273,7 +273,7 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (sub == "show") return PrintTopicVerses(topic, o.refs, out);
   // run
   if (Status status = SetBooks(o); !status.ok()) return Fail(status, err);
-  Topic found(totalVerses);
+  Topic found(TotalVerses());
   if (const Status taken = TakeTopic(found, topic, kModeReplace); !taken.ok()) {
     err << Cp1251ToUtf8(taken.message()) << "\n";
     return kExitFailure;

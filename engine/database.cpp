@@ -7,74 +7,75 @@
 #include <memory>
 #include <new>
 
+#include "engine/base/database_file.h"
 #include "engine/search/ending_tree_format.h"
-#include "engine/search/morphology.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/stem_dictionary_format.h"
-#include "engine/search/word_index.h"
-#include "engine/text/bible.h"
-#include "engine/base/database_file.h"
 #include "engine/text/verse_text.h"
-#include "engine/topics/topics_catalog.h"
 
 namespace zelmar {
-
-std::string dataDirectory;
-
 namespace {
 
 constexpr char kSeparator = '/';
 
 // A loader reads its file either from the composed path or from a read-only file
-// opened here and closed after it (fromFile). close undoes what it keeps.
+// opened here and closed after it (fromFile).
 struct DatabaseRow {
   const char* name;
-  bool (*fromPath)(const char* path);
-  bool (*fromFile)(std::FILE* file);
-  void (*close)();
-  bool optional;  // a failure leaves the file closed and the opening goes on
+  bool (*fromPath)(Database& db, const char* path);
+  bool (*fromFile)(Database& db, std::FILE* file);
+  bool optional;               // a failure leaves the file closed and the opening goes on
   std::uint64_t maxBytes = 0;  // fromFile: the most its format can hold
 };
 
-// The order of opening is fixed; so is which rows may fail (text.d1: verse texts
-// are then read from the chapter start; DATA: reports nothing).
+// The order of opening is fixed: it decides which file a damaged set is reported
+// by, and some files are checked against others loaded before them:
+//   paradigm.yx against paradigm.yx1 (3 before 4);
+//   mcillroy.yx against mcillroy.yx0, paradigm.yx1 and paradigm.yx (6 after 3 to 5);
+//   text.d2 against the chapter table text.d0 (8 after 7);
+//   the word index files against one another and the stem dictionary, once all are
+//   open (after the last row), and text.d1 against the chapter table likewise.
+// Optional rows: text.d1 (verse texts are then read from the chapter start) and
+// DATA (reports nothing).
 const DatabaseRow kRows[] = {
-    {"closures.yx", nullptr, LoadEndingTree, UnloadMorphology, false, kMaxEndingTreeBytes},   // 1
-    {"text.d1", OpenVerseOffsetFile, nullptr, CloseVerseOffsetFile, true},                    // 2
-    {"paradigm.yx1", nullptr, LoadParadigmRefs, nullptr, false, kMaxParadigmRefBytes},        // 3
-    {"paradigm.yx", nullptr, LoadParadigmEndings, nullptr, false, kMaxParadigmElementBytes},  // 4
-    {"mcillroy.yx0", nullptr, LoadStemBlockIndex, nullptr, false, kMaxStemBlockIndexBytes},   // 5
-    {"mcillroy.yx", OpenStemDictionary, nullptr, nullptr, false},                             // 6
-    {"text.d0", LoadChapterTable, nullptr, UnloadChapterTable, false},                        // 7
-    {"text.d2", OpenTextFile, nullptr, CloseTextFile, false},                                 // 8
-    {"word.d1", OpenWordEntries, nullptr, CloseWordEntries, false},                           // 9
-    {"word.d3", OpenOccurrenceLists, nullptr, CloseOccurrenceLists, false},                   // 10
-    {"DATA", OpenTopicsCatalog, nullptr, CloseTopicsCatalog, true},                           // 11
-    {"nfnd.d2", LoadUnanalysedStems, nullptr, UnloadUnanalysedStems, false},                  // 12
-    {"word.d4", OpenRelatedKeys, nullptr, CloseRelatedKeys, false},                           // 13
-    {"word.d2", OpenDictionary, nullptr, CloseDictionary, false},                             // 14
+    {"closures.yx", nullptr, [](Database& db, std::FILE* f) { return db.morphology().LoadEndingTree(f); }, false,
+     kMaxEndingTreeBytes},  // 1
+    {"text.d1", [](Database& db, const char* p) { return db.text().OpenVerseOffsetFile(p); }, nullptr, true},  // 2
+    {"paradigm.yx1", nullptr, [](Database& db, std::FILE* f) { return db.morphology().LoadParadigmRefs(f); }, false,
+     kMaxParadigmRefBytes},  // 3
+    {"paradigm.yx", nullptr, [](Database& db, std::FILE* f) { return db.morphology().LoadParadigmEndings(f); },
+     false, kMaxParadigmElementBytes},  // 4
+    {"mcillroy.yx0", nullptr, [](Database& db, std::FILE* f) { return db.morphology().LoadStemBlockIndex(f); },
+     false, kMaxStemBlockIndexBytes},  // 5
+    {"mcillroy.yx", [](Database& db, const char* p) { return db.morphology().OpenStemDictionary(p); }, nullptr,
+     false},                                                                                                 // 6
+    {"text.d0", [](Database& db, const char* p) { return db.text().LoadChapterTable(p); }, nullptr, false},  // 7
+    {"text.d2", [](Database& db, const char* p) { return db.text().OpenTextFile(p); }, nullptr, false},      // 8
+    {"word.d1", [](Database& db, const char* p) { return db.words().OpenWordEntries(p); }, nullptr, false},  // 9
+    {"word.d3", [](Database& db, const char* p) { return db.words().OpenOccurrenceLists(p); }, nullptr,
+     false},  // 10
+    {"DATA", nullptr, nullptr, true},  // 11: the topic catalogue, made by Load
+    {"nfnd.d2", [](Database& db, const char* p) { return db.words().LoadUnanalysedStems(p); }, nullptr,
+     false},                                                                                                // 12
+    {"word.d4", [](Database& db, const char* p) { return db.words().OpenRelatedKeys(p); }, nullptr, false},  // 13
+    {"word.d2", [](Database& db, const char* p) { return db.words().OpenDictionary(p); }, nullptr, false},   // 14
 };
 
-std::string pathBuffer;
-std::string errorText;
-bool isOpen = false;
-
-const char* FailureText(const char* name, int error, const char* other = nullptr) {
+Status Failure(const char* name, int error, const char* other = nullptr) {
   // A loader that rejects a file's contents sets no error code (errno 0); the text
   // says so instead of passing on whatever code was left from before.
-  errorText = std::string(name) + ": " + FileErrorText(error);
-  if (other != nullptr) errorText += std::string(", or ") + other + ": " + FileErrorText(0);
-  errorText += "\n";
-  return errorText.c_str();
+  if (other == nullptr) return Status::FromErrno(name, error);
+  return Status::Corruption(std::string(name) + ": " + FileErrorText(error) + ", or " + other + ": " +
+                            FileErrorText(0));
 }
 
-bool OpenRowUnguarded(const DatabaseRow& row) {
-  const char* path = DatabasePath(row.name);
-  if (row.fromPath != nullptr) return row.fromPath(path);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenDatabaseFile(path, row.maxBytes), std::fclose);
+bool OpenRowUnguarded(Database& db, const DatabaseRow& row) {
+  const std::string path = db.Path(row.name);
+  if (row.fromPath != nullptr) return row.fromPath(db, path.c_str());
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenDatabaseFile(path.c_str(), row.maxBytes), std::fclose);
   if (file == nullptr) return false;
   errno = 0;
-  const bool ok = row.fromFile(file.get());
+  const bool ok = row.fromFile(db, file.get());
   const int error = errno;
   file.reset();
   errno = error;
@@ -82,9 +83,9 @@ bool OpenRowUnguarded(const DatabaseRow& row) {
 }
 
 // A loader that throws (memory refused for what a file asks) fails its row.
-bool OpenRow(const DatabaseRow& row) {
+bool OpenRow(Database& db, const DatabaseRow& row) {
   try {
-    return OpenRowUnguarded(row);
+    return OpenRowUnguarded(db, row);
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
   } catch (const std::exception&) {
@@ -93,49 +94,102 @@ bool OpenRow(const DatabaseRow& row) {
   return false;
 }
 
+// Closed by CloseDatabase only: a process that ends with it open leaves its files
+// to the system, as statics of other files may be gone by then.
+Database* defaultDatabase = nullptr;
+std::string errorText;
+
 }  // namespace
 
-const char* OpenDatabase(const char* directory) {
-  if (isOpen) CloseDatabase();
-  dataDirectory.clear();
-  if (directory != nullptr && *directory != '\0') {
-    dataDirectory = directory;
-    if (dataDirectory.back() != kSeparator) dataDirectory += kSeparator;
-  }
-  isOpen = true;
+Status Database::Open(const std::string& folder, std::unique_ptr<Database>* db) {
+  db->reset();
+  std::unique_ptr<Database> opened(new Database());
+  opened->folder_ = folder;
+  if (!folder.empty() && folder.back() != kSeparator) opened->folder_ += kSeparator;
+  if (Status s = opened->Load(); !s.ok()) return s;
+  *db = std::move(opened);
+  return Status::OK();
+}
+
+Status Database::Load() {
   for (const DatabaseRow& row : kRows) {
     errno = 0;
-    ClearBlame();
-    if (!OpenRow(row) && !row.optional) {
-      const char* blamed = BlamedDatabaseFile();
-      return FailureText(blamed != nullptr ? blamed : row.name, errno, OtherBlamedDatabaseFile());
+    text_.ClearBlame();
+    morphology_.ClearBlame();
+    if (row.fromPath == nullptr && row.fromFile == nullptr) {
+      topics_ = MakeTopicsCatalog(Path(row.name).c_str());
+      continue;
+    }
+    if (!OpenRow(*this, row) && !row.optional) {
+      // A loader that judged a partner loaded before it to be the damaged file
+      // names it; only the loader of this row can have blamed one.
+      const FileBlame& blame = text_.blame().file != nullptr || text_.blame().other != nullptr
+                                   ? text_.blame()
+                                   : morphology_.blame();
+      return Failure(blame.file != nullptr ? blame.file : row.name, errno, blame.other);
     }
   }
-  ClearBlame();
-  if (const char* fault = WordIndexPartnerFault()) return FailureText(fault, 0);
+  text_.ClearBlame();
+  morphology_.ClearBlame();
+  if (const char* fault = words_.PartnerFault(morphology_.StemEntryCount())) return Failure(fault, 0);
   // text.d1 is checked against the chapter table, loaded after it; verse texts
   // are read from the chapter start when it is unusable, as when it is missing.
-  if (verseOffsetFile != nullptr) {
-    switch (FitOfVerseOffsets()) {
+  if (text_.verse_offset_file() != nullptr) {
+    switch (text_.FitOfVerseOffsets()) {
       case VerseOffsetsFit::kFits: break;
-      case VerseOffsetsFit::kUnusable: CloseVerseOffsetFile(); break;
-      case VerseOffsetsFit::kChaptersDisagree: return FailureText("text.d0", 0);
+      case VerseOffsetsFit::kUnusable: text_.CloseVerseOffsetFile(); break;
+      case VerseOffsetsFit::kChaptersDisagree: return Failure("text.d0", 0);
     }
   }
+  longVerses_ = std::make_unique<LongVerseCache>(search_data());
+  return Status::OK();
+}
+
+Database::~Database() { Close(); }
+
+void Database::Close() {
+  longVerses_.reset();
+  topics_.reset();
+  words_.Close();
+  text_.Close();
+  morphology_.Unload();
+}
+
+std::string Database::Path(std::string_view name) const {
+  std::string path = folder_;
+  path += name;
+  return path;
+}
+
+Database* DefaultDatabase() { return defaultDatabase; }
+
+const char* OpenDatabase(const char* directory) {
+  CloseDatabase();
+  std::unique_ptr<Database> db;
+  const Status status = Database::Open(directory != nullptr ? directory : "", &db);
+  if (!status.ok()) {
+    errorText = status.message() + "\n";
+    return errorText.c_str();
+  }
+  defaultDatabase = db.release();
+  SetDefaultTextStore(&defaultDatabase->text());
+  SetDefaultWordIndex(&defaultDatabase->words());
+  SetDefaultMorphology(&defaultDatabase->morphology());
+  SetDefaultTopics(defaultDatabase->topics());
   return nullptr;
 }
 
 void CloseDatabase() {
-  for (auto row = std::rbegin(kRows); row != std::rend(kRows); ++row) {
-    if (row->close != nullptr) row->close();
-  }
-  isOpen = false;
+  SetDefaultTopics(nullptr);
+  SetDefaultMorphology(nullptr);
+  SetDefaultWordIndex(nullptr);
+  SetDefaultTextStore(nullptr);
+  delete defaultDatabase;
+  defaultDatabase = nullptr;
 }
 
-const char* DatabasePath(const char* name) {
-  pathBuffer = dataDirectory;
-  pathBuffer += name;
-  return pathBuffer.c_str();
-}
+std::string DataDirectory() { return defaultDatabase != nullptr ? defaultDatabase->folder() : std::string(); }
+
+std::string DatabasePath(const char* name) { return DataDirectory() + name; }
 
 }  // namespace zelmar

@@ -63,12 +63,12 @@ TEST_F(DatabaseRowsTest, TheCompleteSetOpensAndCloses) {
   EXPECT_EQ(UnanalysedStemCount(), 1);
   std::vector<WordEntry> found;
   const std::string word = testing::Cp866("столу");
-  EXPECT_EQ(LookUpWord(word.c_str(), 5, 0, 0, &found), 2);  // стол and, related, вод
+  EXPECT_EQ(LookUpWord(word, 0, &found), 2);  // стол and, related, вод
   CloseDatabase();
   EXPECT_EQ(WordEntryCount(), 0);
   EXPECT_EQ(DictionaryLineCount(), 0);
   EXPECT_EQ(UnanalysedStemCount(), 0);
-  EXPECT_EQ(LookUpWord(word.c_str(), 5, 0, 0, &found), 0);
+  EXPECT_EQ(LookUpWord(word, 0, &found), 0);
   EXPECT_EQ(OccurrenceListFile(), nullptr);
 }
 
@@ -82,7 +82,7 @@ TEST_F(DatabaseRowsTest, AMissingFileOfEachRowIsReportedByName) {
     if (row == "text.d1" || row == "DATA") {
       EXPECT_EQ(error, nullptr) << name;
       if (row == "text.d1") {
-        EXPECT_EQ(verseOffsetFile, nullptr);
+        EXPECT_EQ(DefaultTextStore().verse_offset_file(), nullptr);
         EXPECT_EQ(FirstVerse(), testing::Dos(" Стол и вода. "));
       }
     } else {
@@ -130,23 +130,29 @@ TEST_F(DatabaseRowsTest, AFileOfEachRowCutShortIsReportedByName) {
   }
 }
 
-TEST_F(DatabaseRowsTest, TheFirstFailureStopsTheOpeningBeforeTheRowsAfterIt) {
+TEST_F(DatabaseRowsTest, TheFirstFailureIsReportedAndNothingStaysOpen) {
+  // Two rows fail: the one opened first is named.
   std::filesystem::remove(dir_.File("closures.yx"));
-  ASSERT_NE(OpenDatabase(dir_.path().c_str()), nullptr);
-  EXPECT_EQ(verseOffsetFile, nullptr);
-  EXPECT_EQ(chapterCount, 0);
-  CloseDatabase();
-
-  WriteDatabase(dir_.path());
   std::filesystem::remove(dir_.File("word.d2"));
   const char* error = OpenDatabase(dir_.path().c_str());
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(std::string(error).rfind("word.d2: ", 0), 0u);
-  // Everything before the last row is open.
-  EXPECT_GT(chapterCount, 0);
-  EXPECT_EQ(WordEntryCount(), 5);
-  EXPECT_EQ(UnanalysedStemCount(), 1);
-  EXPECT_NE(OccurrenceListFile(), nullptr);
+  EXPECT_EQ(std::string(error).rfind("closures.yx: ", 0), 0u) << error;
+
+  WriteDatabase(dir_.path());
+  ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
+  ASSERT_GT(ChapterCount(), 0);
+  std::filesystem::remove(dir_.File("word.d2"));
+  error = OpenDatabase(dir_.path().c_str());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(std::string(error).rfind("word.d2: ", 0), 0u) << error;
+  // The database open before is closed, and what the failed opening loaded
+  // before its last row is gone with it.
+  EXPECT_EQ(DefaultDatabase(), nullptr);
+  EXPECT_EQ(ChapterCount(), 0);
+  EXPECT_EQ(WordEntryCount(), 0);
+  EXPECT_EQ(UnanalysedStemCount(), 0);
+  EXPECT_EQ(OccurrenceListFile(), nullptr);
+  EXPECT_EQ(DefaultTextStore().verse_offset_file(), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/search/lexer.h"
@@ -35,24 +36,24 @@ class DatabaseTest : public ::testing::Test {
 
 TEST_F(DatabaseTest, OpensTheTextFiles) {
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  EXPECT_EQ(chapterCount, 1);
-  EXPECT_NE(textFile, nullptr);
-  EXPECT_NE(verseOffsetFile, nullptr);
+  EXPECT_EQ(ChapterCount(), 1);
+  EXPECT_NE(DefaultTextStore().text_file(), nullptr);
+  EXPECT_NE(DefaultTextStore().verse_offset_file(), nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
   CloseDatabase();
-  EXPECT_EQ(textFile, nullptr);
-  EXPECT_EQ(verseOffsetFile, nullptr);
-  EXPECT_EQ(chapterCount, 0);
+  EXPECT_EQ(DefaultTextStore().text_file(), nullptr);
+  EXPECT_EQ(DefaultTextStore().verse_offset_file(), nullptr);
+  EXPECT_EQ(ChapterCount(), 0);
   EXPECT_EQ(FirstVerse(), "");
 }
 
 TEST_F(DatabaseTest, DataDirectoryEndsInOneSeparator) {
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  const std::string withOne = dataDirectory;
+  const std::string withOne = DataDirectory();
   EXPECT_EQ(withOne, dir_.path() + "/");
   ASSERT_EQ(OpenDatabase((dir_.path() + "/").c_str()), nullptr);
-  EXPECT_EQ(dataDirectory, withOne);
-  EXPECT_EQ(std::string(DatabasePath("text.d0")), dir_.path() + "/text.d0");
+  EXPECT_EQ(DataDirectory(), withOne);
+  EXPECT_EQ(DatabasePath("text.d0"), dir_.path() + "/text.d0");
 }
 
 TEST_F(DatabaseTest, NullOrEmptyDirectoryMeansTheCurrentOne) {
@@ -60,8 +61,8 @@ TEST_F(DatabaseTest, NullOrEmptyDirectoryMeansTheCurrentOne) {
   std::filesystem::current_path(dir_.path());
   for (const char* directory : {static_cast<const char*>(nullptr), ""}) {
     EXPECT_EQ(OpenDatabase(directory), nullptr);
-    EXPECT_EQ(dataDirectory, "");
-    EXPECT_STREQ(DatabasePath("text.d2"), "text.d2");
+    EXPECT_EQ(DataDirectory(), "");
+    EXPECT_EQ(DatabasePath("text.d2"), "text.d2");
     EXPECT_EQ(FirstVerse(), Dos(" Один. "));
     CloseDatabase();
   }
@@ -82,16 +83,26 @@ TEST_F(DatabaseTest, PathsLongerThanEightyCharactersWork) {
 TEST_F(DatabaseTest, MissingVerseOffsetsDoNotStopTheOpening) {
   ASSERT_EQ(std::remove(dir_.File("text.d1").c_str()), 0);
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  EXPECT_EQ(verseOffsetFile, nullptr);
+  EXPECT_EQ(DefaultTextStore().verse_offset_file(), nullptr);
   EXPECT_EQ(FirstVerse(), Dos(" Один. "));
 }
 
 TEST_F(DatabaseTest, ErrorTextNamesTheFileAndTheReason) {
-  const struct { const char* what; const char* file; std::string contents; bool remove; std::string expected; } cases[] = {
-      {"missing chapter table", "text.d0", "", true, std::string("text.d0: ") + std::strerror(ENOENT) + "\n"},
-      {"missing text", "text.d2", "", true, std::string("text.d2: ") + std::strerror(ENOENT) + "\n"},
-      {"empty chapter table", "text.d0", "", false, "text.d0: Invalid file contents\n"},
-      {"text with a bad tree", "text.d2", std::string("\x05\x00\x09\x00", 4), false, "text.d2: Invalid file contents\n"},
+  using Code = Status::Code;
+  const struct {
+    const char* what;
+    const char* file;
+    std::string contents;
+    bool remove;
+    std::string expected;
+    Code code;
+  } cases[] = {
+      {"missing chapter table", "text.d0", "", true, std::string("text.d0: ") + std::strerror(ENOENT) + "\n",
+       Code::kNotFound},
+      {"missing text", "text.d2", "", true, std::string("text.d2: ") + std::strerror(ENOENT) + "\n", Code::kNotFound},
+      {"empty chapter table", "text.d0", "", false, "text.d0: Invalid file contents\n", Code::kCorruption},
+      {"text with a bad tree", "text.d2", std::string("\x05\x00\x09\x00", 4), false,
+       "text.d2: Invalid file contents\n", Code::kCorruption},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -105,6 +116,12 @@ TEST_F(DatabaseTest, ErrorTextNamesTheFileAndTheReason) {
     ASSERT_NE(error, nullptr) << c.what;
     EXPECT_EQ(std::string(error), c.expected) << c.what;
     CloseDatabase();
+    // The object's status: the same text without the line's end, and who is to act.
+    std::unique_ptr<Database> db;
+    const Status status = Database::Open(dir.path(), &db);
+    EXPECT_EQ(db, nullptr) << c.what;
+    EXPECT_EQ(status.message() + "\n", c.expected) << c.what;
+    EXPECT_EQ(status.code(), c.code) << c.what;
   }
   ASSERT_NE(OpenDatabase((dir_.path() + "/missing").c_str()), nullptr);
 }

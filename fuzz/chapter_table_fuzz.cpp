@@ -53,10 +53,10 @@ void WalkModel() {
     }
   }
   // Verse numbers at the edges of the numbering.
-  for (std::int32_t n : {-1, 0, totalVerses - 1, totalVerses, totalVerses / 2}) {
+  for (std::int32_t n : {-1, 0, TotalVerses() - 1, TotalVerses(), TotalVerses() / 2}) {
     TVerse verse;
     if (verse.Set(n)) {
-      ZELMAR_FUZZ_CHECK(n >= 0 && n < totalVerses);
+      ZELMAR_FUZZ_CHECK(n >= 0 && n < TotalVerses());
       (void)verse.FullName();
       (void)verse.Text();
     }

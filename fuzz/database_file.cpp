@@ -124,9 +124,8 @@ void LookUpAndRead() {
   std::string list;
   for (const std::string& w : words) {
     const int length = static_cast<int>(w.size());
-    const int hyphen = static_cast<int>(w.find('-') == std::string::npos ? 0 : w.find('-'));
     for (int capitals : {0, length}) {
-      const int n = LookUpWord(w.c_str(), length, capitals, hyphen, &entries);
+      const int n = LookUpWord(w, capitals, &entries);
       ZELMAR_FUZZ_CHECK(n == static_cast<int>(entries.size()));
       for (const WordEntry& e : entries) {
         WordEntry found;
@@ -145,7 +144,7 @@ void LookUpAndRead() {
 void RunSearches() {
   for (const char* q : {"свет /3 тьма", "(царь | князь) ~ израиль", "СВЕТ"}) {
     DatabaseQueryIndex index;
-    BitVector found(totalVerses);
+    BitVector found(TotalVerses());
     Hits hits(1, 4096);
     (void)SearchWith(index, q, found, hits, kModeReplace);
     ZELMAR_FUZZ_CHECK(found.Count() == found.Recount());
@@ -176,12 +175,12 @@ void ReadDictionary() {
 
 void ReadText() {
   std::vector<Highlight> highlights;
-  for (std::int16_t c = 0; c < chapterCount; c = static_cast<std::int16_t>(c + chapterCount / 2 + 1)) {
+  for (std::int16_t c = 0; c < ChapterCount(); c = static_cast<std::int16_t>(c + ChapterCount() / 2 + 1)) {
     TChapter chapter;
     if (!chapter.Set(c)) continue;
     PrepareChapter(nullptr, chapter, highlights);
   }
-  for (std::int32_t v : {0, totalVerses / 2, totalVerses - 1}) {
+  for (std::int32_t v : {0, TotalVerses() / 2, TotalVerses() - 1}) {
     TVerse verse;
     if (verse.Set(v)) (void)std::strlen(verse.Text());
   }

@@ -45,7 +45,7 @@ void Seed(const std::string& target, const std::string& name, const std::string&
 // Chapter texts of the database open now, each cut to about limit bytes.
 std::vector<std::string> ChapterTexts(int limit) {
   std::vector<std::string> texts;
-  for (int c = 0; c < zelmar::chapterCount && texts.size() < 8; c += zelmar::chapterCount / 7 + 1) {
+  for (int c = 0; c < zelmar::ChapterCount() && texts.size() < 8; c += zelmar::ChapterCount() / 7 + 1) {
     zelmar::TChapter chapter;
     if (!chapter.Set(c)) continue;
     std::string text = chapter.Text();

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!open) return 0;
   // The first byte chooses the search mode, as the old found list is kept.
-  static zelmar::BitVector found(zelmar::totalVerses);
+  static zelmar::BitVector found(zelmar::TotalVerses());
   static zelmar::Hits hits(1, 4096);
   if (size == 0) return 0;
   const char modes[] = {zelmar::kModeReplace, zelmar::kModeRefine, zelmar::kModeInclude, zelmar::kModeExclude};

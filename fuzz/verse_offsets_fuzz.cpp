@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = zelmar::fuzz::WriteScratchFile("text.d1", data, size);
   if (!zelmar::OpenVerseOffsetFile(path.c_str())) return 0;
-  for (std::int32_t n = 0; n < zelmar::totalVerses; ++n) {
+  for (std::int32_t n = 0; n < zelmar::TotalVerses(); ++n) {
     zelmar::TVerse verse;
     ZELMAR_FUZZ_CHECK(verse.Set(n));
     (void)std::strlen(verse.Text());

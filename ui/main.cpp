@@ -9,5 +9,5 @@
 
 int main(int argc, char** argv) {
   zelmar::GuardedApplication application(argc, argv);
-  return zelmar::RunZelmar(QApplication::arguments());
+  return zelmar::RunZelmar(QApplication::arguments(), &application);
 }

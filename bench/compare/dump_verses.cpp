@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelmar-compare-dump: %s", error);
     return 1;
   }
-  for (std::int32_t n = 0; n < zelmar::totalVerses; ++n) {
+  for (std::int32_t n = 0; n < zelmar::TotalVerses(); ++n) {
     zelmar::TVerse verse;
     if (!verse.Set(n)) continue;
     std::string_view text = verse.Text();

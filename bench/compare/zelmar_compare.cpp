@@ -34,7 +34,7 @@ long Run(const std::string& line) {
     zelmar::BuildBookLimit(set);
     limitedTo = books;
   }
-  zelmar::BitVector found(zelmar::totalVerses);
+  zelmar::BitVector found(zelmar::TotalVerses());
   zelmar::Hits hits(1, 4096);
   zelmar::DatabaseQueryIndex index;
   const zelmar::Status result = zelmar::SearchWith(index, utf8, found, hits, zelmar::kModeReplace);

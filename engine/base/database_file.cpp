@@ -6,22 +6,6 @@
 #include <cstring>
 
 namespace zelmar {
-namespace {
-
-const char* blamed = nullptr;
-const char* otherBlamed = nullptr;
-
-}  // namespace
-
-void BlameDatabaseFile(const char* name) { blamed = name; }
-const char* BlamedDatabaseFile() { return blamed; }
-void BlameEitherDatabaseFile(const char* partner) { otherBlamed = partner; }
-const char* OtherBlamedDatabaseFile() { return otherBlamed; }
-void ClearBlame() {
-  blamed = nullptr;
-  otherBlamed = nullptr;
-}
-
 const char* FileErrorText(int error) {
   if (error == 0) return "Invalid file contents";
   if (error == kErrorNotRegularFile) return "Not a regular file";

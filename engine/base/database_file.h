@@ -23,14 +23,18 @@ const char* FileErrorText(int error);
 std::FILE* OpenDatabaseFile(const char* path, std::uint64_t maxBytes, std::int64_t* length = nullptr);
 
 // A loader that finds its file at odds with a partner file opened before it, and
-// judges the partner to be the damaged one, names the partner here; the opening
-// then reports that name instead of its own. ClearBlame() before each file.
-void BlameDatabaseFile(const char* name);
-const char* BlamedDatabaseFile();  // null when no partner was blamed
-// When the two cannot be told apart, the loader names the partner as the other
-// file that may be at fault; the opening then names both.
-void BlameEitherDatabaseFile(const char* partner);
-const char* OtherBlamedDatabaseFile();  // null when none
-void ClearBlame();
+// judges the partner to be the damaged one, names the partner in the blame of
+// the object it loads into; the opening then reports that name instead of its
+// own. When the two cannot be told apart, the loader names the partner as the
+// other file that may be at fault; the opening then names both. The opening
+// clears the blame before each file.
+struct FileBlame {
+  const char* file = nullptr;   // the partner at fault, or null
+  const char* other = nullptr;  // the partner that may be at fault too, or null
+
+  void Blame(const char* name) { file = name; }
+  void BlameEither(const char* partner) { other = partner; }
+  void Clear() { *this = FileBlame(); }
+};
 
 }  // namespace zelmar

@@ -63,24 +63,4 @@ bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, std:
   return ok;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return FormatError(error, path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    const int reason = written ? errno : writeError;
-    std::remove(temporary.c_str());
-    return FormatError(error, path + ": " + std::strerror(reason));
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int reason = errno;
-    std::remove(temporary.c_str());
-    return FormatError(error, path + ": " + std::strerror(reason));
-  }
-  return true;
-}
-
 }  // namespace zelmar

@@ -1,7 +1,6 @@
 #pragma once
-// Whole-file reads for the loaders and atomic writes for the writers of the index
-// and morphology files. A written file appears complete or not at all: the bytes
-// go to "path.tmp" first, which is then renamed over path.
+// Whole-file reads for the loaders of the database files, and the failure result
+// of their format encoders. Writing a file is engine/base/atomic_file.h's.
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -27,10 +26,6 @@ bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes);
 // False when it cannot be opened or read (errno kept), or with errno 0 when its
 // length is no multiple of recordSize or it holds more than INT32_MAX records.
 bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, std::vector<uint8_t>* bytes);
-
-// Writes bytes to path through a temporary file and a rename. False with
-// "path: reason" in *error.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
 
 // Sets *error (when given) and returns false: the writers' failure result.
 bool FormatError(std::string* error, std::string text);

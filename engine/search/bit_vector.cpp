@@ -1,10 +1,10 @@
 #include "engine/search/bit_vector.h"
 
+#include "engine/base/coding.h"
 #include "engine/text/bible.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 namespace zelmar {
 namespace {
@@ -16,12 +16,7 @@ template <typename Op>
 void CombineBytes(uint8_t* a, const uint8_t* b, size_t n, Op op) {
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    uint64_t x;
-    uint64_t y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    x = op(x, y);
-    std::memcpy(a + i, &x, 8);
+    PutU64(a + i, op(GetU64(a + i), GetU64(b + i)));
   }
   for (; i < n; ++i) a[i] = static_cast<uint8_t>(op(uint64_t{a[i]}, uint64_t{b[i]}));
 }
@@ -39,9 +34,7 @@ int32_t CountBits(const uint8_t* p, size_t n) {
   int32_t sum = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, p + i, 8);
-    sum += PopCount64(x);
+    sum += PopCount64(GetU64(p + i));
   }
   for (; i < n; ++i) sum += bit_tables::kPopCount[p[i]];
   return sum;
@@ -237,10 +230,7 @@ int BitVector::Load(std::FILE* file) {
       break;
     }
     left -= 4;
-    const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(record[0]) |
-                                           static_cast<uint32_t>(record[1]) << 8 |
-                                           static_cast<uint32_t>(record[2]) << 16 |
-                                           static_cast<uint32_t>(record[3]) << 24);
+    const auto v = static_cast<int32_t>(GetU32(record));
     if (v < 0 || v >= bitCount_) {
       result = kFailure;
       break;
@@ -256,9 +246,8 @@ int BitVector::Save(std::FILE* file) const {
   // 4 * setCount < byteCount, in 64 bits so that no count can overflow it.
   if (4 * static_cast<int64_t>(setCount_) < static_cast<int64_t>(bytes_.size())) {
     for (int32_t p = FirstSet(); p != -1; p = NextSet(p)) {
-      const uint32_t u = static_cast<uint32_t>(p);
-      const uint8_t record[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
-                                 static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
+      uint8_t record[4];
+      PutU32(record, static_cast<uint32_t>(p));
       if (std::fwrite(record, 1, 4, file) != 4) return kFailure;
     }
   } else if (!bytes_.empty() &&

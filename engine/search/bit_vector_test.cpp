@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/base/coding.h"
 #include "engine/text/chapter_table_format.h"
 #include "tests/support/text_fixture.h"
 
@@ -52,32 +52,37 @@ void ExpectSame(const BitVector& set, const std::vector<bool>& bits) {
   }
 }
 
-TEST(BitVector, TablesFollowTheirRules) {
-  for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(bit_tables::kBit[i], 1 << i);
-    EXPECT_EQ(bit_tables::kBitClear[i], static_cast<uint8_t>(~(1 << i)));
-    EXPECT_EQ(bit_tables::kBelow[i], (1 << i) - 1);
-    EXPECT_EQ(bit_tables::kAbove[i], static_cast<uint8_t>(0xFF << (i + 1)));
-  }
-  for (unsigned b = 0; b < 256; ++b) {
-    EXPECT_EQ(bit_tables::kPopCount[b], std::popcount(b));
-    EXPECT_EQ(bit_tables::kLowestSet[b], b == 0 ? 8 : std::countr_zero(b));
-  }
-}
-
-TEST(BitVector, SizeAndTailMask) {
-  struct Case {
-    int32_t n;
-    uint32_t bytes;
-    uint8_t tail;
-  };
-  for (const Case& c : {Case{0, 0, 255}, Case{1, 1, 1}, Case{8, 1, 255}, Case{13, 2, 31},
-                        Case{37000, 4625, 255}, Case{37003, 4626, 7}}) {
-    BitVector set(c.n);
-    EXPECT_EQ(set.ByteCount(), c.bytes) << c.n;
-    EXPECT_EQ(set.TailMask(), c.tail) << c.n;
-    EXPECT_EQ(set.Count(), 0);
-    EXPECT_EQ(set.FirstSet(), -1);
+// Every byte value in a middle byte of a set, with members on both sides of it:
+// each query and change that reads a byte through the bit tables (count, lowest
+// member, members above a bit, members below a bit, one bit set or cleared)
+// agrees with the plain model.
+TEST(BitVector, EveryByteValueAnswersLikeThePlainModel) {
+  for (int value = 0; value < 256; ++value) {
+    Model m(24);
+    m.Set(3);
+    m.Set(20);
+    for (int bit = 0; bit < 8; ++bit) {
+      if ((value >> bit) & 1) m.Set(8 + bit);
+    }
+    SCOPED_TRACE(::testing::Message() << "byte " << value);
+    ExpectSame(m.set, m.bits);
+    std::vector<int32_t> members;
+    for (int32_t v = 0; v < 24; ++v) {
+      if (m.bits[v]) members.push_back(v);
+    }
+    for (int32_t p = 0; p < 24; ++p) {
+      const auto after = std::upper_bound(members.begin(), members.end(), p);
+      ASSERT_EQ(m.set.NextSet(p), after == members.end() ? -1 : *after) << p;
+      ASSERT_EQ(m.set.Rank(p), std::lower_bound(members.begin(), members.end(), p) - members.begin()) << p;
+    }
+    for (size_t k = 0; k < members.size(); ++k) ASSERT_EQ(m.set.Select(static_cast<int32_t>(k)), members[k]);
+    // Clearing each member of the byte in turn, from the top: only that bit goes.
+    for (size_t k = members.size() - 1; k-- > 1;) {
+      m.set.RemoveAt(static_cast<int32_t>(k));
+      m.bits[members[k]] = false;
+      ExpectSame(m.set, m.bits);
+    }
+    EXPECT_EQ(m.set.FirstSet(), 3);
   }
 }
 
@@ -192,9 +197,33 @@ class SetFile {
 };
 
 std::string Record(int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                     static_cast<char>(u >> 24)};
+  std::string record;
+  AppendU32(&record, static_cast<uint32_t>(v));
+  return record;
+}
+
+// A set of each size holds exactly its N bits: a full set counts N, keeps every
+// bit past N clear in its last byte, and comes back whole from its file.
+TEST(BitVector, AFullSetOfEachSizeHoldsExactlyItsBits) {
+  for (int32_t n : {0, 1, 7, 8, 9, 13, 37000, 37003}) {
+    BitVector set(n);
+    EXPECT_EQ(set.Count(), 0) << n;
+    EXPECT_EQ(set.FirstSet(), -1) << n;
+    set.SetRange(-5, n + 20);
+    EXPECT_EQ(set.Count(), n) << n;
+    EXPECT_EQ(set.Recount(), n) << n;
+    ASSERT_GE(int64_t{set.ByteCount()} * 8, n);
+    ASSERT_LT(int64_t{set.ByteCount()} * 8, int64_t{n} + 8);
+    for (int32_t v = n; v < static_cast<int32_t>(set.ByteCount() * 8); ++v) {
+      EXPECT_EQ(set.Bytes()[v / 8] & (1 << (v % 8)), 0) << n << " " << v;
+    }
+    EXPECT_FALSE(set.Contains(n));
+    SetFile file;
+    ASSERT_NE(set.Save(file.Rewound()), BitVector::kFailure);
+    BitVector back(n);
+    ASSERT_NE(back.Load(file.Rewound()), BitVector::kFailure) << n;
+    EXPECT_TRUE(back == set) << n;
+  }
 }
 
 TEST(BitVector, SavesTheShorterFormAndLoadsBothBack) {
@@ -283,7 +312,7 @@ class BitVectorVerses : public ::testing::Test {
     records[1].bookNumber = 2, records[1].firstVerse = 1, records[1].lastVerse = 2;
     testing::WriteBytes(dir_.File("text.d0"), EncodeChapterTable(records));
     ASSERT_TRUE(LoadChapterTable(dir_.File("text.d0").c_str()));
-    ASSERT_EQ(totalVerses, 5);
+    ASSERT_EQ(TotalVerses(), 5);
   }
   void TearDown() override { UnloadChapterTable(); }
 
@@ -297,7 +326,7 @@ class BitVectorVerses : public ::testing::Test {
 };
 
 TEST_F(BitVectorVerses, ListRowsFollowAddVerseRemoveAtAndVerseAt) {
-  BitVector set(totalVerses);
+  BitVector set(TotalVerses());
   EXPECT_EQ(set.AddVerse(Verse(3)), 0);
   EXPECT_EQ(set.AddVerse(Verse(1)), 0);  // inserted before 3
   EXPECT_EQ(set.AddVerse(Verse(4)), 2);

@@ -1,7 +1,7 @@
 #pragma once
-// The book set of a search and the fixed book groups of the "Книги" menu and the
-// book dialog: which books each group holds, its menu texts, its button text and
-// the label the status bar shows for it. Texts are code page 1251.
+// The book set of a search and the fixed book groups: which books each group
+// holds, the label the status bar shows for it and the further names a book list
+// may give it. Texts are code page 1251.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -16,14 +16,11 @@ using BookSet = std::array<uint16_t, kBookCount>;
 
 inline constexpr int kBookGroupCount = 14;      // rows 0 .. 13
 inline constexpr int kNoGroupLabel = 14;        // a set equal to no row
-inline constexpr int kFirstGroupCommand = 341;  // menu command of row 0
-inline constexpr int kFirstGroupButton = 228;   // dialog button of row 0
 
 struct BookGroup {
-  const char* menuRussian;  // null when no menu item carries the row
-  const char* menuEnglish;
-  const char* button;
   const char* label;
+  // Further names of the row in a book list (English, short); unused places null.
+  std::array<const char*, 2> otherNames;
   BookSet books;
 };
 
@@ -39,9 +36,8 @@ BookSet AllBooks();
 // The first row equal to set in every flag, else kNoGroupLabel.
 int BookGroupIndex(const BookSet& set);
 
-// The row a name stands for: its Russian or English menu text (without "..."),
-// its button text or its label, compared without regard to case; -1 when none.
-// name is code page 1251.
+// The row a name stands for: its label or one of its other names, compared
+// without regard to case; -1 when none. name is code page 1251.
 int FindBookGroup(std::string_view name1251);
 
 // A book group (as FindBookGroup) or a comma-separated list of short or full book

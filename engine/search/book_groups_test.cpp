@@ -43,6 +43,8 @@ TEST(BookGroupsTest, LabelsAndNames) {
       {"Gospels", 9},     {"Канонические", 13}, {"Соборные посл", 11}, {"Соборные Послания", 11},
       {"Исторические книги ВЗ", 5}, {"Исторические", 5}, {"Все книги", 0}, {"Книги не заданы", 1},
       {"Выбранные книги", -1}, {"Послания", 10}, {"Послания Павла", 12}, {"Бытие", -1},
+      {"Включить все", 0}, {"Исключить все", 1}, {"AT others", 8}, {"Catholic epistoles", 11},
+      {"Selected books", -1}, {"Selected books...", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(FindBookGroup(testing::Win(c.name)), c.row) << c.name;
 }

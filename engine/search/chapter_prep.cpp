@@ -9,10 +9,6 @@
 
 namespace zelmar {
 
-std::vector<TextRange> verseRanges;
-int32_t displayedFirstVerse = -1;
-int32_t displayedEndVerse = -1;
-
 namespace {
 
 constexpr int kMaxWordNumber = 63;
@@ -93,33 +89,50 @@ std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* 
   return out;
 }
 
-void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights) {
+void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights,
+                    ChapterView& view) {
   if (!chapter.IsValid()) return;
   WaitCursor wait;
-  // The raw text is decoded afresh: chapterBuffer may hold the prepared or
+  // The raw text is decoded afresh: the chapter buffer may hold the prepared or
   // converted text of an earlier call.
+  TextStore& store = chapter.book.Store();
   const std::string raw = chapter.Text();
-  const int32_t first = chapterStart[chapter.chapterIndex];
-  chapterBuffer = PrepareChapterText(raw, first, hits, highlights, verseRanges);
-  displayedFirstVerse = first;
-  displayedEndVerse = verseRanges.empty() ? -1 : first + static_cast<int32_t>(verseRanges.size());
+  const int32_t first = store.chapter_starts()[chapter.chapterIndex];
+  store.chapter_buffer() = PrepareChapterText(raw, first, hits, highlights, view.verseRanges);
+  view.firstVerse = first;
+  view.endVerse = view.verseRanges.empty() ? -1 : first + static_cast<int32_t>(view.verseRanges.size());
 }
 
-TextRange VerseRange(const TVerse& verse) {
+TextRange ChapterView::VerseRange(const TVerse& verse) const {
   const int32_t n = verse.verseNumber;
-  if (displayedFirstVerse < 0 || n < displayedFirstVerse || n >= displayedEndVerse) return {};
-  return verseRanges[static_cast<size_t>(n - displayedFirstVerse)];
+  if (firstVerse < 0 || n < firstVerse || n >= endVerse) return {};
+  return verseRanges[static_cast<size_t>(n - firstVerse)];
 }
 
-bool VerseAtRange(TVerse& out, const TChapter& chapter, TextRange range) {
-  if (!chapter.IsValid() || displayedFirstVerse < 0) return false;
+bool ChapterView::VerseAtRange(TVerse& out, const TChapter& chapter, TextRange range) const {
+  if (!chapter.IsValid() || firstVerse < 0) return false;
   for (size_t k = 0; k < verseRanges.size(); ++k) {
     const TextRange& r = verseRanges[k];
     if (std::max(r.start, range.start) < std::min(r.end, range.end)) {
-      return out.Set(displayedFirstVerse + static_cast<int32_t>(k));
+      return out.Set(firstVerse + static_cast<int32_t>(k));
     }
   }
   return false;
+}
+
+ChapterView& DisplayedChapter() {
+  static ChapterView view;
+  return view;
+}
+
+void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights) {
+  PrepareChapter(hits, chapter, highlights, DisplayedChapter());
+}
+
+TextRange VerseRange(const TVerse& verse) { return DisplayedChapter().VerseRange(verse); }
+
+bool VerseAtRange(TVerse& out, const TChapter& chapter, TextRange range) {
+  return DisplayedChapter().VerseAtRange(out, chapter, range);
 }
 
 }  // namespace zelmar

@@ -42,17 +42,35 @@ struct Highlight {
   friend bool operator==(const Highlight&, const Highlight&) = default;
 };
 
-// The chapter prepared last. verseRanges[k] is the k-th verse of that chapter: from
-// its label up to the next verse's label (the last verse ends at the end of the
-// text). The tables grow with the chapter; no chapter is too long for them.
-extern std::vector<TextRange> verseRanges;
-extern int32_t displayedFirstVerse;  // verse number of its first verse, -1 for none
-extern int32_t displayedEndVerse;    // verse number after its last verse, -1 for none
+// A prepared chapter as a view shows it: where each of its verses lies in the
+// shown text. verseRanges[k] is the k-th verse of the chapter: from its label up
+// to the next verse's label (the last verse ends at the end of the text). The
+// table grows with the chapter; no chapter is too long for it.
+struct ChapterView {
+  std::vector<TextRange> verseRanges;
+  int32_t firstVerse = -1;  // verse number of its first verse, -1 for none
+  int32_t endVerse = -1;    // verse number after its last verse, -1 for none
 
-// Prepares chapter: decodes its raw text, writes the prepared text into
-// chapterBuffer and fills verseRanges, displayedFirstVerse, displayedEndVerse and
-// highlights (emptied first). hits: the found list's positions, ascending (null for
-// none). An invalid chapter changes nothing.
+  // The range of a verse of the chapter; {0, 0} for any other verse.
+  TextRange VerseRange(const TVerse& verse) const;
+  // The first verse of the chapter whose range overlaps range (max of the starts
+  // < min of the ends): out is Set to it and the result is Set's. False when none
+  // overlaps or chapter is not valid.
+  bool VerseAtRange(TVerse& out, const TChapter& chapter, TextRange range) const;
+};
+
+// Prepares chapter into view: decodes its raw text, writes the prepared text into
+// its store's chapter buffer, fills view and highlights (emptied first). hits: the
+// found list's positions, ascending (null for none). An invalid chapter changes
+// nothing.
+void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights,
+                    ChapterView& view);
+
+// The program's one text view: the chapter that PrepareChapter without a view
+// prepared last.
+ChapterView& DisplayedChapter();
+
+// PrepareChapter into DisplayedChapter().
 void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highlight>& highlights);
 
 // The preparation proper, on the raw text of a chapter whose first verse has verse
@@ -61,12 +79,8 @@ void PrepareChapter(const Hits* hits, const TChapter& chapter, std::vector<Highl
 std::string PrepareChapterText(std::string_view raw, int32_t first, const Hits* hits,
                                std::vector<Highlight>& highlights, std::vector<TextRange>& ranges);
 
-// The range of a verse of the chapter prepared last; {0, 0} for any other verse.
+// DisplayedChapter().VerseRange and VerseAtRange.
 TextRange VerseRange(const TVerse& verse);
-
-// The first verse of the chapter prepared last whose range overlaps range
-// (max of the starts < min of the ends): out is Set to it and the result is Set's.
-// False when none overlaps or chapter is not valid.
 bool VerseAtRange(TVerse& out, const TChapter& chapter, TextRange range);
 
 }  // namespace zelmar

@@ -150,16 +150,16 @@ TEST_F(PrepareChapterTest, PreparesTheChapterAndAnswersForItsVerses) {
   std::vector<Highlight> hl;
   chapter.Text();
   PrepareChapter(&hits, chapter, hl);
-  EXPECT_EQ(displayedFirstVerse, 2);
-  EXPECT_EQ(displayedEndVerse, 5);
-  const std::string text = chapterBuffer;
+  EXPECT_EQ(DisplayedChapter().firstVerse, 2);
+  EXPECT_EQ(DisplayedChapter().endVerse, 5);
+  const std::string text = ChapterBuffer();
   EXPECT_EQ(Cp866ToUtf8(text),
             "1 Так совершены небо и земля. \r\n2 И совершил Бог к седьмому дню. \r\n3 И благословил Бог. ");
   EXPECT_EQ(Marked(text, hl), (V{"1:1", "1:2", "2:Бог", "1:3"}));
 
   // Preparing again without decoding first gives the same text.
   PrepareChapter(&hits, chapter, hl);
-  EXPECT_EQ(chapterBuffer, text);
+  EXPECT_EQ(ChapterBuffer(), text);
 
   TVerse verse;
   ASSERT_TRUE(verse.Set(3));
@@ -170,11 +170,11 @@ TEST_F(PrepareChapterTest, PreparesTheChapterAndAnswersForItsVerses) {
 
   TVerse found;
   // A range inside the label of the third verse gives that verse.
-  const TextRange third = verseRanges[2];
+  const TextRange third = DisplayedChapter().verseRanges[2];
   EXPECT_TRUE(VerseAtRange(found, chapter, {third.start, third.start + 1}));
   EXPECT_EQ(found.verseNumber, 4);
   // A range across the end of verse 1 and the start of verse 2 gives verse 1.
-  EXPECT_TRUE(VerseAtRange(found, chapter, {verseRanges[0].end - 1, verseRanges[1].start + 1}));
+  EXPECT_TRUE(VerseAtRange(found, chapter, {DisplayedChapter().verseRanges[0].end - 1, DisplayedChapter().verseRanges[1].start + 1}));
   EXPECT_EQ(found.verseNumber, 2);
   // An empty range overlaps nothing; nor does a range past the text.
   EXPECT_FALSE(VerseAtRange(found, chapter, {third.start, third.start}));
@@ -185,7 +185,7 @@ TEST_F(PrepareChapterTest, PreparesTheChapterAndAnswersForItsVerses) {
 
   // An invalid chapter changes nothing.
   PrepareChapter(&hits, invalid, hl);
-  EXPECT_EQ(displayedFirstVerse, 2);
+  EXPECT_EQ(DisplayedChapter().firstVerse, 2);
   EXPECT_EQ(hl.size(), 4u);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/base/atomic_file.h"
 #include "engine/base/file_bytes.h"
 #include "tests/support/text_fixture.h"
 
@@ -23,8 +24,8 @@ class DictionaryFileTest : public ::testing::Test {
     OpenBytes(bytes);
   }
   void OpenBytes(const std::string& bytes) {
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(dir_.File("word.d2"), bytes, &error)) << error;
+    const Status written = ReplaceFile(dir_.File("word.d2"), bytes);
+    ASSERT_TRUE(written.ok()) << written.message();
     ASSERT_TRUE(file_.Open(dir_.File("word.d2").c_str()));
   }
   int Find(std::string_view utf8) { return file_.Find(Win(utf8)); }
@@ -176,24 +177,23 @@ TEST_F(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
   for (size_t offset = 0; offset + lines[boundary].size() + 2 <= 65536; ++boundary) {
     offset += lines[boundary].size() + 2;
   }
-  std::string error;
   const std::string path = dir_.File("damaged");
   for (size_t at = boundary - 12; at < boundary + 12; ++at) {
     std::vector<std::string> swapped = lines;
     std::swap(swapped[at], swapped[at + 1]);
-    ASSERT_TRUE(WriteFileAtomically(path, bytesOf(swapped), &error));
+    ASSERT_TRUE(ReplaceFile(path, bytesOf(swapped)).ok());
     EXPECT_FALSE(file_.Open(path.c_str())) << "descending at line " << at;
     std::vector<std::string> longer = lines;
     longer[at] += std::string(kMaxDictionaryLine + 1 - longer[at].size(), 'x');
-    ASSERT_TRUE(WriteFileAtomically(path, bytesOf(longer), &error));
+    ASSERT_TRUE(ReplaceFile(path, bytesOf(longer)).ok());
     EXPECT_FALSE(file_.Open(path.c_str())) << "too long at line " << at;
     longer[at].pop_back();  // 125 characters: the longest line allowed
-    ASSERT_TRUE(WriteFileAtomically(path, bytesOf(longer), &error));
+    ASSERT_TRUE(ReplaceFile(path, bytesOf(longer)).ok());
     EXPECT_TRUE(file_.Open(path.c_str())) << "125 characters at line " << at;
   }
   const std::string whole = bytesOf(lines);
   for (size_t cut : {size_t{65535}, size_t{65536}, size_t{65537}, whole.size() - 1}) {
-    ASSERT_TRUE(WriteFileAtomically(path, whole.substr(0, cut), &error));
+    ASSERT_TRUE(ReplaceFile(path, whole.substr(0, cut)).ok());
     // A cut that happens to fall just after an LF leaves a shorter sound file.
     EXPECT_EQ(file_.Open(path.c_str()), whole[cut - 1] == '\n') << "cut at " << cut;
   }
@@ -203,15 +203,15 @@ TEST_F(DictionaryFileTest, BadFilesAreRefused) {
   std::string bytes;
   std::string error;
   ASSERT_TRUE(EncodeDictionary({{Win("бог"), "1", {5}}, {Win("мир"), "2", {6}}}, &bytes, &error));
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("cut"), bytes.substr(0, bytes.size() - 1), &error));
+  ASSERT_TRUE(ReplaceFile(dir_.File("cut"), bytes.substr(0, bytes.size() - 1)).ok());
   EXPECT_FALSE(file_.Open(dir_.File("cut").c_str()));
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("lf"), "a#1\nb#2\r\n", &error));
+  ASSERT_TRUE(ReplaceFile(dir_.File("lf"), "a#1\nb#2\r\n").ok());
   EXPECT_FALSE(file_.Open(dir_.File("lf").c_str()));
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("long"), std::string(126, 'a') + "\r\n", &error));
+  ASSERT_TRUE(ReplaceFile(dir_.File("long"), std::string(126, 'a') + "\r\n").ok());
   EXPECT_FALSE(file_.Open(dir_.File("long").c_str()));
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("order"), "b#1\r\na#2\r\n", &error));
+  ASSERT_TRUE(ReplaceFile(dir_.File("order"), "b#1\r\na#2\r\n").ok());
   EXPECT_FALSE(file_.Open(dir_.File("order").c_str()));
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("empty"), "", &error));
+  ASSERT_TRUE(ReplaceFile(dir_.File("empty"), "").ok());
   ASSERT_TRUE(file_.Open(dir_.File("empty").c_str()));
   EXPECT_EQ(file_.line_count(), 0);
   EXPECT_EQ(file_.Line(0), std::nullopt);

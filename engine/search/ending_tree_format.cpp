@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/base/coding.h"
 #include "engine/base/file_bytes.h"
 
 namespace zelmar {
@@ -100,10 +101,8 @@ bool EncodeEndingTree(const std::vector<NumberedEnding>& endings, std::string* b
   for (const FlexNode& n : nodes) {
     p[0] = n.ch;
     p[1] = n.hasChildren;
-    p[2] = static_cast<uint8_t>(static_cast<uint16_t>(n.endingId));
-    p[3] = static_cast<uint8_t>(static_cast<uint16_t>(n.endingId) >> 8);
-    p[4] = static_cast<uint8_t>(n.nextSibling);
-    p[5] = static_cast<uint8_t>(n.nextSibling >> 8);
+    PutU16(p + 2, static_cast<uint16_t>(n.endingId));
+    PutU16(p + 4, n.nextSibling);
     p += kFlexNodeSize;
   }
   return true;
@@ -119,8 +118,8 @@ bool DecodeEndingTree(std::string_view bytes, std::vector<FlexNode>* nodes) {
     FlexNode& n = out[i];
     n.ch = p[0];
     n.hasChildren = p[1];
-    n.endingId = static_cast<int16_t>(static_cast<uint16_t>(p[2] | p[3] << 8));
-    n.nextSibling = static_cast<uint16_t>(p[4] | p[5] << 8);
+    n.endingId = static_cast<int16_t>(GetU16(p + 2));
+    n.nextSibling = GetU16(p + 4);
     if (n.nextSibling != kNoSibling && (n.nextSibling <= i || n.nextSibling >= count)) return false;
   }
   if (out.back().hasChildren != 0 || !IsPreorderTree(out)) return false;

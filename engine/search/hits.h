@@ -8,12 +8,12 @@
 // Coding (word.d3 holds each word's list in exactly this form): the positions in
 // strictly ascending order, each stored as its difference from the previous one
 // (the first as its difference from 0) in the shortest packed-number form of
-// packed_number.h. A list holding only 300 is the two bytes 0x81 0x2C.
+// engine/base/coding.h. A list holding only 300 is the two bytes 0x81 0x2C.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "engine/base/packed_number.h"
+#include "engine/base/coding.h"
 
 namespace zelmar {
 
@@ -156,37 +156,22 @@ class HitsCursor {
     }
     const uint8_t* p = data_ + offset_;
     if (avail >= 4 && p[0] < 0xC0) {
-      // One or two bytes, the forms nearly every difference takes, decoded
-      // without a branch on which (the bytes read lie inside the list).
-      const uint32_t two = p[0] >> 7;
-      const uint32_t mask = 0u - two;
-      diff_ = (p[0] & ~mask) | ((((p[0] & 0x3Fu) << 8) | p[1]) & mask);
-      size_ = 1 + two;
-      const uint32_t rest = avail - size_;
-      hasNext_ = SizeOf(p[size_]) <= rest;
+      // One or two bytes, the forms nearly every difference takes (the bytes
+      // read lie inside the list).
+      size_ = DecodeShortPackedNumber(p, &diff_);
+      hasNext_ = static_cast<uint32_t>(PackedNumberSizeOf(p[size_])) <= avail - size_;
       return;
     }
-    const uint32_t size = SizeOf(p[0]);
+    const auto size = static_cast<uint32_t>(PackedNumberSizeOf(p[0]));
     if (size > avail) {
       size_ = 0;
       hasNext_ = false;
       return;
     }
-    switch (size) {
-      case 1: diff_ = p[0]; break;
-      case 2: diff_ = (p[0] & 0x3Fu) << 8 | p[1]; break;
-      case 3: diff_ = (p[0] & 0x1Fu) << 16 | p[1] | static_cast<uint32_t>(p[2]) << 8; break;
-      default:
-        diff_ = (p[0] & 0x1Fu) << 24 | static_cast<uint32_t>(p[1]) << 16 | p[2] |
-                static_cast<uint32_t>(p[3]) << 8;
-        break;
-    }
+    DecodePackedNumber(p, &diff_);
     size_ = size;
     const uint32_t rest = avail - size;
-    hasNext_ = rest != 0 && SizeOf(p[size]) <= rest;
-  }
-  static uint32_t SizeOf(uint8_t b0) {
-    return b0 < 0x80 ? 1u : b0 < 0xC0 ? 2u : b0 < 0xE0 ? 3u : 4u;
+    hasNext_ = rest != 0 && static_cast<uint32_t>(PackedNumberSizeOf(p[size])) <= rest;
   }
 
   const uint8_t* data_;
@@ -216,22 +201,17 @@ class PositionReader {
   // Moves to the next position; Valid() is false past the end.
   void Advance() {
     // One byte is the form of every difference within a verse, two of nearly
-    // every other: both are decoded here, the rest out of line.
-    if (end_ - p_ >= 2) {
-      const uint8_t b = *p_;
+    // every other: decoded here, with a branch on the form (well predicted: runs
+    // of one-byte differences) so that the next position starts before this one
+    // is summed. The last bytes of a list, where a number may be cut short, go
+    // out of line.
+    if (end_ - p_ >= 4) {
       const uint32_t before = position_;
-      if (b < 0x80) {
-        position_ += b;
-        ++p_;
-        faults_ |= FaultSince(before);
-        return;
-      }
-      if (b < 0xC0) {
-        position_ += (b & 0x3Fu) << 8 | p_[1];
-        p_ += 2;
-        faults_ |= FaultSince(before);
-        return;
-      }
+      uint32_t diff = 0;
+      p_ += DecodePackedNumber(p_, &diff);
+      position_ += diff;
+      faults_ |= FaultSince(before);
+      return;
     }
     AdvanceLong();
   }

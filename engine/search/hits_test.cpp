@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "engine/search/occurrence_file.h"
 
 namespace zelmar {
 namespace {
@@ -18,25 +21,30 @@ std::vector<uint8_t> Bytes(const HugeCharVector& v) {
   return std::vector<uint8_t>(v.Data(), v.Data() + v.Length());
 }
 
-TEST(HugeCharVector, GrowsInWholeStepsKeepingContentsAndZeroFilling) {
+TEST(HugeCharVector, GrowthKeepsTheContentsAndZeroFillsTheRest) {
   HugeCharVector v(10, 8);
-  EXPECT_EQ(v.Capacity(), 10u);
-  v.Data()[9] = 0x5A;
+  for (uint32_t i = 0; i < 10; ++i) v.Data()[i] = static_cast<uint8_t>(0x50 + i);
   ASSERT_TRUE(v.Ensure(10));
-  EXPECT_EQ(v.Capacity(), 10u);
-  ASSERT_TRUE(v.Ensure(27));  // 10 + 8 * ceil(17 / 8)
-  EXPECT_EQ(v.Capacity(), 34u);
-  EXPECT_EQ(v.Data()[9], 0x5A);
-  for (uint32_t i = 10; i < 34; ++i) ASSERT_EQ(v.Data()[i], 0) << i;
+  EXPECT_EQ(v.Capacity(), 10u);  // room enough: nothing moves
+  for (uint32_t need : {11u, 27u, 1000u}) {
+    ASSERT_TRUE(v.Ensure(need)) << need;
+    ASSERT_GE(v.Capacity(), need);
+    for (uint32_t i = 0; i < 10; ++i) ASSERT_EQ(v.Data()[i], 0x50 + i) << need;
+    for (uint32_t i = 10; i < v.Capacity(); ++i) ASSERT_EQ(v.Data()[i], 0) << need << " " << i;
+  }
 
+  // A buffer that cannot grow refuses and stays as it was.
   HugeCharVector fixed(16, 0);
+  fixed.Data()[15] = 0x5A;
   EXPECT_TRUE(fixed.Ensure(16));
   EXPECT_FALSE(fixed.Ensure(17));
   EXPECT_EQ(fixed.Capacity(), 16u);
+  EXPECT_EQ(fixed.Data()[15], 0x5A);
 
   HugeCharVector none(0, 4);  // no block yet: the first growth allocates it
   ASSERT_TRUE(none.Ensure(5));
-  EXPECT_EQ(none.Capacity(), 8u);
+  ASSERT_GE(none.Capacity(), 5u);
+  for (uint32_t i = 0; i < none.Capacity(); ++i) EXPECT_EQ(none.Data()[i], 0) << i;
 }
 
 TEST(HugeCharVector, ReadFromTakesTheRangeOrFailsOnAShortFile) {
@@ -110,11 +118,31 @@ TEST(Hits, AFullBufferThatCannotGrowSetsTheFailedFlag) {
   EXPECT_EQ(list.Length(), 0u);
   EXPECT_EQ(list.Last(), 0u);
 
-  Hits growing(1, 4096);  // as a found list starts
-  for (uint32_t p = 1; p <= 5000; ++p) ASSERT_TRUE(Append(growing, p * 200));
-  EXPECT_FALSE(growing.Failed());
-  EXPECT_EQ(growing.Capacity() % 4096, 1u);
-  EXPECT_EQ(Positions(growing).size(), 5000u);
+}
+
+// A list that grows many times, with differences of every coded length, so that
+// numbers fall across every growth boundary, still decodes to what went in and
+// holds the bytes of the same list coded in one piece.
+TEST(Hits, AListGrownPastManyBoundsStillDecodes) {
+  const uint32_t differences[] = {1, 0x7F, 0x80, 0x3FFF, 0x4000, 0x1FFFFF, 0x200000, 3};
+  std::vector<uint32_t> positions;
+  uint32_t p = 0;
+  for (int i = 0; i < 600; ++i) {
+    p += differences[i % 8];
+    positions.push_back(p);
+  }
+  for (uint16_t step : {uint16_t{1}, uint16_t{3}, uint16_t{4096}}) {
+    Hits growing(1, step);
+    for (uint32_t position : positions) ASSERT_TRUE(Append(growing, position)) << step;
+    EXPECT_FALSE(growing.Failed());
+    EXPECT_EQ(Positions(growing), positions) << step;
+    std::vector<uint32_t> read;
+    for (PositionReader r(growing); r.Valid(); r.Advance()) read.push_back(r.Position());
+    EXPECT_EQ(read, positions) << step;
+    std::string whole;
+    ASSERT_TRUE(EncodeOccurrenceList(positions, &whole));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(growing.Data()), growing.Length()), whole) << step;
+  }
 }
 
 TEST(HitsCursor, StopsAtATruncatedNumber) {

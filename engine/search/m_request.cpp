@@ -26,19 +26,29 @@
 namespace zelmar {
 namespace {
 
-// The open database as the long-verse correction reads it.
+// The parts of data, the open database's where data has none.
+TextStore& TextOf(const SearchData& data) { return data.text != nullptr ? *data.text : DefaultTextStore(); }
+WordIndex& WordsOf(const SearchData& data) { return data.words != nullptr ? *data.words : DefaultWordIndex(); }
+Morphology& MorphologyOf(const SearchData& data) {
+  return data.morphology != nullptr ? *data.morphology : DefaultMorphology();
+}
+
+// A database as the long-verse correction reads it.
 class DatabaseLongVerses : public LongVerseSource {
  public:
+  explicit DatabaseLongVerses(SearchData data = SearchData()) : data_(data) {}
+
   bool VerseWords(int32_t verseNumber, std::map<int32_t, std::vector<std::string>>* verses) override {
-    TVerse verse;
+    TVerse verse(data_.text);
     if (!verse.Set(verseNumber)) return false;
     const int32_t chapterIndex = verse.chapter.chapterIndex;
     if (chapterIndex != chapter_) {
-      // The chapter is decoded into the shared chapter buffer, which may hold the
+      // The chapter is decoded into the store's chapter buffer, which may hold the
       // text on show: it is given back as it was.
-      std::string shown = std::move(chapterBuffer);
+      std::string& buffer = TextOf(data_).chapter_buffer();
+      std::string shown = std::move(buffer);
       const std::string raw = verse.chapter.Text();
-      chapterBuffer = std::move(shown);
+      buffer = std::move(shown);
       if (raw.empty()) return false;
       chapter_ = chapterIndex;
       verses_.clear();
@@ -51,7 +61,7 @@ class DatabaseLongVerses : public LongVerseSource {
         w.emplace_back(scanner.lexer().word_view());
       }
     }
-    const int32_t first = chapterStart[static_cast<size_t>(chapterIndex)];
+    const int32_t first = TextOf(data_).chapter_starts()[static_cast<size_t>(chapterIndex)];
     for (const auto& [index, words] : verses_) (*verses)[first + index] = words;
     return true;
   }
@@ -59,22 +69,23 @@ class DatabaseLongVerses : public LongVerseSource {
   bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
     WordEntry entry;
     std::string bytes;
-    return FindWordEntry(key, &entry) && ReadOccurrenceList(entry, &bytes) && DecodeOccurrenceList(bytes, positions);
+    const WordIndex& words = WordsOf(data_);
+    return words.FindWordEntry(key, &entry) && words.ReadOccurrenceList(entry, &bytes) &&
+           DecodeOccurrenceList(bytes, positions);
   }
 
   bool FormList(const std::string& form, int32_t* key, std::vector<uint32_t>* positions) override {
     std::vector<WordEntry> entries;
     std::string bytes;
-    if (ExactFormEntries(form, &entries) == 0 || !ReadOccurrenceList(entries[0], &bytes)) return false;
+    WordIndex& words = WordsOf(data_);
+    if (words.ExactFormEntries(form, &entries) == 0 || !words.ReadOccurrenceList(entries[0], &bytes)) return false;
     *key = entries[0].key;
     return DecodeOccurrenceList(bytes, positions);
   }
 
   bool FormFindsKey(const std::string& form, int32_t key) override {
     std::vector<WordEntry> found;
-    const size_t hyphen = form.find('-');
-    zelmar::LookUpWord(form.c_str(), static_cast<int>(form.size()), 0,
-                       hyphen == std::string::npos ? 0 : static_cast<int>(hyphen), &found);
+    MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
     for (const WordEntry& e : found) {
       if (e.key == key) return true;
     }
@@ -82,14 +93,19 @@ class DatabaseLongVerses : public LongVerseSource {
   }
 
  private:
+  SearchData data_;
   int32_t chapter_ = -1;  // the chapter decoded last, its verses' words by index
   std::map<int32_t, std::vector<std::string>> verses_;
 };
 
-// What the searches have learnt about the long verses of the open database. It is
-// dropped when another database is open (word.d3 opened or closed since), or when
-// it grew large.
-struct DatabaseLongVersesSlot {
+constexpr size_t kMaxCachedPositions = size_t{8} << 20;
+
+}  // namespace
+
+// What the searches have learnt about the long verses of a database. It is
+// dropped when another database is open (a different word.d3), or when it grew large.
+struct LongVerseCache::Slot {
+  SearchData data;
   DatabaseLongVerses source;
   std::unique_ptr<LongVerseIndex> index;
   uint64_t changes = 0;  // OccurrenceFileChanges() when it was made
@@ -97,33 +113,47 @@ struct DatabaseLongVersesSlot {
   int32_t verses = -1;
 };
 
-DatabaseLongVersesSlot& LongVersesSlot() {
-  static DatabaseLongVersesSlot slot;
-  return slot;
-}
+namespace {
 
-constexpr size_t kMaxCachedPositions = size_t{8} << 20;
+LongVerseCache& DefaultLongVerses() {
+  static LongVerseCache cache{SearchData()};
+  return cache;
+}
 
 }  // namespace
 
-LongVerseIndex* OpenDatabaseLongVerses() {
-  std::FILE* lists = OccurrenceListFile();
+LongVerseCache::LongVerseCache(SearchData data) : slot_(std::make_unique<Slot>()) {
+  data.longVerses = nullptr;
+  slot_->data = data;
+}
+
+LongVerseCache::~LongVerseCache() = default;
+
+LongVerseIndex* LongVerseCache::Index() {
+  Slot& slot = *slot_;
+  // The open word.d3 is known by its handle and the count of opens and closes: a
+  // stat of the file at every search was much of a short search's time.
+  std::FILE* lists = WordsOf(slot.data).OccurrenceListFile();
   if (lists == nullptr) return nullptr;
-  DatabaseLongVersesSlot& slot = LongVersesSlot();
   const uint64_t changes = OccurrenceFileChanges();
-  const bool same = slot.index && slot.changes == changes && slot.lists == lists && slot.verses == totalVerses &&
+  const int32_t verses = TextOf(slot.data).total_verses();
+  const bool same = slot.index && slot.changes == changes && slot.lists == lists && slot.verses == verses &&
                     slot.index->CachedPositions() < kMaxCachedPositions;
   if (!same) {
-    slot.source = DatabaseLongVerses();  // its decoded chapter belongs to the old database
+    slot.source = DatabaseLongVerses(slot.data);  // its decoded chapter belongs to the old database
     slot.index = std::make_unique<LongVerseIndex>(slot.source);
     slot.changes = changes;
     slot.lists = lists;
-    slot.verses = totalVerses;
+    slot.verses = verses;
   }
   return slot.index.get();
 }
 
-void DropDatabaseLongVerses() { LongVersesSlot().index.reset(); }
+void LongVerseCache::Drop() { slot_->index.reset(); }
+
+LongVerseIndex* OpenDatabaseLongVerses() { return DefaultLongVerses().Index(); }
+
+void DropDatabaseLongVerses() { DefaultLongVerses().Drop(); }
 
 namespace {
 
@@ -212,9 +242,10 @@ ListBlocks& OpenListBlocks() {
 }  // namespace
 
 ListResult DatabaseQueryIndex::ReadWordList(const WordEntry& entry) {
-  std::FILE* file = OccurrenceListFile();
+  const WordIndex& words = WordsOf(data_);
+  std::FILE* file = words.OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};
-  const int64_t length = OccurrenceListFileLength();
+  const int64_t length = words.OccurrenceListFileLength();
   if (entry.listOffset < 0 || entry.listLength <= 0 || int64_t{entry.listOffset} + entry.listLength > length) {
     return zelmar::ReadWordList(file, length, entry);  // refused there as before
   }
@@ -337,21 +368,19 @@ int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
     if (!IsSoundOccurrenceList(list.Data(), list.Length())) return kQueryReadError;
     list.SetUnchecked(false);
   }
-  LongVerseIndex* index = OpenDatabaseLongVerses();
+  LongVerseCache& cache = data_.longVerses != nullptr ? *data_.longVerses : DefaultLongVerses();
+  LongVerseIndex* index = cache.Index();
   if (index == nullptr) return kQueryReadError;
   if (!index->Correct(query, list)) {
-    DropDatabaseLongVerses();  // what it learnt before the failure may be partial
+    cache.Drop();  // what it learnt before the failure may be partial
     return kQueryReadError;
   }
   return 0;
 }
 
 int DatabaseQueryIndex::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {
-  const std::string w(word);
-  const size_t hyphen = w.find('-');
   std::vector<WordEntry> found;
-  const int n = zelmar::LookUpWord(w.c_str(), static_cast<int>(w.size()), capitals,
-                                   hyphen == std::string::npos ? 0 : static_cast<int>(hyphen), &found);
+  const int n = MorphologyOf(data_).LookUpWord(WordsOf(data_), word, capitals, &found);
   entries.insert(entries.end(), found.begin(), found.end());
   return n;
 }

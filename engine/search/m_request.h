@@ -1,8 +1,10 @@
 #pragma once
-// The query language bound to the open database: words are looked up with the
-// morphology, their lists read from word.d3, the lists combined by the merges of
-// list_merge.h, and the result corrected in the long verses (long_verses.h).
+// The query language bound to a database (the open one unless given): words are
+// looked up with the morphology, their lists read from word.d3, the lists combined
+// by the merges of list_merge.h, and the result corrected in the long verses
+// (long_verses.h).
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,15 +13,36 @@
 
 namespace zelmar {
 
+class LongVerseCache;
+class Morphology;
+class TextStore;
+class WordIndex;
+
+// What a search reads: the text store, word index and morphology of one
+// database, and what its searches learnt of its long verses. Null parts are the
+// open database's (looked up at each use: it may be opened again meanwhile); a
+// null cache is the process's one, checked against the open word.d3 before each
+// use.
+struct SearchData {
+  TextStore* text = nullptr;
+  WordIndex* words = nullptr;
+  Morphology* morphology = nullptr;
+  LongVerseCache* longVerses = nullptr;
+};
+
 struct ListSkips;
 
 class DatabaseQueryIndex : public QueryIndex {
  public:
+  // On the open database, or on data.
+  DatabaseQueryIndex() = default;
+  explicit DatabaseQueryIndex(SearchData data) : data_(data) {}
+
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override;
   ListResult ReadWordList(const WordEntry& entry) override;
-  // The proximity merges: when one side is much longer than the other and every
-  // list is one read from word.d3 with its skip table, the longer is skipped
-  // through (list_skips.h); otherwise the merges of list_merge.h.
+  // The proximity merges: when one side is much longer than the other and its
+  // lists are ones read from word.d3 with their skip tables, it is skipped through
+  // (list_skips.h); otherwise the merges of list_merge.h.
   ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) override;
   ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) override;
   ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
@@ -33,6 +56,8 @@ class DatabaseQueryIndex : public QueryIndex {
  private:
   ListResult Proximity(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
                        std::vector<std::unique_ptr<Hits>> right);
+
+  SearchData data_;
   // The skip tables of the lists this search has read and not yet merged, by list.
   std::vector<std::pair<const Hits*, const ListSkips*>> skips_;
 };
@@ -42,5 +67,21 @@ class LongVerseIndex;
 // between searches while the same database is open; null when none is open.
 LongVerseIndex* OpenDatabaseLongVerses();
 void DropDatabaseLongVerses();
+
+// What the searches of one database learnt of its long verses, kept with it.
+class LongVerseCache {
+ public:
+  // data.longVerses is not used.
+  explicit LongVerseCache(SearchData data);
+  ~LongVerseCache();
+  LongVerseCache(const LongVerseCache&) = delete;
+  LongVerseCache& operator=(const LongVerseCache&) = delete;
+  LongVerseIndex* Index();  // null when word.d3 is not open
+  void Drop();
+
+ private:
+  struct Slot;
+  std::unique_ptr<Slot> slot_;
+};
 
 }  // namespace zelmar

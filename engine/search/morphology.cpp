@@ -14,25 +14,6 @@
 namespace zelmar {
 namespace {
 
-std::vector<FlexNode> endingTree;
-ParadigmTable paradigms;
-StemBlockIndex stemBlockIndex;
-// mcillroy.yx, held whole once open (tens of kilobytes): a look-up reads a block
-// per candidate stem, which would otherwise be a seek and a read each.
-bool stemDictionaryOpen = false;
-std::string stemDictionaryBytes;
-int32_t stemEntryCount = 0;  // entries of all blocks: the stem keys are 0 .. count-1
-
-// The block of the look-up.
-const uint8_t* blockBuffer = nullptr;
-
-bool ReadBlock(size_t block) {
-  blockBuffer = nullptr;
-  if (!stemDictionaryOpen || block >= stemDictionaryBytes.size() / kStemBlockSize) return false;
-  blockBuffer = reinterpret_cast<const uint8_t*>(stemDictionaryBytes.data()) + block * kStemBlockSize;
-  return true;
-}
-
 bool Rejected() {
   errno = 0;
   return false;
@@ -41,40 +22,42 @@ bool Rejected() {
 // What one look-up gathers: the entries found, each key once.
 class Gathered {
  public:
-  explicit Gathered(std::vector<WordEntry>* out) : out_(out) {}
+  Gathered(const WordIndex& words, std::vector<WordEntry>* out) : words_(words), out_(out) {}
   void AddKey(int32_t key) {
     for (const WordEntry& e : *out_) {
       if (e.key == key) return;
     }
     WordEntry entry;
-    if (FindWordEntry(key, &entry)) out_->push_back(entry);
+    if (words_.FindWordEntry(key, &entry)) out_->push_back(entry);
   }
+  void AddRelatedKeys(int32_t key, std::vector<int32_t>* keys) const { words_.RelatedKeys(key, keys); }
   size_t size() const { return out_->size(); }
   void TruncateTo(size_t n) { out_->resize(n); }
 
  private:
+  const WordIndex& words_;
   std::vector<WordEntry>* out_;
 };
 
 // Every stem + ending split of word[0 .. length) that the stem dictionary and the
 // paradigms accept adds its entry and the entry's related keys.
-bool Analyse(const char* word, int length, int hyphen, Gathered* found) {
+bool Analyse(const Morphology& morphology, const char* word, int length, int hyphen, Gathered* found) {
   std::vector<EndingCandidate> candidates;
-  CollectEndingCandidates(endingTree, word, length, &candidates);
+  morphology.EndingCandidatesOf(word, length, &candidates);
   bool matched = false;
   std::vector<uint16_t> numbers;
   std::vector<int32_t> keys;
   for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
     int32_t firstKey = 0;
-    if (!LookUpStemHash(StemHash(std::string_view(word, static_cast<size_t>(c->stemLength))), &firstKey, &numbers)) {
+    if (!morphology.LookUpStemHash(StemHash(std::string_view(word, static_cast<size_t>(c->stemLength))), &firstKey, &numbers)) {
       continue;
     }
     for (size_t j = 0; j < numbers.size(); ++j) {
-      if (!paradigms.HasEnding(numbers[j], static_cast<uint32_t>(c->endingId))) continue;
+      if (!morphology.ParadigmHasEnding(numbers[j], static_cast<uint32_t>(c->endingId))) continue;
       matched = true;
       const int32_t key = firstKey + static_cast<int32_t>(j);
       keys.assign(1, key);
-      RelatedKeys(key, &keys);
+      found->AddRelatedKeys(key, &keys);
       for (int32_t k : keys) found->AddKey(k);
     }
   }
@@ -82,7 +65,10 @@ bool Analyse(const char* word, int length, int hyphen, Gathered* found) {
   if (hyphen > 0) {
     // Both parts of a compound must be known; a part alone finds nothing.
     const size_t before = found->size();
-    if (Analyse(word, hyphen, 0, found) && Analyse(word + hyphen + 1, length - hyphen - 1, 0, found)) return true;
+    if (Analyse(morphology, word, hyphen, 0, found) &&
+        Analyse(morphology, word + hyphen + 1, length - hyphen - 1, 0, found)) {
+      return true;
+    }
     found->TruncateTo(before);
   }
   return false;
@@ -90,51 +76,51 @@ bool Analyse(const char* word, int length, int hyphen, Gathered* found) {
 
 }  // namespace
 
-bool LoadEndingTree(std::FILE* file) {
+bool Morphology::LoadEndingTree(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
   std::vector<FlexNode> nodes;
   if (!DecodeEndingTree(bytes, &nodes)) return Rejected();
-  endingTree = std::move(nodes);
+  endingTree_ = std::move(nodes);
   return true;
 }
 
-bool LoadParadigmRefs(std::FILE* file) {
+bool Morphology::LoadParadigmRefs(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  return paradigms.LoadRefs(bytes) || Rejected();
+  return paradigms_.LoadRefs(bytes) || Rejected();
 }
 
-bool LoadParadigmEndings(std::FILE* file) {
+bool Morphology::LoadParadigmEndings(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  if (paradigms.LoadElements(bytes)) {
+  if (paradigms_.LoadElements(bytes)) {
     // A changed start or count in paradigm.yx1 that still lies within paradigm.yx
     // would give a paradigm other endings: its layout is then not its writer's.
-    if (paradigms.RefsInWriterOrder(true)) return true;
-    BlameDatabaseFile("paradigm.yx1");
+    if (paradigms_.RefsInWriterOrder(true)) return true;
+    blame_.Blame("paradigm.yx1");
     return Rejected();
   }
   // Paradigms that pass the end or endings out of order: paradigm.yx1 is the one
   // at fault when its layout is not its writer's.
-  if (!paradigms.RefsInWriterOrder(false)) BlameDatabaseFile("paradigm.yx1");
+  if (!paradigms_.RefsInWriterOrder(false)) blame_.Blame("paradigm.yx1");
   return Rejected();
 }
 
-bool LoadStemBlockIndex(std::FILE* file) {
+bool Morphology::LoadStemBlockIndex(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  return stemBlockIndex.Load(bytes) || Rejected();
+  return stemBlockIndex_.Load(bytes) || Rejected();
 }
-
-namespace {
 
 // mcillroy.yx is the last of the morphology files: it is read through once and
 // checked against the three before it. When they disagree, the file the fault
 // lies in is named: the blocks read alone tell whether mcillroy.yx is whole; if
 // it is, an index that does not describe it is the damaged one; paradigm.yx
 // must hold no element that no paradigm of paradigm.yx1 uses.
-bool MatchesItsPartners(std::string_view bytes) {
+bool Morphology::MatchesItsPartners(std::string_view bytes) {
+  const StemBlockIndex& stemBlockIndex = stemBlockIndex_;
+  const ParadigmTable& paradigms = paradigms_;
   std::vector<StemBlockSummary> blocks;
   if (!SummariseStemBlocks(bytes, &blocks)) return false;
   switch (stemBlockIndex.FitOf(blocks)) {
@@ -142,17 +128,17 @@ bool MatchesItsPartners(std::string_view bytes) {
       break;
     case StemBlockIndex::Fit::kOtherBlockCount:
       // Fewer blocks: mcillroy.yx was cut at a block boundary; more: its index lost some.
-      if (blocks.size() > stemBlockIndex.block_count()) BlameDatabaseFile("mcillroy.yx0");
+      if (blocks.size() > stemBlockIndex.block_count()) blame_.Blame("mcillroy.yx0");
       return false;
     case StemBlockIndex::Fit::kOtherBases:
       // The blocks' own entry counts hold (their keys fill their key areas): the
       // bases of the index are wrong.
-      BlameDatabaseFile("mcillroy.yx0");
+      blame_.Blame("mcillroy.yx0");
       return false;
     case StemBlockIndex::Fit::kKeysPastSeparator:
       // A key of mcillroy.yx or a separator of mcillroy.yx0 changed: nothing in
       // the two tells which, so both are named.
-      BlameEitherDatabaseFile("mcillroy.yx0");
+      blame_.BlameEither("mcillroy.yx0");
       return false;
   }
   if (!paradigms.AllElementsUsed()) {
@@ -161,20 +147,17 @@ bool MatchesItsPartners(std::string_view bytes) {
     // writer's, else paradigm.yx has bytes after its last paradigm. (A paradigm
     // number past the end alone is allowed: it matches no ending.)
     const bool refsLost = LargestStemParadigm(bytes) >= static_cast<int>(paradigms.paradigm_count());
-    BlameDatabaseFile(refsLost || !paradigms.RefsInWriterOrder(false) ? "paradigm.yx1" : "paradigm.yx");
+    blame_.Blame(refsLost || !paradigms.RefsInWriterOrder(false) ? "paradigm.yx1" : "paradigm.yx");
     return false;
   }
-  stemEntryCount = 0;
-  for (const StemBlockSummary& b : blocks) stemEntryCount += static_cast<int32_t>(b.entries);
+  stemEntryCount_ = 0;
+  for (const StemBlockSummary& b : blocks) stemEntryCount_ += static_cast<int32_t>(b.entries);
   return true;
 }
 
-}  // namespace
-
-bool OpenStemDictionary(const char* path) {
-  stemDictionaryOpen = false;
-  stemDictionaryBytes.clear();
-  blockBuffer = nullptr;
+bool Morphology::OpenStemDictionary(const char* path) {
+  stemDictionaryOpen_ = false;
+  stemDictionaryBytes_.clear();
   std::int64_t length = 0;
   std::FILE* file = OpenDatabaseFile(path, kMaxStemDictionaryBytes, &length);
   if (file == nullptr) return false;
@@ -190,37 +173,34 @@ bool OpenStemDictionary(const char* path) {
     errno = reason;
     return false;
   }
-  stemDictionaryBytes = std::move(bytes);
-  stemDictionaryOpen = true;
+  stemDictionaryBytes_ = std::move(bytes);
+  stemDictionaryOpen_ = true;
   return true;
 }
 
-int32_t StemEntryCount() { return stemDictionaryOpen ? stemEntryCount : 0; }
-
-void UnloadMorphology() {
-  endingTree.clear();
-  paradigms.Clear();
-  stemBlockIndex.Clear();
-  stemDictionaryOpen = false;
-  stemDictionaryBytes.clear();
-  stemDictionaryBytes.shrink_to_fit();
-  blockBuffer = nullptr;
-  stemEntryCount = 0;
+void Morphology::Unload() {
+  endingTree_.clear();
+  paradigms_.Clear();
+  stemBlockIndex_.Clear();
+  stemDictionaryOpen_ = false;
+  stemDictionaryBytes_.clear();
+  stemDictionaryBytes_.shrink_to_fit();
+  stemEntryCount_ = 0;
+  blame_.Clear();
 }
 
-void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) {
-  CollectEndingCandidates(endingTree, word, length, out);
+void Morphology::EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) const {
+  CollectEndingCandidates(endingTree_, word, length, out);
 }
 
-bool LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* numbers) {
+bool Morphology::LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* numbers) const {
   numbers->clear();
-  const size_t block = stemBlockIndex.BlockOf(hash);
-  if (!ReadBlock(block)) return false;
-  return FindInStemBlock(blockBuffer, stemBlockIndex.Separator(block), stemBlockIndex.Base(block), hash, firstKey,
+  const size_t block = stemBlockIndex_.BlockOf(hash);
+  if (!stemDictionaryOpen_ || block >= stemDictionaryBytes_.size() / kStemBlockSize) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(stemDictionaryBytes_.data()) + block * kStemBlockSize;
+  return FindInStemBlock(bytes, stemBlockIndex_.Separator(block), stemBlockIndex_.Base(block), hash, firstKey,
                          numbers);
 }
-
-bool ParadigmHasEnding(uint32_t p, uint32_t e) { return paradigms.HasEnding(p, e); }
 
 int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int length) {
   for (size_t i = candidates.size(); i-- > 1;) {
@@ -229,26 +209,63 @@ int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int len
   return candidates.empty() ? length : candidates[0].stemLength;
 }
 
-int LookUpWord(const char* word, int length, int capitals, int hyphen, std::vector<WordEntry>* result) {
+int Morphology::LookUpWord(WordIndex& words, std::string_view w, int capitals, std::vector<WordEntry>* result) const {
   result->clear();
-  if (word == nullptr || length <= 0) return 0;
-  const std::string_view w(word, static_cast<size_t>(length));
+  if (w.empty()) return 0;
+  const char* word = w.data();
+  const int length = static_cast<int>(w.size());
+  // A compound is analysed at its first hyphen.
   const size_t firstHyphen = w.find('-');
   const bool hasHyphen = firstHyphen != std::string_view::npos;
-  if (hyphen <= 0 || hyphen >= length || word[hyphen] != '-') hyphen = hasHyphen ? static_cast<int>(firstHyphen) : 0;
+  const int hyphen = hasHyphen ? static_cast<int>(firstHyphen) : 0;
 
   // Typed in capitals: the exact form first.
-  if (capitals == length - (hasHyphen ? 1 : 0)) ExactFormEntries(w, result);
+  if (capitals == length - (hasHyphen ? 1 : 0)) words.ExactFormEntries(w, result);
   if (!result->empty()) return static_cast<int>(result->size());
 
-  Gathered found(result);
-  if (!Analyse(word, length, hyphen, &found)) {
+  Gathered found(words, result);
+  if (!Analyse(*this, word, length, hyphen, &found)) {
     std::vector<EndingCandidate> candidates;
-    CollectEndingCandidates(endingTree, word, length, &candidates);
-    const int32_t key = UnanalysedStemKey(word, UnanalysedStemLength(candidates, length));
+    EndingCandidatesOf(word, length, &candidates);
+    const int32_t key = words.UnanalysedStemKey(word, UnanalysedStemLength(candidates, length));
     if (key >= 0) found.AddKey(key);
   }
   return static_cast<int>(result->size());
 }
+
+namespace {
+
+Morphology* defaultMorphology = nullptr;
+
+}  // namespace
+
+Morphology& DefaultMorphology() {
+  static Morphology* const own = new Morphology;  // never destroyed, as the text store's
+  return defaultMorphology != nullptr ? *defaultMorphology : *own;
+}
+
+void SetDefaultMorphology(Morphology* morphology) { defaultMorphology = morphology; }
+
+bool LoadEndingTree(std::FILE* file) { return DefaultMorphology().LoadEndingTree(file); }
+bool LoadParadigmRefs(std::FILE* file) { return DefaultMorphology().LoadParadigmRefs(file); }
+bool LoadParadigmEndings(std::FILE* file) { return DefaultMorphology().LoadParadigmEndings(file); }
+bool LoadStemBlockIndex(std::FILE* file) { return DefaultMorphology().LoadStemBlockIndex(file); }
+bool OpenStemDictionary(const char* path) { return DefaultMorphology().OpenStemDictionary(path); }
+void UnloadMorphology() { DefaultMorphology().Unload(); }
+int32_t StemEntryCount() { return DefaultMorphology().StemEntryCount(); }
+
+int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>* result) {
+  return DefaultMorphology().LookUpWord(DefaultWordIndex(), word, capitals, result);
+}
+
+void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) {
+  DefaultMorphology().EndingCandidatesOf(word, length, out);
+}
+
+bool LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* paradigms) {
+  return DefaultMorphology().LookUpStemHash(hash, firstKey, paradigms);
+}
+
+bool ParadigmHasEnding(uint32_t p, uint32_t e) { return DefaultMorphology().ParadigmHasEnding(p, e); }
 
 }  // namespace zelmar

@@ -6,19 +6,76 @@
 // unanalysed stems (nfnd.d2) words the analysis cannot place. The result is the
 // WordEntry records (word.d1) whose occurrence lists a search reads.
 //
-// The loaders are called by OpenDatabase; rows 1, 3, 4, 5 take an open file, the
-// stem dictionary blocks its path. Each returns false (errno 0 for bad contents);
-// paradigm.yx must follow paradigm.yx1 and mcillroy.yx must follow mcillroy.yx0.
+// A Morphology holds the tables of one database; its loaders are called by the
+// database's opening: four take an open file, the stem dictionary its path. Each
+// returns false (errno 0 for bad contents); paradigm.yx must follow paradigm.yx1
+// and mcillroy.yx must follow mcillroy.yx0 and paradigm.yx (it is checked against
+// them). The free functions below work on the default morphology and word index
+// (the open database's).
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/database_file.h"
 #include "engine/search/ending_tree_format.h"
+#include "engine/search/paradigm_format.h"
+#include "engine/search/stem_dictionary_format.h"
 #include "engine/search/word_entry.h"
 
 namespace zelmar {
 
+class WordIndex;
+
+class Morphology {
+ public:
+  Morphology() = default;
+  Morphology(const Morphology&) = delete;
+  Morphology& operator=(const Morphology&) = delete;
+
+  bool LoadEndingTree(std::FILE* file);       // closures.yx
+  bool LoadParadigmRefs(std::FILE* file);     // paradigm.yx1
+  bool LoadParadigmEndings(std::FILE* file);  // paradigm.yx, after paradigm.yx1
+  bool LoadStemBlockIndex(std::FILE* file);   // mcillroy.yx0
+  bool OpenStemDictionary(const char* path);  // mcillroy.yx, after all of the above
+  void Unload();                              // frees the tables
+  // As StemEntryCount below.
+  int32_t StemEntryCount() const { return stemDictionaryOpen_ ? stemEntryCount_ : 0; }
+
+  // As LookUpWord below, with the entries of words.
+  int LookUpWord(WordIndex& words, std::string_view word, int capitals, std::vector<WordEntry>* result) const;
+  // As the pieces of the look-up below.
+  void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) const;
+  bool LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* paradigms) const;
+  bool ParadigmHasEnding(uint32_t p, uint32_t e) const { return paradigms_.HasEnding(p, e); }
+
+  // The partner that the last loader blamed for its file's failure; the opening
+  // clears it before each file.
+  const FileBlame& blame() const { return blame_; }
+  void ClearBlame() { blame_.Clear(); }
+
+ private:
+  bool MatchesItsPartners(std::string_view bytes);
+
+  std::vector<FlexNode> endingTree_;
+  ParadigmTable paradigms_;
+  StemBlockIndex stemBlockIndex_;
+  // mcillroy.yx, held whole once open (tens of kilobytes): a look-up reads a block
+  // per candidate stem, which would otherwise be a seek and a read each.
+  bool stemDictionaryOpen_ = false;
+  std::string stemDictionaryBytes_;
+  int32_t stemEntryCount_ = 0;  // entries of all blocks: the stem keys are 0 .. count-1
+  FileBlame blame_;
+};
+
+// The morphology that the free functions work on: the open database's, else an
+// empty one.
+Morphology& DefaultMorphology();
+// Makes morphology the default (null: the empty one); the database module calls it.
+void SetDefaultMorphology(Morphology* morphology);
+
+// The default morphology's loaders.
 bool LoadEndingTree(std::FILE* file);          // closures.yx
 bool LoadParadigmRefs(std::FILE* file);        // paradigm.yx1
 bool LoadParadigmEndings(std::FILE* file);     // paradigm.yx
@@ -29,14 +86,13 @@ void UnloadMorphology();                       // frees the tables, closes mcill
 // mcillroy.yx is not open.
 int32_t StemEntryCount();
 
-// Looks a word up. word is as the lexer delivers it: code page 866, lower case,
-// length characters (at most 49 in a query); capitals is the number of capitals
-// the user typed in it; hyphen the index of its first '-' (0 when none; a value
-// that does not point at a '-' is ignored and the word searched for one). The
-// entries found replace *result; returns their number, 0 when the word is not in
-// the text. The number of entries is not limited; an entry found twice is kept
-// once, where it was first found.
-int LookUpWord(const char* word, int length, int capitals, int hyphen, std::vector<WordEntry>* result);
+// Looks a word up. word is as the lexer delivers it: code page 866, lower case
+// (at most 49 characters in a query), a compound with its hyphen; capitals is the
+// number of capitals the user typed in it (all of its letters: the exact form
+// only). The entries found replace *result; returns their number, 0 when the word
+// is not in the text. The number of entries is not limited; an entry found twice
+// is kept once, where it was first found.
+int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>* result);
 
 // The pieces of the look-up, for tools and tests.
 

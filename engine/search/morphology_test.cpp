@@ -73,7 +73,7 @@ class MorphologyTest : public ::testing::Test {
       }
     }
     std::vector<WordEntry> found;
-    const int n = LookUpWord(word.c_str(), static_cast<int>(word.size()), capitals, 0, &found);
+    const int n = LookUpWord(word, capitals, &found);
     EXPECT_EQ(n, static_cast<int>(found.size()));
     std::vector<int32_t> keys;
     for (const WordEntry& e : found) keys.push_back(e.key);
@@ -170,7 +170,7 @@ TEST_F(MorphologyTest, AHashEqualToABlockSeparatorIsFound) {
   auto separatorsOf = [](const StemDictionaryImage& image) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < image.index.size() / 8; ++i) {
-      out.push_back(static_cast<uint32_t>(ReadInt32Le(reinterpret_cast<const uint8_t*>(image.index.data()) + 4 * i)));
+      out.push_back(static_cast<uint32_t>(GetI32(reinterpret_cast<const uint8_t*>(image.index.data()) + 4 * i)));
     }
     return out;
   };

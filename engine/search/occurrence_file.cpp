@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "engine/base/file_bytes.h"
-#include "engine/base/packed_number.h"
+#include "engine/base/coding.h"
 
 namespace zelmar {
 
@@ -30,29 +30,28 @@ bool DecodeOccurrenceList(std::string_view list, std::vector<uint32_t>* position
 bool IsSoundOccurrenceList(const uint8_t* list, size_t length) {
   if (length == 0) return false;
   uint64_t position = 0;
-  size_t at = 0;
+  const uint8_t* p = list;
+  const uint8_t* const end = list + length;
   // Every list a search reads is checked: the one- and two-byte differences that
   // nearly all positions take are read here without a branch on which, and the
   // faults are gathered and looked at once at the end (the positions only grow,
   // by less than 2^14 a step, so the last one tells whether any passed 32 bits).
+  // The walk is by pointer: the next number's address is then one addition away.
   uint32_t faults = 0;
-  while (length - at >= 2 && list[at] < 0xC0) {
-    const uint32_t b = list[at];
-    const uint32_t two = b >> 7;
-    const uint32_t mask = 0u - two;
-    const uint32_t delta = (b & ~mask) | (((b & 0x3Fu) << 8 | list[at + 1]) & mask);
-    at += 1 + two;
+  while (end - p >= 2 && *p < 0xC0) {
+    uint32_t delta = 0;
+    p += DecodeShortPackedNumber(p, &delta);
     position += delta;
     faults |= static_cast<uint32_t>(delta == 0) | static_cast<uint32_t>(position % 64 == 0);
   }
   if (faults != 0 || position > UINT32_MAX) return false;
-  while (at < length) {
+  while (p != end) {
     uint32_t delta = 0;
-    const int used = ReadPackedNumber(list + at, length - at, &delta);
+    const int used = ReadPackedNumber(p, static_cast<size_t>(end - p), &delta);
     if (used == 0 || delta == 0) return false;
     position += delta;
     if (position > UINT32_MAX || position % 64 == 0) return false;
-    at += static_cast<size_t>(used);
+    p += used;
   }
   return true;
 }
@@ -60,12 +59,11 @@ bool IsSoundOccurrenceList(const uint8_t* list, size_t length) {
 bool EncodeOccurrenceList(const std::vector<uint32_t>& positions, std::string* list) {
   list->clear();
   uint32_t previous = 0;
-  uint8_t number[4];
   for (size_t i = 0; i < positions.size(); ++i) {
     if (positions[i] <= previous && (i > 0 || positions[i] == 0)) return false;
     const uint32_t delta = positions[i] - previous;
     if (delta > kPackedNumberMax) return false;
-    list->append(reinterpret_cast<const char*>(number), static_cast<size_t>(WritePackedNumber(delta, number)));
+    AppendPackedNumber(list, delta);
     previous = positions[i];
   }
   return !positions.empty();

@@ -2,7 +2,7 @@
 // word.d3: all occurrence lists back to back, with nothing between or after them.
 // A list is the word positions (verse number * 64 + word number) in strictly
 // ascending order, each stored as the difference from the previous one (the first
-// from 0) as a packed number (packed_number.h). A word.d1 record gives a list's
+// from 0) as a packed number (engine/base/coding.h). A word.d1 record gives a list's
 // offset and length.
 #include <cstdint>
 #include <cstdio>

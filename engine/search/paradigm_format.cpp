@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/base/coding.h"
 #include "engine/base/file_bytes.h"
 
 namespace zelmar {
 namespace {
 
+// Element i is the low 12 bits of the 16-bit word at byte 3i/2 when i is even, its
+// high 12 bits when i is odd; the two share the middle byte.
 void PutElement(std::string* bytes, size_t i, uint16_t v) {
   auto* p = reinterpret_cast<uint8_t*>(bytes->data()) + (3 * i) / 2;
-  if (i % 2 == 0) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>((p[1] & 0xF0) | ((v >> 8) & 0x0F));
-  } else {
-    p[0] = static_cast<uint8_t>((p[0] & 0x0F) | ((v & 0x0F) << 4));
-    p[1] = static_cast<uint8_t>(v >> 4);
-  }
+  const uint16_t word = GetU16(p);
+  PutU16(p, i % 2 == 0 ? static_cast<uint16_t>((word & 0xF000) | (v & 0x0FFF))
+                       : static_cast<uint16_t>((word & 0x000F) | (v << 4)));
 }
 
 }  // namespace
@@ -62,8 +61,7 @@ bool EncodeParadigms(const std::vector<std::vector<uint16_t>>& paradigms, std::s
       }
     }
     auto* r = reinterpret_cast<uint8_t*>(refBytes.data()) + p * kParadigmRefSize;
-    r[0] = static_cast<uint8_t>(start);
-    r[1] = static_cast<uint8_t>(start >> 8);
+    PutU16(r, start);
     r[2] = static_cast<uint8_t>(list.size());
   }
   if (all.empty()) return FormatError(error, "paradigm.yx: no paradigm has an ending");
@@ -79,7 +77,7 @@ bool ParadigmTable::LoadRefs(std::string_view bytes) {
   std::vector<ParadigmRef> refs(bytes.size() / kParadigmRefSize);
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   for (ParadigmRef& r : refs) {
-    r.start = static_cast<uint16_t>(p[0] | p[1] << 8);
+    r.start = GetU16(p);
     r.count = p[2];
     p += kParadigmRefSize;
   }
@@ -146,7 +144,7 @@ void ParadigmTable::Clear() {
 
 uint16_t ParadigmTable::Element(size_t i) const {
   const auto* p = reinterpret_cast<const uint8_t*>(elements_.data()) + (3 * i) / 2;
-  const uint16_t word = static_cast<uint16_t>(p[0] | p[1] << 8);
+  const uint16_t word = GetU16(p);
   return i % 2 == 0 ? static_cast<uint16_t>(word & 0x0FFF) : static_cast<uint16_t>(word >> 4);
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "engine/base/coding.h"
 #include "engine/base/file_bytes.h"
 #include "engine/search/word_entry.h"
 
@@ -22,8 +23,8 @@ bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std:
     for (size_t j = i; j-- > 0 && records[j].key == r.key;) {
       if (records[j].value == r.value) return FormatError(error, name + " is given twice");
     }
-    WriteInt32Le(r.key, p + i * kRelatedKeyRecordSize);
-    WriteInt32Le(r.value, p + i * kRelatedKeyRecordSize + 4);
+    PutI32(p + i * kRelatedKeyRecordSize, r.key);
+    PutI32(p + i * kRelatedKeyRecordSize + 4, r.value);
   }
   *bytes = std::move(out);
   return true;
@@ -36,8 +37,8 @@ bool RelatedKeysFile::Open(const char* path) {
   int64_t previous = INT64_MIN;
   int32_t largest = -1;
   for (size_t at = 0; at < bytes.size(); at += kRelatedKeyRecordSize) {
-    const int32_t key = ReadInt32Le(bytes.data() + at);
-    const int32_t value = ReadInt32Le(bytes.data() + at + 4);
+    const int32_t key = GetI32(bytes.data() + at);
+    const int32_t value = GetI32(bytes.data() + at + 4);
     // A key related to itself is no record the writer makes: a zeroed file shows so.
     if (key < previous || key == value) {
       errno = 0;
@@ -65,8 +66,8 @@ void RelatedKeysFile::Close() {
 bool RelatedKeysFile::Read(int32_t index, int32_t* key, int32_t* value) const {
   if (!open_ || index < 0 || index >= count_) return false;
   const uint8_t* record = records_.data() + static_cast<size_t>(index) * kRelatedKeyRecordSize;
-  *key = ReadInt32Le(record);
-  *value = ReadInt32Le(record + 4);
+  *key = GetI32(record);
+  *value = GetI32(record + 4);
   return true;
 }
 

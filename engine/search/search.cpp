@@ -55,9 +55,9 @@ std::unique_ptr<BitVector>& BookLimitSlot() {
   return set;
 }
 
-BitVector& BookLimitOverAllVerses() {
+BitVector& BookLimitOverAllVerses(int32_t verses) {
   std::unique_ptr<BitVector>& set = BookLimitSlot();
-  if (!set || set->BitCount() != totalVerses) set = std::make_unique<BitVector>(totalVerses);
+  if (!set || set->BitCount() != verses) set = std::make_unique<BitVector>(verses);
   return *set;
 }
 
@@ -88,19 +88,21 @@ bool IsSearchMode(char mode) {
   return mode == kModeReplace || mode == kModeRefine || mode == kModeInclude || mode == kModeExclude;
 }
 
-const BitVector& BookLimit() { return BookLimitOverAllVerses(); }
+const BitVector& BookLimit() { return BookLimitOverAllVerses(TotalVerses()); }
 
-int32_t BuildBookLimit(const BookSet& books) {
-  BitVector& set = BookLimitOverAllVerses();
+int32_t BuildBookLimit(const BookSet& books) { return BuildBookLimit(books, DefaultTextStore()); }
+
+int32_t BuildBookLimit(const BookSet& books, const TextStore& text) {
+  BitVector& set = BookLimitOverAllVerses(text.total_verses());
   set.Clear();
   for (int b = 0; b < kBookCount; ++b) {
-    const BookEntry& book = bookTable[b];
+    const BookEntry& book = text.books()[b];
     if (books[static_cast<size_t>(b)] == 0 || book.chapters <= 0) continue;
     int32_t verses = 0;
     for (int c = book.firstChapter; c < book.firstChapter + book.chapters; ++c) {
-      verses += ChapterVerseCount(chapterTable[static_cast<size_t>(c)]);
+      verses += ChapterVerseCount(text.chapters()[static_cast<size_t>(c)]);
     }
-    set.SetRange(chapterStart[static_cast<size_t>(book.firstChapter)], verses);
+    set.SetRange(text.chapter_starts()[static_cast<size_t>(book.firstChapter)], verses);
   }
   return set.Recount();
 }
@@ -123,6 +125,11 @@ std::string QueryTextTo866(std::string_view utf8) {
 
 Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foundVerses, Hits& foundHits,
                   char mode) {
+  return SearchWith(index, DefaultTextStore(), queryUtf8, foundVerses, foundHits, mode);
+}
+
+Status SearchWith(QueryIndex& index, const TextStore& text, std::string_view queryUtf8, BitVector& foundVerses,
+                  Hits& foundHits, char mode) {
   const ResolvedQuery query = ResolveQuery(ParseQuery(QueryTextTo866(queryUtf8)), index);
   if (!query.fault.ok()) return Status::InvalidArgument(ErrorMessageOf(query.fault.code), query.fault.position);
   QueryResult result = EvaluateQuery(query, index);
@@ -133,10 +140,10 @@ Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foun
   std::unique_ptr<Hits> list = std::move(result.list);
   if (!list) list = std::make_unique<Hits>();
 
-  BitVector verses(totalVerses);  // all clear
+  BitVector verses(text.total_verses());  // all clear
   AddToVerseSet(*list, verses);
   if (verses.Count() == 0) return Status::NotFound(kMessageNoVerse);
-  const BitVector& limit = BookLimitOverAllVerses();
+  const BitVector& limit = BookLimitOverAllVerses(text.total_verses());
   if (limit.Count() == 0) return Status::NotFound(kMessageNoBooks);
   // With every verse chosen the limit changes nothing: the pass over the whole set is saved.
   if (limit.BitCount() != verses.BitCount() || limit.Count() != limit.BitCount()) verses.And(limit);
@@ -159,7 +166,7 @@ Status Search(Topic& found, char mode, std::string_view queryUtf8) {
 
 Status TakeTopicWith(BitVector& foundVerses, Hits& foundHits, BitVector& topic, char mode) {
   if (topic.Count() == 0) return Status::NotFound(kMessageEmptyTopic);
-  const BitVector& limit = BookLimitOverAllVerses();
+  const BitVector& limit = BookLimitOverAllVerses(TotalVerses());
   if (limit.Count() == 0) return Status::NotFound(kMessageNoBooks);
   if (topic.BitCount() != limit.BitCount()) return Status::NotFound(kMessageOutsideBooks);
   topic.And(limit);

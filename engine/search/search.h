@@ -47,12 +47,17 @@ extern const char* const kMessageOutsideBooks;
 extern const char* const kMessageNothingLeft;
 extern const char* const kMessageEmptyTopic;
 
-// The book-limit set: every verse of the chosen books. It is empty until the first
+class TextStore;
+
+// The book-limit set: every verse of the chosen books, over the verses of the
+// database searched (the open one unless told). It is empty until the first
 // BuildBookLimit, and is made anew over all verses when the verse count changed.
 const BitVector& BookLimit();
-// Rebuilds the book-limit set from the book flags (books the database lacks add
-// nothing); returns its verse count.
+// Rebuilds the book-limit set from the book flags over the books of text (the
+// open database's unless told; books the database lacks add nothing); returns
+// its verse count.
 int32_t BuildBookLimit(const BookSet& books);
+int32_t BuildBookLimit(const BookSet& books, const TextStore& text);
 
 // A typed query (UTF-8) as the parser reads it (code page 866), one byte for each
 // character, so that error positions count the characters typed: ё/Ё read as е/Е
@@ -62,9 +67,12 @@ int32_t BuildBookLimit(const BookSet& books);
 // that none of them is taken for a Russian letter.
 std::string QueryTextTo866(std::string_view utf8);
 
-// Runs a query (UTF-8) against index into the found list's verse set and positions.
+// Runs a query (UTF-8) against index into the found list's verse set and positions,
+// over the verses of text (the open database's unless told).
 Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foundVerses, Hits& foundHits,
                   char mode);
+Status SearchWith(QueryIndex& index, const TextStore& text, std::string_view queryUtf8, BitVector& foundVerses,
+                  Hits& foundHits, char mode);
 // The engine's search: the query (UTF-8) on the open database.
 Status Search(Topic& found, char mode, std::string_view queryUtf8);
 

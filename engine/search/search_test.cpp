@@ -25,7 +25,7 @@ class SearchTest : public ::testing::Test {
     };
     ASSERT_EQ(testing::WriteFixtureDatabase(dir_.path(), chapters), "");
     ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-    ASSERT_EQ(totalVerses, 5);
+    ASSERT_EQ(TotalVerses(), 5);
     ASSERT_EQ(BuildBookLimit(AllBooks()), 5);
   }
   void TearDown() override { CloseDatabase(); }

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/base/file_bytes.h"
-#include "engine/base/packed_number.h"
+#include "engine/base/coding.h"
 #include "engine/search/stem_hash.h"
 #include "engine/search/word_entry.h"
 
@@ -41,11 +41,7 @@ uint32_t GetBits(const uint8_t* field, size_t position, int width) {
   const uint8_t* p = field + position / 8;
   const int shift = static_cast<int>(position % 8);
   const int bytes = (shift + width + 7) / 8;
-  uint32_t v = p[0];
-  if (bytes > 1) v |= static_cast<uint32_t>(p[1]) << 8;
-  if (bytes > 2) v |= static_cast<uint32_t>(p[2]) << 16;
-  if (bytes > 3) v |= static_cast<uint32_t>(p[3]) << 24;
-  return (v >> shift) & ((1u << width) - 1);
+  return (GetLittleEndian(p, bytes) >> shift) & ((1u << width) - 1);
 }
 
 void WriteBlock(const std::vector<StemEntry>& entries, size_t first, size_t end, uint32_t separator, uint8_t* out) {
@@ -57,10 +53,8 @@ void WriteBlock(const std::vector<StemEntry>& entries, size_t first, size_t end,
     previous = entries[i].hash;
   }
   const size_t n = end - first;
-  out[0] = static_cast<uint8_t>(k);
-  out[1] = static_cast<uint8_t>(k >> 8);
-  out[2] = static_cast<uint8_t>(n);
-  out[3] = static_cast<uint8_t>(n >> 8);
+  PutU16(out, static_cast<uint16_t>(k));
+  PutU16(out + 2, static_cast<uint16_t>(n));
   uint8_t* field = keys + k;
   size_t position = 2 * n;
   for (size_t i = first; i < end; ++i) {
@@ -139,8 +133,8 @@ bool EncodeStemDictionary(const std::vector<StemEntry>& entries, StemDictionaryI
     WriteBlock(entries, starts[b], end, separators[b],
                reinterpret_cast<uint8_t*>(blocks.data()) + b * kStemBlockSize);
     if (b > 0) {
-      WriteInt32Le(static_cast<int32_t>(separators[b]), indexBytes + 4 * (b - 1));
-      WriteInt32Le(static_cast<int32_t>(starts[b]), indexBytes + 4 * (blockCount - 1 + b - 1));
+      PutI32(indexBytes + 4 * (b - 1), static_cast<int32_t>(separators[b]));
+      PutI32(indexBytes + 4 * (blockCount - 1 + b - 1), static_cast<int32_t>(starts[b]));
     }
   }
   image->index = std::move(index);
@@ -158,8 +152,8 @@ bool StemBlockIndex::Load(std::string_view bytes) {
   std::vector<int32_t> separators(half);
   std::vector<int32_t> bases(half);
   for (size_t i = 0; i < half; ++i) {
-    separators[i] = ReadInt32Le(p + 4 * i);
-    bases[i] = ReadInt32Le(p + 4 * (half + i));
+    separators[i] = GetI32(p + 4 * i);
+    bases[i] = GetI32(p + 4 * (half + i));
     if (separators[i] < 0 || bases[i] < 0) return false;
     if (i > 0 && (separators[i] <= separators[i - 1] || bases[i] < bases[i - 1])) return false;
   }
@@ -188,8 +182,8 @@ bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* 
   const size_t count = bytes.size() / kStemBlockSize;
   for (size_t b = 0; b < count; ++b) {
     const auto* block = reinterpret_cast<const uint8_t*>(bytes.data()) + b * kStemBlockSize;
-    const size_t k = static_cast<size_t>(block[0] | block[1] << 8);
-    const size_t n = static_cast<size_t>(block[2] | block[3] << 8);
+    const size_t k = GetU16(block);
+    const size_t n = GetU16(block + 2);
     if (n == 0) {
       // Only the padding block the writer adds after a lone block 0 is empty, and
       // block 0 itself when there is no entry at all.
@@ -228,8 +222,8 @@ int LargestStemParadigm(std::string_view bytes) {
   int largest = -1;
   for (size_t at = 0; at + kStemBlockSize <= bytes.size(); at += kStemBlockSize) {
     const auto* block = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
-    const size_t k = static_cast<size_t>(block[0] | block[1] << 8);
-    const size_t n = static_cast<size_t>(block[2] | block[3] << 8);
+    const size_t k = GetU16(block);
+    const size_t n = GetU16(block + 2);
     if (4 + k > kStemBlockSize) continue;
     const uint8_t* field = block + 4 + k;
     const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
@@ -261,8 +255,8 @@ StemBlockIndex::Fit StemBlockIndex::FitOf(const std::vector<StemBlockSummary>& b
 bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
                      std::vector<uint16_t>* paradigms) {
   paradigms->clear();
-  const size_t k = static_cast<size_t>(block[0] | block[1] << 8);
-  const size_t n = static_cast<size_t>(block[2] | block[3] << 8);
+  const size_t k = GetU16(block);
+  const size_t n = GetU16(block + 2);
   if (4 + k > kStemBlockSize || 4 + k + (2 * n + 7) / 8 > kStemBlockSize) return false;
   const uint8_t* keys = block + 4;
   size_t offset = 0;
@@ -274,12 +268,10 @@ bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uin
     // differences nearly all of them take are read here, the rest the long way.
     uint32_t delta = 0;
     const uint8_t b0 = k - offset >= 2 ? keys[offset] : uint8_t{0xFF};
-    if (b0 < 0x80) {
-      delta = b0;
-      offset += 1;
-    } else if (b0 < 0xC0) {
-      delta = (b0 & 0x3Fu) << 8 | keys[offset + 1];
-      offset += 2;
+    if (b0 < 0xC0) {
+      // A branch on the form, not the branch-free short decoding: the next key's
+      // offset is then known before this one is decoded.
+      offset += static_cast<size_t>(DecodePackedNumber(keys + offset, &delta));
     } else {
       const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
       if (used == 0) return false;

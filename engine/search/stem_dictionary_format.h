@@ -12,7 +12,7 @@
 // to 512 bytes with zeros):
 //   offset 0    uint16     K: bytes of the key area
 //   offset 2    uint16     N: entries in the block
-//   offset 4    K bytes    N hashes as packed numbers (packed_number.h), each the
+//   offset 4    K bytes    N hashes as packed numbers (engine/base/coding.h), each the
 //                          difference from the previous hash, the first the
 //                          difference from the block's separator
 //   offset 4+K  bit field  N 2-bit width codes, entry 0 in the lowest bits of the

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "engine/base/coding.h"
 #include "engine/search/stem_hash.h"
 #include "tests/support/cp866.h"
 
@@ -89,7 +90,7 @@ TEST(StemDictionaryFormat, RoundTripFindsEveryHashWithItsKeysAcrossManyBlocks) {
   // Every block fits and each block's separator is its first hash.
   for (size_t b = 0; b < d.image.blockCount; ++b) {
     const auto* block = reinterpret_cast<const uint8_t*>(d.image.blocks.data()) + b * kStemBlockSize;
-    const size_t k = block[0] | block[1] << 8;
+    const size_t k = GetU16(block);
     EXPECT_LE(4 + k, kStemBlockSize);
     if (b > 0) {
       EXPECT_EQ(block[4], 0) << "first delta of block " << b;
@@ -101,8 +102,7 @@ TEST(StemDictionaryFormat, AHashEqualToASeparatorIsInTheBlockItOpens) {
   // Hand-made: block 0 holds hash 100 (paradigm 1); block 1, separator 500, holds
   // 500 (paradigm 2) and 510 (paradigms 3, 4). Keys of block 1 start at base 7.
   std::string index(8, '\0');
-  index[0] = static_cast<char>(500 & 0xFF);
-  index[1] = static_cast<char>(500 >> 8);
+  PutU32(index.data(), 500);
   index[4] = 7;
   std::string blocks(2 * kStemBlockSize, '\0');
   // Block 0: K=1, N=1, key 100, codes: 1 (4 bits), value 1.
@@ -114,10 +114,7 @@ TEST(StemDictionaryFormat, AHashEqualToASeparatorIsInTheBlockItOpens) {
   unsigned char* b1 = reinterpret_cast<unsigned char*>(blocks.data()) + kStemBlockSize;
   const unsigned char head[] = {3, 0, 3, 0, 0, 10, 0};
   std::copy(head, head + 7, b1);
-  uint32_t field = 0b010101u | 2u << 6 | 3u << 10 | 4u << 14;
-  b1[7] = static_cast<unsigned char>(field);
-  b1[8] = static_cast<unsigned char>(field >> 8);
-  b1[9] = static_cast<unsigned char>(field >> 16);
+  PutU32(b1 + 7, 0b010101u | 2u << 6 | 3u << 10 | 4u << 14);
 
   StemBlockIndex idx;
   ASSERT_TRUE(idx.Load(index));

@@ -38,7 +38,7 @@ Status FoundVerseTexts::Read(const TVerse& verse, FoundVerseText* out) {
   if (verse.chapter.chapterIndex != chapter_) {
     ClearTextFault();
     const std::string raw = verse.chapter.Text();
-    firstVerse_ = chapterStart[verse.chapter.chapterIndex];
+    firstVerse_ = ChapterStart()[verse.chapter.chapterIndex];
     prepared_ = PrepareChapterText(raw, firstVerse_, hits_, highlights_, ranges_);
     if (const char* fault = TextFault()) {
       chapter_ = -1;

@@ -76,7 +76,7 @@ TEST_F(VerseTextsTest, FoundWordsStandWhereTheTextHasThem) {
 // Read alone or as a found verse, every verse has one text.
 TEST_F(VerseTextsTest, AVerseAloneReadsAsAFoundVerse) {
   FoundVerseTexts texts(nullptr);
-  for (int32_t n = 0; n < totalVerses; ++n) {
+  for (int32_t n = 0; n < TotalVerses(); ++n) {
     std::string alone;
     FoundVerseText found;
     ASSERT_TRUE(VerseText(Verse(n), &alone).ok()) << n;

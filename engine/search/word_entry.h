@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/coding.h"
+
 namespace zelmar {
 
 struct WordEntry {
@@ -16,28 +18,15 @@ struct WordEntry {
 
 inline constexpr size_t kWordEntrySize = 16;
 
-inline int32_t ReadInt32Le(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-inline void WriteInt32Le(int32_t v, uint8_t* p) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
-
 inline WordEntry DecodeWordEntry(const uint8_t* p) {
-  return WordEntry{ReadInt32Le(p), ReadInt32Le(p + 4), ReadInt32Le(p + 8), ReadInt32Le(p + 12)};
+  return WordEntry{GetI32(p), GetI32(p + 4), GetI32(p + 8), GetI32(p + 12)};
 }
 
 inline void EncodeWordEntry(const WordEntry& e, uint8_t* p) {
-  WriteInt32Le(e.key, p);
-  WriteInt32Le(e.listOffset, p + 4);
-  WriteInt32Le(e.reserved, p + 8);
-  WriteInt32Le(e.listLength, p + 12);
+  PutI32(p, e.key);
+  PutI32(p + 4, e.listOffset);
+  PutI32(p + 8, e.reserved);
+  PutI32(p + 12, e.listLength);
 }
 
 }  // namespace zelmar

@@ -14,25 +14,16 @@
 #include "engine/base/database_file.h"
 
 namespace zelmar {
-namespace {
 
-WordEntryFile wordEntries;
-OccurrenceFile occurrenceLists;
-RelatedKeysFile relatedKeys;
-DictionaryFile dictionary;
-UnanalysedStems unanalysedStems;
+bool WordIndex::OpenWordEntries(const char* path) { return wordEntries_.Open(path); }
+bool WordIndex::OpenOccurrenceLists(const char* path) { return occurrenceLists_.Open(path); }
+bool WordIndex::OpenRelatedKeys(const char* path) { return relatedKeys_.Open(path); }
+bool WordIndex::OpenDictionary(const char* path) { return dictionary_.Open(path); }
 
-}  // namespace
-
-bool OpenWordEntries(const char* path) { return wordEntries.Open(path); }
-bool OpenOccurrenceLists(const char* path) { return occurrenceLists.Open(path); }
-bool OpenRelatedKeys(const char* path) { return relatedKeys.Open(path); }
-bool OpenDictionary(const char* path) { return dictionary.Open(path); }
-
-bool LoadUnanalysedStems(const char* path) {
+bool WordIndex::LoadUnanalysedStems(const char* path) {
   std::string bytes;
   if (!ReadWholeFile(path, kMaxUnanalysedStemsBytes, &bytes)) return false;
-  if (!unanalysedStems.Load(bytes)) {
+  if (!unanalysedStems_.Load(bytes)) {
     errno = 0;
     return false;
   }
@@ -48,7 +39,7 @@ struct KeyRun {
   bool dense = true;
 };
 
-KeyRun KeysBetween(int32_t from, int32_t to) {
+KeyRun KeysBetween(const WordEntryFile& wordEntries, int32_t from, int32_t to) {
   const int32_t first = wordEntries.LowerBound(from);
   const int32_t end = wordEntries.LowerBound(to);
   KeyRun run{end - first, true};
@@ -65,10 +56,20 @@ KeyRun KeysBetween(int32_t from, int32_t to) {
 
 }  // namespace
 
-const char* WordIndexPartnerFault() {
+void WordIndex::Close() {
+  CloseDictionary();
+  CloseRelatedKeys();
+  UnloadUnanalysedStems();
+  CloseOccurrenceLists();
+  CloseWordEntries();
+}
+
+const char* WordIndex::PartnerFault(int32_t stemEntries) const {
+  const WordEntryFile& wordEntries = wordEntries_;
+  const RelatedKeysFile& relatedKeys = relatedKeys_;
   // Lists that overlap or leave gaps: word.d1 locates them wrongly.
   if (wordEntries.list_bytes() != wordEntries.list_end()) return "word.d1";
-  const int32_t stems = StemEntryCount();
+  const int32_t stems = stemEntries;
   const int32_t stemRecords = wordEntries.LowerBound(kStemKeyLimit);
   if (stemRecords > 0) {
     WordEntry last;
@@ -78,12 +79,12 @@ const char* WordIndexPartnerFault() {
   if (relatedKeys.largest_key() >= stems) return "word.d4";
   // A count of records against the count of what they stand for: fewer records,
   // or keys with gaps, is word.d1's fault; more is the other file's.
-  const KeyRun unanalysed = KeysBetween(kUnanalysedKeyBase, kExactFormKeyBase);
-  if (!unanalysed.dense || unanalysed.count < unanalysedStems.count()) return "word.d1";
-  if (unanalysed.count > unanalysedStems.count()) return "nfnd.d2";
-  const KeyRun exact = KeysBetween(kExactFormKeyBase, INT32_MAX);
-  if (exact.count < dictionary.keyed_line_count()) return "word.d1";
-  if (exact.count > dictionary.keyed_line_count()) return "word.d2";
+  const KeyRun unanalysed = KeysBetween(wordEntries, kUnanalysedKeyBase, kExactFormKeyBase);
+  if (!unanalysed.dense || unanalysed.count < unanalysedStems_.count()) return "word.d1";
+  if (unanalysed.count > unanalysedStems_.count()) return "nfnd.d2";
+  const KeyRun exact = KeysBetween(wordEntries, kExactFormKeyBase, INT32_MAX);
+  if (exact.count < dictionary_.keyed_line_count()) return "word.d1";
+  if (exact.count > dictionary_.keyed_line_count()) return "word.d2";
   // A stem entry without a list of its own is there for its related keys only:
   // each key missing between two stem records must be a key of word.d4.
   std::vector<int32_t> related;
@@ -98,41 +99,18 @@ const char* WordIndexPartnerFault() {
     previous = key;
   }
   // Nothing lies between or after the lists.
-  if (occurrenceLists.length() != wordEntries.list_end()) return "word.d3";
+  if (occurrenceLists_.length() != wordEntries.list_end()) return "word.d3";
   return nullptr;
 }
 
-void CloseWordEntries() { wordEntries.Close(); }
-void CloseOccurrenceLists() { occurrenceLists.Close(); }
-void UnloadUnanalysedStems() { unanalysedStems.Clear(); }
-void CloseRelatedKeys() { relatedKeys.Close(); }
-void CloseDictionary() { dictionary.Close(); }
-
-int32_t WordEntryCount() { return wordEntries.record_count(); }
-
-bool FindWordEntry(int32_t key, WordEntry* entry) { return wordEntries.Find(key, entry); }
-
-int RelatedKeys(int32_t key, std::vector<int32_t>* keys) { return relatedKeys.Find(key, keys); }
-
-bool ReadOccurrenceList(const WordEntry& entry, std::string* list) { return occurrenceLists.Read(entry, list); }
-std::FILE* OccurrenceListFile() { return occurrenceLists.handle(); }
-int64_t OccurrenceListFileLength() { return occurrenceLists.length(); }
-
-int DictionaryLineCount() { return dictionary.line_count(); }
-std::optional<std::string> DictionaryLine(int n) { return dictionary.Line(n); }
-std::optional<std::string> DictionaryHeadWord(int n) { return dictionary.HeadWord(n); }
-bool DictionaryLineHasEntries(int n) { return dictionary.LineHasEntries(n); }
-bool DictionaryLineKeys(int n, std::vector<int32_t>* keys) { return dictionary.LineKeys(n, keys); }
-int DictionaryFind(std::string_view text) { return dictionary.Find(text); }
-
-int ExactFormEntries(std::string_view word, std::vector<WordEntry>* result) {
+int WordIndex::ExactFormEntries(std::string_view word, std::vector<WordEntry>* result) {
   std::string windows(word);
   DosToWindowsText(windows.c_str(), windows.data());
-  const int n = dictionary.Find(windows);
-  const std::string* line = dictionary.StoredLine(n);
+  const int n = dictionary_.Find(windows);
+  const std::string* line = dictionary_.StoredLine(n);
   if (line == nullptr || DictionaryHeadWordOf(*line) != windows) return 0;
   std::vector<int32_t> keys;
-  dictionary.LineKeys(n, &keys);
+  dictionary_.LineKeys(n, &keys);
   int appended = 0;
   for (int32_t key : keys) {
     WordEntry entry;
@@ -144,12 +122,58 @@ int ExactFormEntries(std::string_view word, std::vector<WordEntry>* result) {
   return appended;
 }
 
-int32_t UnanalysedStemKey(const char* word, int length) {
-  const int line = unanalysedStems.Find(word, length);
+int32_t WordIndex::UnanalysedStemKey(const char* word, int length) const {
+  const int line = unanalysedStems_.Find(word, length);
   return line < 0 ? -1 : kUnanalysedKeyBase + line;
 }
 
-int UnanalysedStemCount() { return unanalysedStems.count(); }
-std::string_view UnanalysedStem(int n) { return unanalysedStems.Line(n); }
+namespace {
+
+WordIndex* defaultIndex = nullptr;
+
+}  // namespace
+
+WordIndex& DefaultWordIndex() {
+  static WordIndex* const own = new WordIndex;  // never destroyed, as the text store's
+  return defaultIndex != nullptr ? *defaultIndex : *own;
+}
+
+void SetDefaultWordIndex(WordIndex* index) { defaultIndex = index; }
+
+bool OpenWordEntries(const char* path) { return DefaultWordIndex().OpenWordEntries(path); }
+bool OpenOccurrenceLists(const char* path) { return DefaultWordIndex().OpenOccurrenceLists(path); }
+bool LoadUnanalysedStems(const char* path) { return DefaultWordIndex().LoadUnanalysedStems(path); }
+bool OpenRelatedKeys(const char* path) { return DefaultWordIndex().OpenRelatedKeys(path); }
+bool OpenDictionary(const char* path) { return DefaultWordIndex().OpenDictionary(path); }
+const char* WordIndexPartnerFault() { return DefaultWordIndex().PartnerFault(StemEntryCount()); }
+
+void CloseWordEntries() { DefaultWordIndex().CloseWordEntries(); }
+void CloseOccurrenceLists() { DefaultWordIndex().CloseOccurrenceLists(); }
+void UnloadUnanalysedStems() { DefaultWordIndex().UnloadUnanalysedStems(); }
+void CloseRelatedKeys() { DefaultWordIndex().CloseRelatedKeys(); }
+void CloseDictionary() { DefaultWordIndex().CloseDictionary(); }
+
+int32_t WordEntryCount() { return DefaultWordIndex().WordEntryCount(); }
+bool FindWordEntry(int32_t key, WordEntry* entry) { return DefaultWordIndex().FindWordEntry(key, entry); }
+int RelatedKeys(int32_t key, std::vector<int32_t>* keys) { return DefaultWordIndex().RelatedKeys(key, keys); }
+bool ReadOccurrenceList(const WordEntry& entry, std::string* list) {
+  return DefaultWordIndex().ReadOccurrenceList(entry, list);
+}
+std::FILE* OccurrenceListFile() { return DefaultWordIndex().OccurrenceListFile(); }
+int64_t OccurrenceListFileLength() { return DefaultWordIndex().OccurrenceListFileLength(); }
+
+int DictionaryLineCount() { return DefaultWordIndex().dictionary().line_count(); }
+std::optional<std::string> DictionaryLine(int n) { return DefaultWordIndex().dictionary().Line(n); }
+std::optional<std::string> DictionaryHeadWord(int n) { return DefaultWordIndex().dictionary().HeadWord(n); }
+bool DictionaryLineHasEntries(int n) { return DefaultWordIndex().dictionary().LineHasEntries(n); }
+bool DictionaryLineKeys(int n, std::vector<int32_t>* keys) { return DefaultWordIndex().dictionary().LineKeys(n, keys); }
+int DictionaryFind(std::string_view text) { return DefaultWordIndex().dictionary().Find(text); }
+
+int ExactFormEntries(std::string_view word, std::vector<WordEntry>* result) {
+  return DefaultWordIndex().ExactFormEntries(word, result);
+}
+int32_t UnanalysedStemKey(const char* word, int length) { return DefaultWordIndex().UnanalysedStemKey(word, length); }
+int UnanalysedStemCount() { return DefaultWordIndex().unanalysed_stems().count(); }
+std::string_view UnanalysedStem(int n) { return DefaultWordIndex().unanalysed_stems().Line(n); }
 
 }  // namespace zelmar

@@ -1,9 +1,10 @@
 #pragma once
-// The word index of the open database: word.d1 (entries), word.d3 (occurrence
-// lists), word.d4 (related keys), word.d2 (the dictionary of word forms, code page
-// 1251) and nfnd.d2 (unanalysed stems, code page 866). The loaders are called by
-// OpenDatabase in its fixed order; each returns false (errno 0 when the contents,
-// not the system, failed) and leaves that file closed.
+// The word index of a database: word.d1 (entries), word.d3 (occurrence lists),
+// word.d4 (related keys), word.d2 (the dictionary of word forms, code page 1251)
+// and nfnd.d2 (unanalysed stems, code page 866), held by a WordIndex. The loaders
+// are called by the database's opening in its fixed order; each returns false
+// (errno 0 when the contents, not the system, failed) and leaves that file closed.
+// The free functions below work on the default index (the open database's).
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -11,11 +12,82 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/search/dictionary_file.h"
+#include "engine/search/occurrence_file.h"
+#include "engine/search/related_keys_file.h"
+#include "engine/search/unanalysed_stems_file.h"
 #include "engine/search/word_entry.h"
+#include "engine/search/word_entry_file.h"
 
 namespace zelmar {
 
-// Loaders.
+class WordIndex {
+ public:
+  WordIndex() = default;
+  WordIndex(const WordIndex&) = delete;
+  WordIndex& operator=(const WordIndex&) = delete;
+
+  // Loaders.
+  bool OpenWordEntries(const char* path);      // word.d1
+  bool OpenOccurrenceLists(const char* path);  // word.d3
+  bool LoadUnanalysedStems(const char* path);  // nfnd.d2
+  bool OpenRelatedKeys(const char* path);      // word.d4
+  bool OpenDictionary(const char* path);       // word.d2
+  void CloseWordEntries() { wordEntries_.Close(); }
+  void CloseOccurrenceLists() { occurrenceLists_.Close(); }
+  void UnloadUnanalysedStems() { unanalysedStems_.Clear(); }
+  void CloseRelatedKeys() { relatedKeys_.Close(); }
+  void CloseDictionary() { dictionary_.Close(); }
+  void Close();
+
+  // Checks the files against one another and against the stem dictionary of
+  // stemEntries entries, once all are open, as the writer leaves them: the lists
+  // of word.d3 back to back and nothing after them; stem keys below the number of
+  // stem entries (in word.d1 and word.d4), and a stem entry without a word.d1
+  // record a key of word.d4 (else nothing could find it); one word.d1 record for
+  // each stem of nfnd.d2 and for each line of word.d2 that lists a key, with
+  // dense keys from their bases. Null when they agree, else the name of the file
+  // at fault.
+  const char* PartnerFault(int32_t stemEntries) const;
+
+  // Number of word.d1 records.
+  int32_t WordEntryCount() const { return wordEntries_.record_count(); }
+  // The entry with the key; false when there is none or a read fails.
+  bool FindWordEntry(int32_t key, WordEntry* entry) const { return wordEntries_.Find(key, entry); }
+  // Appends the values of all word.d4 records of the key: the one the search
+  // hits, then going backwards, then going forwards. Returns how many (0 if none).
+  int RelatedKeys(int32_t key, std::vector<int32_t>* keys) const { return relatedKeys_.Find(key, keys); }
+  // The coded occurrence list an entry locates in word.d3; false when the read fails.
+  bool ReadOccurrenceList(const WordEntry& entry, std::string* list) const {
+    return occurrenceLists_.Read(entry, list);
+  }
+  // The open word.d3, or null, and its length in bytes.
+  std::FILE* OccurrenceListFile() const { return occurrenceLists_.handle(); }
+  int64_t OccurrenceListFileLength() const { return occurrenceLists_.length(); }
+
+  // The dictionary word.d2 (code page 1251); see the free functions below.
+  DictionaryFile& dictionary() { return dictionary_; }
+  // As ExactFormEntries below.
+  int ExactFormEntries(std::string_view word, std::vector<WordEntry>* result);
+  // As UnanalysedStemKey below.
+  int32_t UnanalysedStemKey(const char* word, int length) const;
+  const UnanalysedStems& unanalysed_stems() const { return unanalysedStems_; }
+
+ private:
+  WordEntryFile wordEntries_;
+  OccurrenceFile occurrenceLists_;
+  RelatedKeysFile relatedKeys_;
+  DictionaryFile dictionary_;
+  UnanalysedStems unanalysedStems_;
+};
+
+// The index that the free functions below work on: the open database's, else an
+// empty one.
+WordIndex& DefaultWordIndex();
+// Makes index the default (null: the empty one); the database module calls it.
+void SetDefaultWordIndex(WordIndex* index);
+
+// The default index's loaders.
 bool OpenWordEntries(const char* path);      // word.d1
 bool OpenOccurrenceLists(const char* path);  // word.d3
 bool LoadUnanalysedStems(const char* path);  // nfnd.d2
@@ -27,13 +99,7 @@ void UnloadUnanalysedStems();
 void CloseRelatedKeys();
 void CloseDictionary();
 
-// Checks the word index files against one another and against the stem
-// dictionary, once all are open, as the writer leaves them: the lists of word.d3
-// back to back and nothing after them; stem keys below the number of stem
-// entries (in word.d1 and word.d4), and a stem entry without a word.d1 record
-// a key of word.d4 (else nothing could find it); one word.d1 record for each stem of nfnd.d2
-// and for each line of word.d2 that lists a key, with dense keys from their
-// bases. Null when they agree, else the name of the file at fault.
+// WordIndex::PartnerFault against the default morphology's stem dictionary.
 const char* WordIndexPartnerFault();
 
 // Number of word.d1 records.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/search/entry_keys.h"
+#include "engine/base/atomic_file.h"
 #include "engine/base/file_bytes.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/related_keys_file.h"
@@ -21,8 +22,8 @@ using testing::Cp866;
 using testing::TempDir;
 
 std::string Write(const TempDir& dir, const char* name, const std::string& bytes) {
-  std::string error;
-  EXPECT_TRUE(WriteFileAtomically(dir.File(name), bytes, &error)) << error;
+  const Status written = ReplaceFile(dir.File(name), bytes);
+  EXPECT_TRUE(written.ok()) << written.message();
   return dir.File(name);
 }
 

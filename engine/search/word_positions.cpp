@@ -12,8 +12,12 @@
 namespace zelmar {
 
 bool ReadEntryPositions(const WordEntry& entry, std::vector<uint32_t>* positions) {
+  return ReadEntryPositions(DefaultWordIndex(), entry, positions);
+}
+
+bool ReadEntryPositions(const WordIndex& words, const WordEntry& entry, std::vector<uint32_t>* positions) {
   std::string list;
-  return ReadOccurrenceList(entry, &list) &&
+  return words.ReadOccurrenceList(entry, &list) &&
          IsSoundOccurrenceList(reinterpret_cast<const uint8_t*>(list.data()), list.size()) &&
          DecodeOccurrenceList(list, positions);
 }
@@ -24,16 +28,18 @@ const std::vector<uint32_t>* OccurrenceListCache::Positions(const WordEntry& ent
   auto it = lists_.find(entry.key);
   if (it != lists_.end()) return &it->second;
   std::vector<uint32_t> positions;
-  if (!ReadEntryPositions(entry, &positions)) return nullptr;
+  if (!ReadEntryPositions(words_ != nullptr ? *words_ : DefaultWordIndex(), entry, &positions)) return nullptr;
   return &lists_.emplace(entry.key, std::move(positions)).first->second;
 }
 
 int LookUpTypedWord(std::string_view word, bool capitals, std::vector<WordEntry>* entries) {
-  const std::string text(word);
-  const auto dash = text.find('-');
-  const int hyphen = dash == std::string::npos ? 0 : static_cast<int>(dash);
-  const int letters = static_cast<int>(text.size()) - static_cast<int>(std::count(text.begin(), text.end(), '-'));
-  return LookUpWord(text.c_str(), static_cast<int>(text.size()), capitals ? letters : 0, hyphen, entries);
+  return LookUpTypedWord(DefaultMorphology(), DefaultWordIndex(), word, capitals, entries);
+}
+
+int LookUpTypedWord(const Morphology& morphology, WordIndex& words, std::string_view word, bool capitals,
+                    std::vector<WordEntry>* entries) {
+  const int letters = static_cast<int>(word.size() - std::count(word.begin(), word.end(), '-'));
+  return morphology.LookUpWord(words, word, capitals ? letters : 0, entries);
 }
 
 std::optional<std::vector<uint32_t>> PositionsOfEntries(const std::vector<WordEntry>& entries,
@@ -57,6 +63,15 @@ std::optional<std::vector<uint32_t>> PositionsOfWord(std::string_view word, bool
   std::vector<WordEntry> entries;
   LookUpTypedWord(word, capitals, &entries);
   return PositionsOfEntries(entries, cache);
+}
+
+std::optional<std::vector<uint32_t>> PositionsOfWord(const Morphology& morphology, WordIndex& words,
+                                                     std::string_view word, bool capitals,
+                                                     OccurrenceListCache* cache) {
+  std::vector<WordEntry> entries;
+  LookUpTypedWord(morphology, words, word, capitals, &entries);
+  OccurrenceListCache local(words);
+  return PositionsOfEntries(entries, cache != nullptr ? cache : &local);
 }
 
 }  // namespace zelmar

@@ -12,13 +12,9 @@ namespace zelmar {
 
 #include "engine/text/book_names.inc"
 
-std::vector<BibleChapter> chapterTable;
-std::int16_t chapterCount = 0;
-std::vector<std::int32_t> chapterStart;
-std::int32_t totalVerses = 0;
-BookEntry bookTable[kBookCount];
-
 namespace {
+
+TextStore* defaultStore = nullptr;
 
 constexpr int kMaxChapters = 32767;  // a chapter index is 16 bits, signed
 
@@ -61,7 +57,35 @@ const char* EmptyText() { return ""; }
 
 }  // namespace
 
-bool LoadChapterTable(const char* path) {
+TextStore& DefaultTextStore() {
+  // Never destroyed, so that it outlives every static that may use it at exit.
+  static TextStore* const own = new TextStore;
+  return defaultStore != nullptr ? *defaultStore : *own;
+}
+
+void SetDefaultTextStore(TextStore* store) { defaultStore = store; }
+
+const std::vector<BibleChapter>& ChapterTable() { return DefaultTextStore().chapters(); }
+std::int16_t ChapterCount() { return DefaultTextStore().chapter_count(); }
+const std::vector<std::int32_t>& ChapterStart() { return DefaultTextStore().chapter_starts(); }
+std::int32_t TotalVerses() { return DefaultTextStore().total_verses(); }
+const std::array<BookEntry, kBookCount>& BookTable() { return DefaultTextStore().books(); }
+bool LoadChapterTable(const char* path) { return DefaultTextStore().LoadChapterTable(path); }
+void UnloadChapterTable() { DefaultTextStore().UnloadChapterTable(); }
+
+TextStore::~TextStore() { Close(); }
+
+void TextStore::Close() {
+  CloseVerseOffsetFile();
+  CloseTextFile();
+  UnloadChapterTable();
+  chapterBuffer_.clear();
+  verseBuffer_.clear();
+  textFault_ = nullptr;
+  blame_.Clear();
+}
+
+bool TextStore::LoadChapterTable(const char* path) {
   std::int64_t length = 0;
   std::unique_ptr<std::FILE, FileCloser> file(
       OpenDatabaseFile(path, std::uint64_t{kMaxChapters} * kChapterRecordSize, &length));
@@ -105,20 +129,20 @@ bool LoadChapterTable(const char* path) {
     ++books[c.bookNumber - 1].chapters;
   }
 
-  chapterTable = std::move(chapters);
-  chapterStart = std::move(starts);
-  chapterCount = static_cast<std::int16_t>(count);
-  totalVerses = total;
-  std::copy(std::begin(books), std::end(books), std::begin(bookTable));
+  chapters_ = std::move(chapters);
+  chapterStarts_ = std::move(starts);
+  chapterCount_ = static_cast<std::int16_t>(count);
+  totalVerses_ = total;
+  std::copy(std::begin(books), std::end(books), books_.begin());
   return true;
 }
 
-void UnloadChapterTable() {
-  chapterTable.clear();
-  chapterStart.clear();
-  chapterCount = 0;
-  totalVerses = 0;
-  std::fill(std::begin(bookTable), std::end(bookTable), BookEntry{});
+void TextStore::UnloadChapterTable() {
+  chapters_.clear();
+  chapterStarts_.clear();
+  chapterCount_ = 0;
+  totalVerses_ = 0;
+  books_.fill(BookEntry{});
 }
 
 // --- TBook -------------------------------------------------------------------
@@ -130,18 +154,18 @@ bool TBook::Set(std::int32_t index) {
 }
 
 bool TBook::IsValid() const {
-  return bookIndex >= 0 && bookIndex < kBookCount && bookTable[bookIndex].chapters > 0;
+  return bookIndex >= 0 && bookIndex < kBookCount && Store().books()[bookIndex].chapters > 0;
 }
 
 const char* TBook::FullName() const { return IsValid() ? bookFullNames[bookIndex] : EmptyText(); }
 const char* TBook::ShortName() const { return IsValid() ? bookShortNames[bookIndex] : EmptyText(); }
 int TBook::IndexInParent() const { return IsValid() ? bookIndex : -1; }
-int TBook::ChildCount() const { return IsValid() ? bookTable[bookIndex].chapters : 0; }
+int TBook::ChildCount() const { return IsValid() ? Store().books()[bookIndex].chapters : 0; }
 
 bool TBook::Child(TBibleNode& out, int k) const {
   auto* chapter = dynamic_cast<TChapter*>(&out);
-  if (chapter == nullptr || !IsValid() || k < 0 || k >= bookTable[bookIndex].chapters) return false;
-  const BookEntry& entry = bookTable[bookIndex];
+  if (chapter == nullptr || !IsValid() || k < 0 || k >= Store().books()[bookIndex].chapters) return false;
+  const BookEntry& entry = Store().books()[bookIndex];
   chapter->book = *this;
   chapter->chapterIndex = static_cast<std::int16_t>(entry.firstChapter + k);
   chapter->chapterNumber = static_cast<std::int16_t>(entry.numberingBase + k);
@@ -153,15 +177,16 @@ bool TBook::Parent(TBibleNode&) const { return false; }
 // --- TChapter ----------------------------------------------------------------
 
 bool TChapter::Set(std::int32_t index) {
-  if (index < 0 || index >= chapterCount) return false;
-  if (!book.Set(chapterTable[index].bookNumber - 1)) return false;
+  const TextStore& store = book.Store();
+  if (index < 0 || index >= store.chapter_count()) return false;
+  if (!book.Set(store.chapters()[index].bookNumber - 1)) return false;
   chapterIndex = static_cast<std::int16_t>(index);
-  const BookEntry& entry = bookTable[book.bookIndex];
+  const BookEntry& entry = store.books()[book.bookIndex];
   chapterNumber = static_cast<std::int16_t>(index - entry.firstChapter + entry.numberingBase);
   return true;
 }
 
-bool TChapter::IsValid() const { return chapterIndex >= 0 && chapterIndex < chapterCount; }
+bool TChapter::IsValid() const { return chapterIndex >= 0 && chapterIndex < book.Store().chapter_count(); }
 
 namespace {
 
@@ -177,29 +202,24 @@ const char* ChapterName(const TChapter& chapter, const char* bookName, char* buf
 
 }  // namespace
 
-const char* TChapter::FullName() const {
-  static char buffer[64];
-  return ChapterName(*this, book.FullName(), buffer, sizeof buffer);
-}
+const char* TChapter::FullName() const { return ChapterName(*this, book.FullName(), name_, sizeof name_); }
 
-const char* TChapter::ShortName() const {
-  static char buffer[64];
-  return ChapterName(*this, book.ShortName(), buffer, sizeof buffer);
-}
+const char* TChapter::ShortName() const { return ChapterName(*this, book.ShortName(), name_, sizeof name_); }
 
 int TChapter::IndexInParent() const {
   if (!IsValid() || book.bookIndex < 0 || book.bookIndex >= kBookCount) return -1;
-  return chapterIndex - bookTable[book.bookIndex].firstChapter;
+  return chapterIndex - book.Store().books()[book.bookIndex].firstChapter;
 }
 
-int TChapter::ChildCount() const { return IsValid() ? ChapterVerseCount(chapterTable[chapterIndex]) : 0; }
+int TChapter::ChildCount() const { return IsValid() ? ChapterVerseCount(book.Store().chapters()[chapterIndex]) : 0; }
 
 bool TChapter::Child(TBibleNode& out, int k) const {
   auto* verse = dynamic_cast<TVerse*>(&out);
   if (verse == nullptr || !IsValid() || k < 0 || k >= ChildCount()) return false;
+  const TextStore& store = book.Store();
   verse->chapter = *this;
-  verse->verseNumber = chapterStart[chapterIndex] + k;
-  VerseAt(chapterTable[chapterIndex], k, &verse->numberInChapter, &verse->letter);
+  verse->verseNumber = store.chapter_starts()[chapterIndex] + k;
+  VerseAt(store.chapters()[chapterIndex], k, &verse->numberInChapter, &verse->letter);
   return true;
 }
 
@@ -207,13 +227,14 @@ bool TChapter::Parent(TBibleNode& out) const {
   auto* parent = dynamic_cast<TBook*>(&out);
   if (parent == nullptr || !IsValid()) return false;
   parent->bookIndex = book.bookIndex;
+  parent->store = book.store;
   return true;
 }
 
 int TChapter::VersePosition(int number, unsigned char letter) const {
   if (!IsValid()) return -1;
   if (letter != 0 && VerseLetterIndex(letter) < 0) return -1;
-  const BibleChapter& record = chapterTable[chapterIndex];
+  const BibleChapter& record = book.Store().chapters()[chapterIndex];
   const int k = PositionOf(record, number, letter);
   if (k < 0 || k >= ChildCount()) return -1;
   // The inverse rule maps some references that do not exist (a letter on a verse
@@ -227,20 +248,22 @@ int TChapter::VersePosition(int number, unsigned char letter) const {
 // --- TVerse ------------------------------------------------------------------
 
 bool TVerse::Set(std::int32_t number) {
-  if (number < 0 || number >= totalVerses) return false;
+  const TextStore& store = chapter.book.Store();
+  if (number < 0 || number >= store.total_verses()) return false;
   // The last chapter starting at or before the verse: a chapter without verses
   // shares its start with the next one and is passed over.
-  const auto it = std::upper_bound(chapterStart.begin(), chapterStart.end(), number);
-  const int c = static_cast<int>(it - chapterStart.begin()) - 1;
-  TChapter target;
+  const std::vector<std::int32_t>& starts = store.chapter_starts();
+  const auto it = std::upper_bound(starts.begin(), starts.end(), number);
+  const int c = static_cast<int>(it - starts.begin()) - 1;
+  TChapter target(chapter.book.store);
   if (!target.Set(c)) return false;
   chapter = target;
   verseNumber = number;
-  VerseAt(chapterTable[c], number - chapterStart[c], &numberInChapter, &letter);
+  VerseAt(store.chapters()[c], number - starts[c], &numberInChapter, &letter);
   return true;
 }
 
-bool TVerse::IsValid() const { return verseNumber >= 0 && verseNumber < totalVerses; }
+bool TVerse::IsValid() const { return verseNumber >= 0 && verseNumber < chapter.book.Store().total_verses(); }
 
 namespace {
 
@@ -258,19 +281,13 @@ const char* VerseName(const TVerse& verse, const char* chapterName, char* buffer
 
 }  // namespace
 
-const char* TVerse::FullName() const {
-  static char buffer[80];
-  return VerseName(*this, chapter.FullName(), buffer, sizeof buffer);
-}
+const char* TVerse::FullName() const { return VerseName(*this, chapter.FullName(), name_, sizeof name_); }
 
-const char* TVerse::ShortName() const {
-  static char buffer[80];
-  return VerseName(*this, chapter.ShortName(), buffer, sizeof buffer);
-}
+const char* TVerse::ShortName() const { return VerseName(*this, chapter.ShortName(), name_, sizeof name_); }
 
 int TVerse::IndexInParent() const {
   if (!IsValid() || !chapter.IsValid()) return -1;
-  return PositionOf(chapterTable[chapter.chapterIndex], numberInChapter, letter);
+  return PositionOf(chapter.book.Store().chapters()[chapter.chapterIndex], numberInChapter, letter);
 }
 
 bool TVerse::Child(TBibleNode&, int) const { return false; }

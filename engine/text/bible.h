@@ -1,48 +1,32 @@
 #pragma once
-// The text as books, chapters and verses. The chapter table text.d0 is loaded once
-// by OpenDatabase; from it come the process-wide tables below (read-only
-// afterwards) and the numbering of every verse of the text.
-//
-//   book index    0 .. 76, the position in the fixed list of 77 books
-//   chapter index 0-based position of a chapter in the chapter table
-//   verse number  0-based ordinal of a verse in the whole text, -1 for none
+// The text as books, chapters and verses, read from a text store (text_store.h):
+// the one a node was made for, or the default store (the open database) for a
+// node made without one.
 //
 // Book names, verse letters and the names that the classes compose are code page
 // 1251 texts; chapter and verse texts are code page 866.
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/text/chapter_table_format.h"
+#include "engine/text/text_store.h"
 
 namespace zelmar {
-
-inline constexpr int kBookCount = 77;
-// The book whose chapters are numbered from 0 (Иисус, сын Сирахов).
-inline constexpr int kBookNumberedFromZero = 26;
 
 // By book index; code page 1251.
 extern const char* const bookFullNames[kBookCount];
 extern const char* const bookShortNames[kBookCount];
 
-struct BookEntry {
-  std::int16_t firstChapter = 0;   // chapter index of the book's first chapter
-  std::int16_t chapters = 0;       // 0: the book is not in the database
-  std::uint8_t numberingBase = 0;  // number of the book's first chapter (1, or 0)
-};
+// The tables of the default store.
+const std::vector<BibleChapter>& ChapterTable();
+std::int16_t ChapterCount();
+const std::vector<std::int32_t>& ChapterStart();  // verse number of each chapter's first verse
+std::int32_t TotalVerses();
+const std::array<BookEntry, kBookCount>& BookTable();
 
-// Tables built by LoadChapterTable.
-extern std::vector<BibleChapter> chapterTable;
-extern std::int16_t chapterCount;
-extern std::vector<std::int32_t> chapterStart;  // verse number of each chapter's first verse
-extern std::int32_t totalVerses;
-extern BookEntry bookTable[kBookCount];
-
-// Loads text.d0 and builds the tables above; replaces what an earlier call loaded.
-// False (tables unchanged) when the file cannot be read, is empty, holds more
-// chapters than a chapter index can count, ends inside a record (cut short), or
-// names a book outside 1 .. 77.
+// The default store's loader (TextStore::LoadChapterTable) and its undoing.
 bool LoadChapterTable(const char* path);
-// Empties the tables (no book, no chapter, no verse).
 void UnloadChapterTable();
 
 class TBibleNode {
@@ -63,7 +47,14 @@ class TBibleNode {
 
 class TBook : public TBibleNode {
  public:
+  TBook() = default;
+  explicit TBook(TextStore* s) : store(s) {}
+
   std::int16_t bookIndex = -1;
+  TextStore* store = nullptr;  // null: the default store
+
+  // The store the node reads.
+  TextStore& Store() const { return store != nullptr ? *store : DefaultTextStore(); }
 
   bool Set(std::int32_t index) override;  // any of 0 .. 76, present or not
   bool IsValid() const override;          // 0 .. 76 and the book has chapters
@@ -79,14 +70,18 @@ class TBook : public TBibleNode {
 
 class TChapter : public TBibleNode {
  public:
-  TBook book;
+  TChapter() = default;
+  explicit TChapter(TextStore* s) : book(s) {}
+
+  TBook book;  // its store is the chapter's
   std::int16_t chapterIndex = -1;
   std::int16_t chapterNumber = 0;  // as shown to the user
 
   bool Set(std::int32_t index) override;
   bool IsValid() const override;
   std::int32_t Get() const override { return chapterIndex; }
-  // "Book N", or the book's name alone for chapter 0; static buffer per operation.
+  // "Book N", or the book's name alone for chapter 0; valid while the node lives,
+  // until its next name.
   const char* FullName() const override;
   const char* ShortName() const override;
   // The raw chapter text, code page 866 (verse_text.cpp).
@@ -99,11 +94,17 @@ class TChapter : public TBibleNode {
   // The position k (Child(out, k)) of the verse shown as number with letter
   // (1251, 0 for none), or -1 when the chapter has no such verse.
   int VersePosition(int number, unsigned char letter) const;
+
+ private:
+  mutable char name_[64] = {};
 };
 
 class TVerse : public TBibleNode {
  public:
-  TChapter chapter;
+  TVerse() = default;
+  explicit TVerse(TextStore* s) : chapter(s) {}
+
+  TChapter chapter;  // its book's store is the verse's
   std::int32_t verseNumber = -1;
   std::int16_t numberInChapter = 0;  // as shown to the user
   unsigned char letter = 0;          // 0 or one of verseLetters (1251)
@@ -111,8 +112,8 @@ class TVerse : public TBibleNode {
   bool Set(std::int32_t number) override;
   bool IsValid() const override;
   std::int32_t Get() const override { return verseNumber; }
-  // The chapter's name, a blank, the number and letter ("%s %d%c"); static buffer
-  // per operation.
+  // The chapter's name, a blank, the number and letter ("%s %d%c"); valid while
+  // the node lives, until its next name.
   const char* FullName() const override;
   const char* ShortName() const override;
   // The verse's plain text, code page 866, framed by blanks (verse_text.cpp).
@@ -121,6 +122,9 @@ class TVerse : public TBibleNode {
   int ChildCount() const override { return 0; }
   bool Child(TBibleNode& out, int k) const override;  // always false
   bool Parent(TBibleNode& out) const override;        // out: TChapter
+
+ private:
+  mutable char name_[80] = {};
 };
 
 }  // namespace zelmar

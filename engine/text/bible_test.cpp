@@ -51,28 +51,28 @@ class BibleTest : public ::testing::Test {
 };
 
 TEST_F(BibleTest, TablesFromTheChapterRecords) {
-  EXPECT_EQ(chapterCount, 6);
-  EXPECT_EQ(totalVerses, 31 + 25 + 43 + 2 + 30 + 36);
-  EXPECT_EQ(chapterStart[2], 56);
-  EXPECT_EQ(bookTable[0].firstChapter, 0);
-  EXPECT_EQ(bookTable[0].chapters, 2);
-  EXPECT_EQ(bookTable[1].chapters, 0);
-  EXPECT_EQ(bookTable[26].firstChapter, 3);
-  EXPECT_EQ(bookTable[26].numberingBase, 0);
-  EXPECT_EQ(bookTable[53].numberingBase, 1);
+  EXPECT_EQ(ChapterCount(), 6);
+  EXPECT_EQ(TotalVerses(), 31 + 25 + 43 + 2 + 30 + 36);
+  EXPECT_EQ(ChapterStart()[2], 56);
+  EXPECT_EQ(BookTable()[0].firstChapter, 0);
+  EXPECT_EQ(BookTable()[0].chapters, 2);
+  EXPECT_EQ(BookTable()[1].chapters, 0);
+  EXPECT_EQ(BookTable()[26].firstChapter, 3);
+  EXPECT_EQ(BookTable()[26].numberingBase, 0);
+  EXPECT_EQ(BookTable()[53].numberingBase, 1);
 }
 
 TEST_F(BibleTest, VerseNumbersRunOverTheWholeText) {
   TVerse first = VerseOf(0);
   EXPECT_EQ(first.chapter.chapterIndex, 0);
   EXPECT_EQ(first.numberInChapter, 1);
-  TVerse last = VerseOf(totalVerses - 1);
+  TVerse last = VerseOf(TotalVerses() - 1);
   EXPECT_EQ(last.chapter.book.bookIndex, 53);
   EXPECT_EQ(last.numberInChapter, 36);
   TVerse none;
   EXPECT_FALSE(none.IsValid());
   EXPECT_FALSE(none.Set(-1));
-  EXPECT_FALSE(none.Set(totalVerses));
+  EXPECT_FALSE(none.Set(TotalVerses()));
   EXPECT_EQ(none.verseNumber, -1);
   EXPECT_STREQ(none.FullName(), "");
   EXPECT_EQ(none.IndexInParent(), -1);
@@ -166,7 +166,7 @@ TEST_F(BibleTest, BookNumberedFromZero) {
 }
 
 TEST_F(BibleTest, NamesOfChaptersAndVerses) {
-  TVerse v = VerseOf(chapterStart[5] + 15);
+  TVerse v = VerseOf(ChapterStart()[5] + 15);
   // Chapters are numbered by their place in the book's run of records.
   EXPECT_EQ(std::string(v.FullName()), Win("От Иоанна 1 16"));
   EXPECT_EQ(std::string(v.ShortName()), Win("Ин 1 16"));
@@ -208,20 +208,20 @@ TEST_F(BibleTest, LoadingFailuresKeepTheTables) {
   for (const auto& c : rejected) {
     WriteBytes(dir_.File("bad.d0"), c.bytes);
     EXPECT_FALSE(LoadChapterTable(dir_.File("bad.d0").c_str())) << c.what;
-    EXPECT_EQ(chapterCount, 6) << c.what;
+    EXPECT_EQ(ChapterCount(), 6) << c.what;
   }
   EXPECT_FALSE(LoadChapterTable(dir_.File("missing.d0").c_str()));
 
   // A file cut inside a record is refused; a new table replaces the old one.
   WriteBytes(dir_.File("cut.d0"), EncodeChapterTable({Record(1, 1, 22)}) + "\x05\x05");
   EXPECT_FALSE(LoadChapterTable(dir_.File("cut.d0").c_str()));
-  EXPECT_EQ(chapterCount, 6);
+  EXPECT_EQ(ChapterCount(), 6);
   WriteBytes(dir_.File("other.d0"), EncodeChapterTable({Record(1, 1, 22)}));
   ASSERT_TRUE(LoadChapterTable(dir_.File("other.d0").c_str()));
-  EXPECT_EQ(chapterCount, 1);
-  EXPECT_EQ(totalVerses, 22);
-  EXPECT_EQ(bookTable[0].chapters, 0);
-  EXPECT_EQ(bookTable[1].chapters, 1);
+  EXPECT_EQ(ChapterCount(), 1);
+  EXPECT_EQ(TotalVerses(), 22);
+  EXPECT_EQ(BookTable()[0].chapters, 0);
+  EXPECT_EQ(BookTable()[1].chapters, 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "engine/text/chapter_table_format.h"
 
-#include "engine/base/little_endian.h"
+#include "engine/base/coding.h"
 
 namespace zelmar {
 

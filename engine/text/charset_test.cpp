@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace zelmar {
 namespace {
@@ -59,18 +62,43 @@ TEST(Charset, TypedCharacters) {
   for (const auto& c : cases) EXPECT_EQ(TypedCharToCyrillic(c.in), c.out) << c.in;
 }
 
-TEST(Charset, KeysAndLetterKeys) {
-  EXPECT_EQ(KeyToCyrillic(65), 0xD4);  // A: Ф
-  EXPECT_EQ(KeyToCyrillic(48), 48);
-  EXPECT_EQ(KeyToCyrillic(186), 0xC6);
-  EXPECT_EQ(KeyToCyrillic(222), 0xDD);
-  EXPECT_EQ(KeyToCyrillic(219), 0xD5);
-  EXPECT_TRUE(IsLetterKey(65));
-  EXPECT_TRUE(IsLetterKey(222));
-  EXPECT_TRUE(IsLetterKey(90));
-  EXPECT_FALSE(IsLetterKey(48));
-  EXPECT_FALSE(IsLetterKey(32));
-  EXPECT_FALSE(IsLetterKey(0));
+// The keys of the Latin layout and the Cyrillic letters on them map both ways:
+// the 32 letter keys carry the 32 capitals А..Я once each, no other key carries
+// one, and the characters typed on a key, unshifted and shifted, are the small
+// and the capital letter of that key.
+TEST(Charset, LetterKeysAndTypedCharactersAgreeKeyForKey) {
+  EXPECT_EQ(KeyToCyrillic('A'), 0xD4);  // Ф, the layout's first key
+  EXPECT_EQ(KeyToCyrillic(222), 0xDD);  // ' Э
+  struct Key {
+    int code;
+    char unshifted, shifted;
+  };
+  std::vector<Key> keys;
+  for (char c = 'A'; c <= 'Z'; ++c) keys.push_back({c, static_cast<char>(c - 'A' + 'a'), c});
+  for (const Key& k : {Key{186, ';', ':'}, Key{188, ',', '<'}, Key{190, '.', '>'}, Key{219, '[', '{'},
+                       Key{221, ']', '}'}, Key{222, '\'', '"'}}) {
+    keys.push_back(k);
+  }
+  std::set<int> capitals;
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.code);
+    EXPECT_TRUE(IsLetterKey(k.code));
+    const int capital = KeyToCyrillic(k.code);
+    ASSERT_GE(capital, 0xC0);
+    ASSERT_LE(capital, 0xDF);
+    EXPECT_TRUE(capitals.insert(capital).second) << "twice: " << capital;
+    EXPECT_EQ(TypedCharToCyrillic(static_cast<unsigned char>(k.shifted)), capital);
+    EXPECT_EQ(TypedCharToCyrillic(static_cast<unsigned char>(k.unshifted)),
+              Lower1251(static_cast<unsigned char>(capital)));
+  }
+  EXPECT_EQ(capitals.size(), 32u);
+  for (int code = 0; code < 256; ++code) {
+    const bool letterKey = std::any_of(keys.begin(), keys.end(), [&](const Key& k) { return k.code == code; });
+    EXPECT_EQ(IsLetterKey(code), letterKey) << code;
+    if (!letterKey) {
+      EXPECT_EQ(KeyToCyrillic(code), code) << code;
+    }
+  }
 }
 
 TEST(Charset, VerseLettersSkipShortIYoAndYa) {

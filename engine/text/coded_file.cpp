@@ -3,14 +3,16 @@
 #include <new>
 
 #include "engine/base/database_file.h"
-#include "engine/base/little_endian.h"
+#include "engine/base/coding.h"
 
 namespace zelmar {
 namespace {
 
 constexpr std::size_t kStreamBufferSize = 1 << 16;
 
-CodedFile slots[kCodedFileSlots];
+// Never destroyed: a text store closes its file whenever it goes, which may be
+// after this file's statics at the end of the process.
+CodedFile* const slots = new CodedFile[kCodedFileSlots];
 
 bool ReadBytes(std::FILE* stream, unsigned char* out, std::size_t n) {
   return std::fread(out, 1, n, stream) == n;
@@ -136,9 +138,9 @@ void FreeSlot(CodedFile& slot) {
 
 CodedFile* OpenCodedFile(const char* path) {
   CodedFile* slot = nullptr;
-  for (CodedFile& candidate : slots) {
-    if (candidate.stream == nullptr) {
-      slot = &candidate;
+  for (CodedFile* candidate = slots; candidate != slots + kCodedFileSlots; ++candidate) {
+    if (candidate->stream == nullptr) {
+      slot = candidate;
       break;
     }
   }

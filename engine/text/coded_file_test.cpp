@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/coding.h"
 #include "engine/text/coded_file_writer.h"
 #include "tests/support/text_fixture.h"
 
@@ -16,7 +17,9 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 std::string U16(int v) {
-  return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+  std::string bytes;
+  AppendU16(&bytes, static_cast<std::uint16_t>(v));
+  return bytes;
 }
 
 // A header from counts, leaf characters and (child0, child1) pairs.

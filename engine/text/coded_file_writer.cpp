@@ -4,7 +4,7 @@
 #include <queue>
 
 #include "engine/text/coded_file_format.h"
-#include "engine/base/little_endian.h"
+#include "engine/base/coding.h"
 
 namespace zelmar {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/atomic_file.h"
 #include "engine/base/regular_file_open.h"
 #include "engine/base/sha256.h"
 
@@ -158,27 +159,9 @@ bool WriteManifest(const std::string& folder, std::string* error) {
     entries.push_back(std::move(entry));
   }
   const std::string path = folder + "/" + kManifestName;
-  const std::string temp = path + ".tmp";
-  const std::string text = FormatManifest(entries);
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (file == nullptr) {
-    *error = SystemText(temp, errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
-                       ::fsync(::fileno(file)) == 0;
-  const int writeError = errno;
-  if (std::fclose(file) != 0 || !written) {
-    *error = SystemText(path, written ? errno : writeError);
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = SystemText(path, errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  const Status written = ReplaceFile(path, FormatManifest(entries));
+  if (!written.ok()) *error = written.message();
+  return written.ok();
 }
 
 bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>* entries, bool* missing,

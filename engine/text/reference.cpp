@@ -79,7 +79,7 @@ std::string Label(const VerseLabel& v) {
 }
 
 std::string ChapterRange(int book) {
-  const BookEntry& e = bookTable[book];
+  const BookEntry& e = BookTable()[book];
   const int first = e.numberingBase;
   const int last = e.numberingBase + e.chapters - 1;
   return first == last ? "only chapter " + std::to_string(first)
@@ -91,7 +91,7 @@ std::string VerseRange(const TChapter& chapter) {
   chapter.Child(first, 0);
   chapter.Child(last, chapter.ChildCount() - 1);
   const auto label = [](const TVerse& v) { return Label({v.numberInChapter, v.letter}); };
-  const BibleChapter& record = chapterTable[chapter.chapterIndex];
+  const BibleChapter& record = ChapterTable()[chapter.chapterIndex];
   std::string text = "verses " + label(first) + " to " + label(last);
   if (record.letteredCount > 0) {
     TVerse a, z;
@@ -148,7 +148,7 @@ Status ResolveReference(const Reference& reference, std::vector<TVerse>* verses)
   int firstChapter = 0;
   int lastChapter = book.ChildCount() - 1;
   if (reference.hasChapter) {
-    const int k = reference.chapter - bookTable[reference.book].numberingBase;
+    const int k = reference.chapter - BookTable()[reference.book].numberingBase;
     if (k < 0 || k >= book.ChildCount()) {
       return Status::InvalidArgument(bookName + " has no chapter " + std::to_string(reference.chapter) + " (" +
                                      ChapterRange(reference.book) + ")");

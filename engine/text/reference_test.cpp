@@ -101,7 +101,7 @@ TEST_F(ResolveTest, VersesOfTheDatabase) {
 // a book alone names no place to go to.
 TEST_F(ResolveTest, PrintedReferencesReadBack) {
   std::vector<std::string> printed;
-  for (int32_t v = 0; v < totalVerses; ++v) {
+  for (int32_t v = 0; v < TotalVerses(); ++v) {
     TVerse verse;
     ASSERT_TRUE(verse.Set(v));
     printed.push_back(ReferenceText(verse));

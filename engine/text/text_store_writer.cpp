@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/base/atomic_file.h"
 #include "engine/text/chapter_table_format.h"
 #include "engine/text/coded_file_writer.h"
 #include "engine/text/verse_offsets_format.h"
@@ -21,12 +22,8 @@ bool Fail(std::string* error, std::string text) {
 bool FitsByte(int v) { return v >= 0 && v <= 255; }
 
 bool WriteFile(const std::string& path, const std::string& bytes, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return Fail(error, path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) return Fail(error, path + ": " + std::strerror(written ? errno : writeError));
+  const Status written = ReplaceFile(path, bytes);
+  if (!written.ok()) return Fail(error, written.message());
   return true;
 }
 

@@ -11,16 +11,21 @@
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
 #include "engine/base/database_file.h"
-#include "engine/base/little_endian.h"
+#include "engine/base/coding.h"
 #include "engine/text/verse_offsets_format.h"
 #include "engine/text/wait_cursor.h"
 
 namespace zelmar {
 
-std::string chapterBuffer;
-std::string verseBuffer;
-CodedFile* textFile = nullptr;
-std::FILE* verseOffsetFile = nullptr;
+std::string& ChapterBuffer() { return DefaultTextStore().chapter_buffer(); }
+std::string& VerseBuffer() { return DefaultTextStore().verse_buffer(); }
+bool OpenTextFile(const char* path) { return DefaultTextStore().OpenTextFile(path); }
+void CloseTextFile() { DefaultTextStore().CloseTextFile(); }
+bool OpenVerseOffsetFile(const char* path) { return DefaultTextStore().OpenVerseOffsetFile(path); }
+VerseOffsetsFit FitOfVerseOffsets() { return DefaultTextStore().FitOfVerseOffsets(); }
+void CloseVerseOffsetFile() { DefaultTextStore().CloseVerseOffsetFile(); }
+const char* TextFault() { return DefaultTextStore().text_fault(); }
+void ClearTextFault() { DefaultTextStore().ClearTextFault(); }
 
 namespace {
 
@@ -39,13 +44,14 @@ bool ChapterStartsAt(CodedFile* file, std::uint64_t offset) {
 // they disagree, the file at fault is named: text.d0 when its chapters do not
 // follow one another or the bytes after its last chapter begin another one,
 // else text.d2 (cut short, bytes after the last chapter, or a tree of another size).
-bool MatchesChapterTable(CodedFile* file, std::int64_t length) {
+bool MatchesChapterTable(const std::vector<BibleChapter>& chapterTable, CodedFile* file, std::int64_t length,
+                         FileBlame* blame) {
   if (chapterTable.empty()) return true;
   for (std::size_t i = 1; i < chapterTable.size(); ++i) {
     const BibleChapter& before = chapterTable[i - 1];
     if (before.textLength == 0 ||
         chapterTable[i].textOffset != std::uint64_t{before.textOffset} + before.textLength) {
-      BlameDatabaseFile("text.d0");
+      blame->Blame("text.d0");
       return false;
     }
   }
@@ -54,41 +60,42 @@ bool MatchesChapterTable(CodedFile* file, std::int64_t length) {
   if (start != static_cast<std::uint64_t>(CodedFileOffset(file)) || end > static_cast<std::uint64_t>(length)) {
     return false;
   }
-  if (end < static_cast<std::uint64_t>(length) && ChapterStartsAt(file, end)) BlameDatabaseFile("text.d0");
+  if (end < static_cast<std::uint64_t>(length) && ChapterStartsAt(file, end)) blame->Blame("text.d0");
   return end == static_cast<std::uint64_t>(length);
 }
 
 }  // namespace
 
-bool OpenTextFile(const char* path) {
+bool TextStore::OpenTextFile(const char* path) {
   CloseTextFile();
   CodedFile* file = OpenCodedFile(path);
   if (file == nullptr) return false;
-  if (!MatchesChapterTable(file, CodedFileLength(file))) {
+  if (!MatchesChapterTable(chapters_, file, CodedFileLength(file), &blame_)) {
     CloseCodedFile(file);
     errno = 0;
     return false;
   }
-  textFile = file;
+  textFile_ = file;
   return true;
 }
 
-void CloseTextFile() {
-  CloseCodedFile(textFile);
-  textFile = nullptr;
+void TextStore::CloseTextFile() {
+  CloseCodedFile(textFile_);
+  textFile_ = nullptr;
 }
 
-bool OpenVerseOffsetFile(const char* path) {
+bool TextStore::OpenVerseOffsetFile(const char* path) {
   CloseVerseOffsetFile();
   // A verse number times 64 is a 32-bit word position: fewer than 2^26 verses.
-  verseOffsetFile = OpenDatabaseFile(path, std::uint64_t{kVerseRecordSize} << 26);
-  return verseOffsetFile != nullptr;
+  verseOffsetFile_ = OpenDatabaseFile(path, std::uint64_t{kVerseRecordSize} << 26);
+  return verseOffsetFile_ != nullptr;
 }
 
-VerseOffsetsFit FitOfVerseOffsets() {
+VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
+  std::FILE* const verseOffsetFile = verseOffsetFile_;
   if (verseOffsetFile == nullptr) return VerseOffsetsFit::kUnusable;
   // Records for twice the verses at most: more is not a text.d1 of this text.
-  const std::size_t most = (2 * static_cast<std::size_t>(totalVerses) + 1) * kVerseRecordSize;
+  const std::size_t most = (2 * static_cast<std::size_t>(totalVerses_) + 1) * kVerseRecordSize;
   struct stat st;
   if (::fstat(::fileno(verseOffsetFile), &st) != 0 || st.st_size < 0 ||
       static_cast<std::uint64_t>(st.st_size) > most || st.st_size % kVerseRecordSize != 0) {
@@ -106,7 +113,7 @@ VerseOffsetsFit FitOfVerseOffsets() {
   const std::size_t records = size / kVerseRecordSize;
   std::size_t r = 0;
   bool countsAgree = true;
-  for (const BibleChapter& chapter : chapterTable) {
+  for (const BibleChapter& chapter : chapters_) {
     const std::uint64_t chapterEnd = std::uint64_t{chapter.textOffset} + chapter.textLength;
     std::uint64_t at = chapter.textOffset;
     int verses = 0;
@@ -126,22 +133,20 @@ VerseOffsetsFit FitOfVerseOffsets() {
   return countsAgree ? VerseOffsetsFit::kFits : VerseOffsetsFit::kChaptersDisagree;
 }
 
-void CloseVerseOffsetFile() {
-  if (verseOffsetFile != nullptr) std::fclose(verseOffsetFile);
-  verseOffsetFile = nullptr;
+void TextStore::CloseVerseOffsetFile() {
+  if (verseOffsetFile_ != nullptr) std::fclose(verseOffsetFile_);
+  verseOffsetFile_ = nullptr;
 }
-
-namespace {
-
-const char* textFault = nullptr;
 
 // A text that does not decode to what its records give is damage in text.d2: it
 // is given as the empty text, and the fault is kept for the caller to report.
-const char* Damaged(std::string& buffer) {
+const char* TextStore::Damaged(std::string& buffer) {
   buffer.clear();
-  textFault = "text.d2";
+  textFault_ = "text.d2";
   return buffer.c_str();
 }
+
+namespace {
 
 // The label a verse's first line carries after its '#': its number, or in a
 // lettered run its letter (code page 866).
@@ -160,14 +165,14 @@ bool IsVerseLineOf(const char* line, const std::string& label) {
 
 }  // namespace
 
-const char* TextFault() { return textFault; }
-void ClearTextFault() { textFault = nullptr; }
-
 const char* TChapter::Text() const {
+  TextStore& store = book.Store();
+  std::string& chapterBuffer = store.chapter_buffer();
+  CodedFile* const textFile = store.text_file();
   chapterBuffer.clear();
   if (!IsValid() || textFile == nullptr) return chapterBuffer.c_str();
   WaitCursor wait;
-  const BibleChapter& record = chapterTable[chapterIndex];
+  const BibleChapter& record = store.chapters()[chapterIndex];
   if (!SeekCodedFile(textFile, record.textOffset)) return chapterBuffer.c_str();
   const long start = record.textOffset;
   const long limit = std::min<long>(record.textLength, kMaxChapterCodedBytes);
@@ -179,12 +184,12 @@ const char* TChapter::Text() const {
     if (offset - start >= limit) {
       // Its lines end where the chapter does, the first is its hidden mark, and it
       // has a verse line for each of its verses.
-      if (offset - start != limit && limit == record.textLength) return Damaged(chapterBuffer);
-      if (limit == record.textLength && verseLines != ChildCount()) return Damaged(chapterBuffer);
+      if (offset - start != limit && limit == record.textLength) return store.Damaged(chapterBuffer);
+      if (limit == record.textLength && verseLines != ChildCount()) return store.Damaged(chapterBuffer);
       break;
     }
-    if (DecodeString(line, kMaxChapterLineLength, textFile) == nullptr) return Damaged(chapterBuffer);
-    if (first && line[0] != kHiddenMark) return Damaged(chapterBuffer);
+    if (DecodeString(line, kMaxChapterLineLength, textFile) == nullptr) return store.Damaged(chapterBuffer);
+    if (first && line[0] != kHiddenMark) return store.Damaged(chapterBuffer);
     if (line[0] == kVerseMark) ++verseLines;
     chapterBuffer += line;
     if (chapterBuffer.empty() || chapterBuffer.back() != ' ') chapterBuffer += ' ';
@@ -193,10 +198,14 @@ const char* TChapter::Text() const {
 }
 
 const char* TVerse::Text() const {
+  TextStore& store = chapter.book.Store();
+  std::string& verseBuffer = store.verse_buffer();
+  CodedFile* const textFile = store.text_file();
+  std::FILE* const verseOffsetFile = store.verse_offset_file();
   verseBuffer.clear();
   if (!IsValid() || textFile == nullptr || !chapter.IsValid()) return verseBuffer.c_str();
   WaitCursor wait;
-  const BibleChapter& record = chapterTable[chapter.chapterIndex];
+  const BibleChapter& record = store.chapters()[chapter.chapterIndex];
   const std::uint64_t chapterEnd = static_cast<std::uint64_t>(record.textOffset) + record.textLength;
   std::uint64_t start = record.textOffset;
   std::uint64_t length = record.textLength;
@@ -223,12 +232,12 @@ const char* TVerse::Text() const {
     if (offset < 0) break;
     if (static_cast<std::uint64_t>(offset) - start >= length) {
       // The lines end where the verse (or the chapter) does.
-      if (static_cast<std::uint64_t>(offset) - start != length) return Damaged(verseBuffer);
+      if (static_cast<std::uint64_t>(offset) - start != length) return store.Damaged(verseBuffer);
       break;
     }
-    if (DecodeString(line, kMaxLineLength, textFile) == nullptr) return Damaged(verseBuffer);
+    if (DecodeString(line, kMaxLineLength, textFile) == nullptr) return store.Damaged(verseBuffer);
     // With text.d1 the verse's first line is its own verse line.
-    if (first && verseOffsetFile != nullptr && !IsVerseLineOf(line, label)) return Damaged(verseBuffer);
+    if (first && verseOffsetFile != nullptr && !IsVerseLineOf(line, label)) return store.Damaged(verseBuffer);
     const char* text = line;
     if (*text == kVerseMark) {
       ++counter;
@@ -238,7 +247,7 @@ const char* TVerse::Text() const {
     }
     if (counter < wanted) continue;
     if (counter > wanted) {
-      if (verseOffsetFile != nullptr) return Damaged(verseBuffer);  // another verse inside this one's bytes
+      if (verseOffsetFile != nullptr) return store.Damaged(verseBuffer);  // another verse inside this one's bytes
       break;
     }
     found = true;
@@ -247,7 +256,7 @@ const char* TVerse::Text() const {
     }
     verseBuffer += ' ';
   }
-  if (!found) return Damaged(verseBuffer);
+  if (!found) return store.Damaged(verseBuffer);
   // Drop the label: the text then begins with the blank after it.
   verseBuffer.erase(0, std::min(verseBuffer.find(' '), verseBuffer.size()));
   return verseBuffer.c_str();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/text/coded_file.h"
+#include "engine/text/text_store.h"
 
 namespace zelmar {
 
@@ -25,35 +26,23 @@ inline constexpr int kMaxChapterCodedBytes = 15000;
 // Lines of a chapter are decoded with room for this many characters.
 inline constexpr int kMaxChapterLineLength = 1000;
 
-// The raw text of the chapter decoded last (TChapter::Text): its lines joined with
-// single blanks, markup in place. It grows to whatever the chapter holds, so a
-// caller that edits it in place (chapter preparation) may also grow it.
-extern std::string chapterBuffer;
-// The text of the verse asked for last (TVerse::Text).
-extern std::string verseBuffer;
+// The default store's buffers (TextStore::chapter_buffer, verse_buffer): the raw
+// text of the chapter decoded last, which chapter preparation replaces by the text
+// it prepared, and the text of the verse asked for last.
+std::string& ChapterBuffer();
+std::string& VerseBuffer();
 
-// The open text files (OpenDatabase opens them, CloseDatabase closes them).
-extern CodedFile* textFile;          // text.d2
-extern std::FILE* verseOffsetFile;   // text.d1, or null: verse texts are then found
-                                     // by counting verse lines from the chapter start
+// The default store's files and their loaders (text_store.h). OpenDatabase checks
+// FitOfVerseOffsets() once the chapter table is loaded and reads verse texts from
+// the chapter start when text.d1 is unusable, as when it is missing.
 bool OpenTextFile(const char* path);
-
-// The file whose damage a chapter or verse text met since the last
-// ClearTextFault() (a text that does not decode to what its records give: lines
-// that overrun its end, a missing first mark, fewer verse lines than verses, a
-// verse line with another label), or null. Such a text is given as the empty text.
-const char* TextFault();
-void ClearTextFault();
 void CloseTextFile();
 bool OpenVerseOffsetFile(const char* path);
-// How the open text.d1 fits the chapter table: kFits when it holds the verses of
-// each chapter one after another within it, as many as the table gives;
-// kChaptersDisagree when it is whole in itself but counts other verses than the
-// table (then text.d0 is the damaged one); else kUnusable. OpenDatabase checks
-// this once the chapter table is loaded and reads verse texts from the chapter
-// start when text.d1 is unusable, as when it is missing.
-enum class VerseOffsetsFit { kFits, kUnusable, kChaptersDisagree };
 VerseOffsetsFit FitOfVerseOffsets();
 void CloseVerseOffsetFile();
+
+// The default store's text fault (TextStore::text_fault) and its clearing.
+const char* TextFault();
+void ClearTextFault();
 
 }  // namespace zelmar

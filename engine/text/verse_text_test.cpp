@@ -74,7 +74,7 @@ TEST_F(VerseTextTest, VerseTextHasNoLabelNorMarkup) {
 // keeps its text.
 TEST_F(VerseTextTest, WithoutUsableVerseOffsetsVersesAreCountedFromTheChapterStart) {
   std::vector<std::string> sound;
-  for (int n = 0; n < totalVerses; ++n) sound.push_back(VerseText(n));
+  for (int n = 0; n < TotalVerses(); ++n) sound.push_back(VerseText(n));
   CloseDatabase();
   const std::string offsets = testing::ReadBytes(dir_.File("text.d1"));
   std::string lengthChanged = offsets;
@@ -98,13 +98,13 @@ TEST_F(VerseTextTest, WithoutUsableVerseOffsetsVersesAreCountedFromTheChapterSta
     std::remove(dir_.File("text.d1").c_str());
     if (c.present) WriteBytes(dir_.File("text.d1"), c.bytes);
     ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr) << c.what;
-    EXPECT_EQ(verseOffsetFile, nullptr) << c.what;
-    for (int n = 0; n < totalVerses; ++n) EXPECT_EQ(VerseText(n), sound[static_cast<size_t>(n)]) << c.what << " " << n;
+    EXPECT_EQ(DefaultTextStore().verse_offset_file(), nullptr) << c.what;
+    for (int n = 0; n < TotalVerses(); ++n) EXPECT_EQ(VerseText(n), sound[static_cast<size_t>(n)]) << c.what << " " << n;
     CloseDatabase();
   }
   WriteBytes(dir_.File("text.d1"), offsets);
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-  EXPECT_NE(verseOffsetFile, nullptr);
+  EXPECT_NE(DefaultTextStore().verse_offset_file(), nullptr);
 }
 
 // A chapter table that counts other verses than a whole text.d1 is the damaged
@@ -126,8 +126,9 @@ TEST_F(VerseTextTest, ABrokenTextGivesTheEmptyText) {
   WriteBytes(dir_.File("cut.d2"), coded.substr(0, coded.size() - 2));
   CloseTextFile();
   EXPECT_FALSE(OpenTextFile(dir_.File("cut.d2").c_str()));
-  textFile = OpenCodedFile(dir_.File("cut.d2").c_str());
-  ASSERT_NE(textFile, nullptr);
+  CodedFile* cut = OpenCodedFile(dir_.File("cut.d2").c_str());
+  ASSERT_NE(cut, nullptr);
+  DefaultTextStore().AdoptTextFileUnchecked(cut);
   ClearTextFault();
   EXPECT_EQ(ChapterText(1), "");
   EXPECT_STREQ(TextFault(), "text.d2");
@@ -153,7 +154,7 @@ TEST_F(VerseTextTest, AChangedCodedTextIsReportedOrReadAsText) {
       flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
       WriteBytes(dir_.File("text.d2"), flipped);
       ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
-      for (int n = 3; n < totalVerses; ++n) {
+      for (int n = 3; n < TotalVerses(); ++n) {
         ClearTextFault();
         const std::string text = VerseText(n);
         EXPECT_EQ(text.empty(), TextFault() != nullptr) << at << " " << bit << " verse " << n;
@@ -180,8 +181,8 @@ TEST(VerseTextLimits, ALargeDecodedChapterIsNotCut) {
   TChapter chapter;
   ASSERT_TRUE(chapter.Set(0));
   const std::string text = chapter.Text();
-  EXPECT_GT(chapterTable[0].textLength, 1000);
-  EXPECT_LT(chapterTable[0].textLength, kMaxChapterCodedBytes);
+  EXPECT_GT(ChapterTable()[0].textLength, 1000);
+  EXPECT_LT(ChapterTable()[0].textLength, kMaxChapterCodedBytes);
   std::string lines = std::string(60, 'a') + " ";
   for (int i = 1; i < 250; ++i) lines += std::string(80, 'a') + " ";
   EXPECT_EQ(text, "$1 #1 " + lines);

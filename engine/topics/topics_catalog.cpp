@@ -576,18 +576,17 @@ int TopicsCatalog::UpdateTopic(Topic& topic, bool readOldVerses, const TopicChan
   return index >= 0 ? SaveInPlaceLocked(index, topic) : CreateLocked(topic);
 }
 
-namespace {
-std::unique_ptr<TopicsCatalog> theCatalog;
-}  // namespace
-
-TopicsCatalog* Topics() { return theCatalog.get(); }
-
-bool OpenTopicsCatalog(const char* path) {
+std::unique_ptr<TopicsCatalog> MakeTopicsCatalog(const char* path) {
   // An installed database is not the user's to write: topics go to the user's folder then.
-  theCatalog = std::make_unique<TopicsCatalog>(TopicsDirectoryFor(path != nullptr ? path : "DATA"));
-  return true;
+  return std::make_unique<TopicsCatalog>(TopicsDirectoryFor(path != nullptr ? path : "DATA"));
 }
 
-void CloseTopicsCatalog() { theCatalog.reset(); }
+namespace {
+TopicsCatalog* defaultCatalogue = nullptr;
+}  // namespace
+
+TopicsCatalog* Topics() { return defaultCatalogue; }
+
+void SetDefaultTopics(TopicsCatalog* catalogue) { defaultCatalogue = catalogue; }
 
 }  // namespace zelmar

@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,10 +188,13 @@ class TopicsCatalog {
   std::vector<std::string> problems_;
 };
 
-// The program's one catalogue, made when the database is opened.
+// The catalogue over path (DATA of a data directory), or over the user's folder
+// when the database is installed and not the user's to write; reports nothing.
+std::unique_ptr<TopicsCatalog> MakeTopicsCatalog(const char* path);
+
+// The catalogue of the open database (the default one), or null.
 TopicsCatalog* Topics();
-// Makes the catalogue over path (DATA of the data directory); reports nothing.
-bool OpenTopicsCatalog(const char* path);
-void CloseTopicsCatalog();
+// Makes catalogue the default; the database module calls it.
+void SetDefaultTopics(TopicsCatalog* catalogue);
 
 }  // namespace zelmar

@@ -99,16 +99,15 @@ TEST(TopicsLocation, TheOpenedCatalogueLivesInTheUserFolderThen) {
   TempDir dir;
   ScopedEnv xdg("XDG_DATA_HOME", (dir.path() + "/user").c_str());
   testing::WriteBytes(dir.File("db"), "not a folder");
-  ASSERT_TRUE(OpenTopicsCatalog(dir.File("db/DATA").c_str()));
-  ASSERT_NE(Topics(), nullptr);
-  EXPECT_EQ(Topics()->Directory(), dir.File("user/zelmar/DATA"));
+  const std::unique_ptr<TopicsCatalog> topics = MakeTopicsCatalog(dir.File("db/DATA").c_str());
+  ASSERT_NE(topics, nullptr);
+  EXPECT_EQ(topics->Directory(), dir.File("user/zelmar/DATA"));
   // Made by the first change, not by opening.
   EXPECT_FALSE(std::filesystem::exists(dir.File("user/zelmar/DATA")));
   Topic topic(100);
   topic.SetName("t");
-  EXPECT_EQ(Topics()->CreateTopic(topic), 0);
+  EXPECT_EQ(topics->CreateTopic(topic), 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("user/zelmar/DATA")));
-  CloseTopicsCatalog();
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "tests/gui/named_child.h"
 #include "ui/dialogs/book_commands.h"
 #include "ui/dialogs/books_dialog.h"
+#include "ui/shell/book_group_texts.h"
 #include "ui/shell/captions.h"
+#include "ui/shell/codepage.h"
 #include "ui/shell/command_set.h"
 #include "ui/shell/commands.h"
 #include "ui/shell/frame_window.h"
@@ -38,8 +40,7 @@ QList<int> CheckedBookCommands(const ZelmarFrameWindow& frame) {
 }
 
 void Click(QWidget* dialog, int id) {
-  auto* button = dialog->findChild<QPushButton*>(QString::number(id));
-  QVERIFY2(button != nullptr, qPrintable(QString::number(id)));
+  ZELMAR_CHILD(button, QPushButton, dialog, QString::number(id));
   button->click();
 }
 
@@ -101,8 +102,7 @@ class BooksTest : public QObject {
     BookSet books = Books(54, 54);
     RefreshBookSet(books, frame_);
     QVERIFY(frame_->IsChecked(kCmdChosenBooks));
-    auto* button = frame_->toolBar()->findChild<QToolButton*>(QStringLiteral("button%1").arg(kCmdChosenBooks));
-    QVERIFY(button != nullptr);
+    ZELMAR_CHILD(button, QToolButton, frame_->toolBar(), QStringLiteral("button%1").arg(kCmdChosenBooks));
     QVERIFY(!button->isCheckable());
     QVERIFY(!button->isChecked());
     QVERIFY(button->isEnabled());
@@ -198,6 +198,24 @@ class BooksTest : public QObject {
     SetInterfaceCaptions(true);
     BooksDlg dialog(nullptr, &books);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Книги"));
+  }
+
+  // A book list may name a group by any text the program shows for it, except the
+  // item that opens the dialog: the menu items (without "..."), the buttons, the labels.
+  void everyShownGroupNameIsABookListName() {
+    for (int k = 0; k < kBookGroupCount; ++k) {
+      const BookGroupTexts& texts = BookGroupTextTable[static_cast<size_t>(k)];
+      std::vector<std::string> names = {Win1251(texts.button), BookSetLabels[static_cast<size_t>(k)]};
+      if (texts.menuRussian != nullptr && k != 1) {
+        names.push_back(Win1251(texts.menuRussian));
+        names.push_back(Win1251(texts.menuEnglish));
+      }
+      for (const std::string& name : names) {
+        QVERIFY2(FindBookGroup(name) == k, qPrintable(QStringLiteral("%1: %2").arg(k).arg(FromWindows(name))));
+      }
+    }
+    QCOMPARE(FindBookGroup(Win1251("Выбранные книги")), -1);
+    QCOMPARE(FindBookGroup(Win1251("Selected books")), -1);
   }
 
   void otherCommandsAreNotBookCommands() {

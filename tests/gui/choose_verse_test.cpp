@@ -27,7 +27,7 @@ TVerse VerseOf(int book, int chapterNumber, int number, const char* letterUtf8 =
   TBook b;
   b.Set(book);
   TChapter chapter;
-  b.Child(chapter, chapterNumber - bookTable[book].numberingBase);
+  b.Child(chapter, chapterNumber - BookTable()[book].numberingBase);
   const std::string letter = letterUtf8 != nullptr ? Win1251(letterUtf8) : std::string();
   TVerse verse;
   chapter.Child(verse, chapter.VersePosition(number, letter.empty() ? 0 : static_cast<unsigned char>(letter[0])));
@@ -96,7 +96,7 @@ class ChooseVerseTest : public QObject {
     dialog.bookList()->setCurrentIndex(book);
     QCOMPARE(dialog.chapterList()->currentIndex(), 0);
     QCOMPARE(dialog.chapterList()->itemText(0), firstChapter);
-    QCOMPARE(dialog.chapterList()->count(), int(bookTable[book].chapters));
+    QCOMPARE(dialog.chapterList()->count(), int(BookTable()[book].chapters));
     QCOMPARE(dialog.verseList()->currentIndex(), 0);
     QVERIFY2(dialog.preview()->text().startsWith(opening), qPrintable(dialog.preview()->text()));
     // Another chapter starts at its first verse too.
@@ -130,8 +130,8 @@ class ChooseVerseTest : public QObject {
   void missingBookIsReportedAndTheDialogStaysOpen() {
     ZELMAR_QREQUIRE_TEST_DATABASE();
     TVerse verse = VerseOf(0, 1, 1);
-    const BookEntry kept = bookTable[5];
-    bookTable[5].chapters = 0;
+    const BookEntry kept = BookTable()[5];
+    DefaultTextStore().books_for_testing()[5].chapters = 0;
     ChooseVerseDialog dialog(nullptr, InterfaceCaptions[kCaptionJumpToVerse], &verse);
     dialog.bookList()->setCurrentIndex(5);
     const bool chaptersEnabled = dialog.chapterList()->isEnabled();
@@ -148,7 +148,7 @@ class ChooseVerseTest : public QObject {
     dialog.open();
     ZELMAR_CHILD(button, QPushButton, &dialog, QStringLiteral("1"));
     button->click();
-    bookTable[5] = kept;
+    DefaultTextStore().books_for_testing()[5] = kept;
     QVERIFY(!chaptersEnabled);
     QVERIFY(!versesEnabled);
     QCOMPARE(chapterCount, 0);

@@ -25,7 +25,7 @@ TVerse VerseOf(int book, int chapterNumber, int number, unsigned char letter1251
   TBook b;
   b.Set(book);
   TChapter chapter;
-  b.Child(chapter, chapterNumber - bookTable[book].numberingBase);
+  b.Child(chapter, chapterNumber - BookTable()[book].numberingBase);
   TVerse verse;
   chapter.Child(verse, chapter.VersePosition(number, letter1251));
   return verse;
@@ -86,7 +86,7 @@ class CopyTest : public QObject {
 
   void eachChoiceCopiesItsText() {
     ZELMAR_QREQUIRE_TEST_DATABASE();
-    BitVector found(totalVerses);
+    BitVector found(TotalVerses());
     const TVerse john = VerseOf(53, 3, 16);
     const TVerse lettered = VerseOf(13, 36, 23, kLetterA);
     const TVerse prologue = VerseOf(26, 0, 2);
@@ -96,7 +96,7 @@ class CopyTest : public QObject {
     QCOMPARE(CopyWith(found, view_, john, kCtlCopyReferences, 0),
              QStringLiteral("2 Пар 36 23а") + kEol + QStringLiteral("Сир 2") + kEol + QStringLiteral("Ин 3 16") + kEol);
 
-    BitVector one(totalVerses);
+    BitVector one(TotalVerses());
     one.AddVerse(john);
     QCOMPARE(CopyWith(one, view_, john, kCtlCopyVersesWithText, 0),
              QStringLiteral("Ин 3 16\t ") + kJohn316 + QStringLiteral(" ") + kEol);
@@ -135,7 +135,7 @@ class CopyTest : public QObject {
     QFETCH(int, lines);
     QFETCH(QString, question);
     // Every third verse from Genesis 1:1 on.
-    BitVector found(totalVerses);
+    BitVector found(TotalVerses());
     for (int i = 0; i < verses; ++i) found.Set(3 * i);
     QCOMPARE(found.Count(), verses);
     QString asked;
@@ -162,8 +162,8 @@ class CopyTest : public QObject {
 
   void offeredChoicesFollowTheListAndTheSelection() {
     ZELMAR_QREQUIRE_TEST_DATABASE();
-    BitVector empty(totalVerses);
-    BitVector found(totalVerses);
+    BitVector empty(TotalVerses());
+    BitVector found(TotalVerses());
     found.Set(10);
     struct Case {
       const BitVector* list;

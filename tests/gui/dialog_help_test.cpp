@@ -52,7 +52,7 @@ class DialogHelpTest : public QObject {
     QFETCH(MakeDialog, make);
     QFETCH(int, context);
     if (found_ == nullptr) {
-      found_ = std::make_unique<BitVector>(totalVerses);
+      found_ = std::make_unique<BitVector>(TotalVerses());
       catalog_ = std::make_unique<TopicsCatalog>(folder_.filePath(QStringLiteral("DATA")).toStdString());
     }
     std::unique_ptr<QDialog> dialog(make());

@@ -33,7 +33,7 @@ class DialogWiringTest : public QObject {
     QVERIFY(p.ok());
     TopicsCatalog* catalog = Topics();
     QVERIFY(catalog != nullptr);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Начало"));
     topic.Set(20);
     topic.Set(30);
@@ -41,8 +41,7 @@ class DialogWiringTest : public QObject {
 
     bool seen = false;
     OnNextModal([](QWidget* dialog) {
-      auto* topics = qobject_cast<TopicsDlg*>(dialog);
-      if (topics == nullptr) return;
+      ZELMAR_WINDOW_AS(topics, TopicsDlg, dialog);
       topics->topicList()->SelectAround(0);
       ZELMAR_CHILD(button, QPushButton, topics, QString::number(kCtlRunTopic));
       button->click();

@@ -34,7 +34,7 @@ class DialogsTest : public QObject {
     QFETCH(int, answer);
     bool seen = false;
     OnNextModal([key](QWidget* box) { QTest::keyClick(box, static_cast<Qt::Key>(key)); }, &seen);
-    QCOMPARE(ShowMessage(QStringLiteral("Вопрос?"), QString(), style, kIconNone), answer);
+    QCOMPARE(ShowMessage(nullptr, QStringLiteral("Вопрос?"), QString(), style, kIconNone), answer);
     QVERIFY(seen);
   }
 
@@ -44,8 +44,36 @@ class DialogsTest : public QObject {
         ZELMAR_CHILD(answer, QPushButton, box, QString::number(button));
         answer->click();
       });
-      QCOMPARE(ShowMessage(QStringLiteral("Удалять?"), QString(), kStyleYesNoCancel), button);
+      QCOMPARE(ShowMessage(nullptr, QStringLiteral("Удалять?"), QString(), kStyleYesNoCancel), button);
     }
+  }
+
+  // The box stands over the open modal dialog, else over the window of the widget
+  // it is about, else over nothing.
+  void messageParentIsTheModalDialogElseTheOwnersWindow() {
+    QWidget window;
+    auto* child = new QLabel(&window);
+    window.show();
+    QWidget* parent = &window;  // anything but the answers below
+    const auto parentOf = [&parent](QWidget* owner) {
+      OnNextModal([&parent](QWidget* box) {
+        parent = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Escape);
+      });
+      ShowMessage(owner, QStringLiteral("Вопрос?"));
+      return parent;
+    };
+    QCOMPARE(parentOf(child), &window);
+    QCOMPARE(parentOf(nullptr), nullptr);
+    QDialog modal(&window);
+    QWidget* inModal = &window;
+    OnNextModal([&](QWidget* open) {
+      ZELMAR_WINDOW_AS(dialog, QDialog, open);
+      inModal = parentOf(child);
+      dialog->reject();
+    });
+    modal.exec();
+    QCOMPARE(inModal, &modal);
   }
 
   void messageShowsTextTitleAndTheRightButtons() {
@@ -59,7 +87,7 @@ class DialogsTest : public QObject {
       for (QPushButton* b : box->findChildren<QPushButton*>()) buttons << b->objectName();
       QTest::keyClick(box, Qt::Key_Escape);
     });
-    ShowMessage(QStringLiteral("Не заданы слова запроса."));
+    ShowMessage(nullptr, QStringLiteral("Не заданы слова запроса."));
     QCOMPARE(text, QStringLiteral("Не заданы слова запроса."));
     QCOMPARE(title, QStringLiteral("Зельмар"));
     buttons.sort();
@@ -77,7 +105,7 @@ class DialogsTest : public QObject {
       fits = label->height() >= label->heightForWidth(label->width()) && label->geometry().bottom() < button->y();
       QTest::keyClick(box, Qt::Key_Return);
     });
-    ShowMessage(text, QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(nullptr, text, QString(), kStyleOkCancel, kIconExclamation);
     QVERIFY(fits);
   }
 

@@ -152,7 +152,7 @@ class DictionaryTest : public QObject {
     QCOMPARE(saved.start, 10);
 
     BuildBookLimit(AllBooks());
-    BitVector exact(totalVerses), forms(totalVerses);
+    BitVector exact(TotalVerses()), forms(TotalVerses());
     Hits exactHits, formHits;
     DatabaseQueryIndex index;
     QVERIFY(SearchWith(index, query.text().left(5).toStdString(), exact, exactHits, kModeReplace).ok());

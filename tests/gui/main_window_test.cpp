@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QMenu>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,11 +41,11 @@ namespace {
 
 // The verse set that a query finds alone, from the engine directly.
 BitVector FoundBy(const QString& query) {
-  BitVector verses(totalVerses);
+  BitVector verses(TotalVerses());
   Hits hits;
   DatabaseQueryIndex index;
   const Status error = SearchWith(index, query.toStdString(), verses, hits, '=');
-  return error.ok() ? verses : BitVector(totalVerses);
+  return error.ok() ? verses : BitVector(TotalVerses());
 }
 
 TVerse VerseOf(int book, int chapter, int verse) {
@@ -66,8 +67,8 @@ struct ScriptedChooser {
   QString lastCaption;
 };
 
-void InstallChooser(ScriptedChooser* chooser) {
-  MainDialogs().chooseVerse = [chooser](ZelmarDialog&, const QString& caption, TVerse& verse) {
+void InstallChooser(ZelmarDialog& dialog, ScriptedChooser* chooser) {
+  dialog.dialogs().chooseVerse = [chooser](ZelmarDialog&, const QString& caption, TVerse& verse) {
     chooser->lastCaption = caption;
     if (chooser->calls >= static_cast<int>(chooser->answers.size())) return 2;
     verse = chooser->answers[static_cast<std::size_t>(chooser->calls++)];
@@ -82,7 +83,6 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() { ZELMAR_QREQUIRE_DATABASE(); }
-  void cleanup() { MainDialogs() = MainDialogFactories(); }
 
   void startsOnGenesisOneWithReplaceMode() {
     RunningProgram p;
@@ -334,7 +334,7 @@ class MainWindowTest : public QObject {
     ScriptedChooser chooser;
     const TVerse john316 = VerseOf(53, 2, 15);  // От Иоанна 3:16
     chooser.answers = {john316, john316};
-    InstallChooser(&chooser);
+    InstallChooser(*p.dialog, &chooser);
     p.Idle();
     QVERIFY(p.frame->commands().Action(kCmdInsertVerse)->isEnabled());
     p.Search(QStringLiteral("свет тьма"));
@@ -442,7 +442,7 @@ class MainWindowTest : public QObject {
     const TVerse a = VerseOf(53, 2, 15);
     const TVerse b = VerseOf(21, 22, 0);  // Псалтирь 23
     chooser.answers = {a, b, a};
-    InstallChooser(&chooser);
+    InstallChooser(*p.dialog, &chooser);
     p.Execute(kCmdJumpToVerse);
     QCOMPARE(chooser.lastCaption, QStringLiteral("Перейти к стиху"));
     QCOMPARE(p.dialog->currentVerse().verseNumber, a.verseNumber);
@@ -474,7 +474,7 @@ class MainWindowTest : public QObject {
     QVERIFY(p.ok());
     ScriptedChooser chooser;
     for (int i = 0; i < 70; ++i) chooser.answers.push_back(VerseOf(0, i % 50, 0));
-    InstallChooser(&chooser);
+    InstallChooser(*p.dialog, &chooser);
     for (int i = 0; i < 70; ++i) p.frame->Execute(kCmdJumpToVerse);
     p.Idle();
     int backs = 0;
@@ -510,13 +510,13 @@ class MainWindowTest : public QObject {
     QAction* language = p.frame->commands().Action(kCmdLanguageSwitch);
     QCOMPARE(language->text(), QStringLiteral("Меню по-русски"));
     QVERIFY(language->isChecked());
-    QCOMPARE(IsRussianInterface(), 1);
+    QVERIFY(p.dialog->ShowsRussianMenu());
     QCOMPARE(p.frame->menuBar()->actions().front()->text(), QStringLiteral("&Файл"));
 
     p.Execute(kCmdLanguageSwitch);
     QCOMPARE(p.frame->windowTitle(), QStringLiteral("Zelmar Guide - Synodal Edition"));
     QCOMPARE(applicationName, QStringLiteral("Zelmar Guide - Synodal Edition"));
-    QCOMPARE(IsRussianInterface(), 0);
+    QVERIFY(!p.dialog->ShowsRussianMenu());
     QVERIFY(!language->isChecked());
     QCOMPARE(language->text(), QStringLiteral("Меню по-русски"));
     QCOMPARE(InterfaceCaptions[kCaptionSaveFound], QStringLiteral("Save search result"));
@@ -604,31 +604,39 @@ class MainWindowTest : public QObject {
     QCOMPARE(catalogue->TopicCount(), 1);
     QCOMPARE(FromWindows(catalogue->TopicName(0)), QStringLiteral("Свет"));
 
-    // The same name again: refused, said so, and asked again with the name typed.
-    QString caption, refusal, askedAgainWith;
-    OnNextModal([&](QWidget* input) {
-      caption = input->windowTitle();
-      ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
-      edit->setText(QStringLiteral("Свет"));
-      OnNextModal([&](QWidget* box) {
-        ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
-        refusal = label->text();
-        OnNextModal([&](QWidget* again) {
-          ZELMAR_CHILD(edit, QLineEdit, again, QStringLiteral("4090"));
-          askedAgainWith = edit->text();
-          QTest::keyClick(again, Qt::Key_Escape);
+    // The same name again, or a new name while the catalogue cannot be written (a
+    // folder, not empty, where its names are written first: permissions would not
+    // stop root): refused, said so, and asked again with the name typed.
+    const QString topics = data.filePath(QStringLiteral("DATA"));
+    for (const QString& name : {QStringLiteral("Свет"), QStringLiteral("Тьма")}) {
+      if (name == QStringLiteral("Тьма")) QVERIFY(QDir(topics).mkpath(QStringLiteral("DESCRIPT.ION.tmp/in the way")));
+      QString caption, refusal, askedAgainWith;
+      OnNextModal([&](QWidget* input) {
+        caption = input->windowTitle();
+        ZELMAR_CHILD(edit, QLineEdit, input, QStringLiteral("4090"));
+        edit->setText(name);
+        OnNextModal([&](QWidget* box) {
+          ZELMAR_CHILD(label, QLabel, box, QStringLiteral("1001"));
+          refusal = label->text();
+          OnNextModal([&](QWidget* again) {
+            ZELMAR_CHILD(edit, QLineEdit, again, QStringLiteral("4090"));
+            askedAgainWith = edit->text();
+            QTest::keyClick(again, Qt::Key_Escape);
+          });
+          QTest::keyClick(box, Qt::Key_Return);
         });
-        QTest::keyClick(box, Qt::Key_Return);
+        ZELMAR_CHILD(button, QPushButton, input, QStringLiteral("1"));
+        button->click();
       });
-      ZELMAR_CHILD(button, QPushButton, input, QStringLiteral("1"));
-      button->click();
-    });
-    p.frame->Execute(kCmdSaveFound);
-    p.Idle();
-    QCOMPARE(caption, QStringLiteral("Сохранение найденного"));
-    QCOMPARE(refusal, QStringLiteral("Не могу сохранить найденное!"));
-    QCOMPARE(askedAgainWith, QStringLiteral("Свет"));
-    QCOMPARE(catalogue->TopicCount(), 1);
+      p.frame->Execute(kCmdSaveFound);
+      p.Idle();
+      QCOMPARE(caption, QStringLiteral("Сохранение найденного"));
+      QCOMPARE(refusal, QStringLiteral("Не могу сохранить найденное!"));
+      QCOMPARE(askedAgainWith, name);
+      QCOMPARE(catalogue->TopicCount(), 1);
+      QCOMPARE(TopicsCatalog(topics.toStdString()).TopicCount(), 1);
+    }
+    QVERIFY(QDir(topics + QStringLiteral("/DESCRIPT.ION.tmp")).removeRecursively());
 
     // A topic run from the catalogue becomes a recent topic; the menu runs it.
     p.Execute(kCmdClearList);
@@ -657,7 +665,7 @@ class MainWindowTest : public QObject {
     QVERIFY(catalogue != nullptr);
     // Each topic holds one verse of its own, so the found list tells which ran.
     const auto addTopic = [catalogue](const char* name, int verse) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(verse);
       return catalogue->CreateTopic(topic);
@@ -693,7 +701,7 @@ class MainWindowTest : public QObject {
     QVERIFY(p.ok());
     TopicsCatalog* catalogue = Topics();
     QVERIFY(catalogue != nullptr);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
     QCOMPARE(catalogue->CreateTopic(topic), 0);
@@ -755,7 +763,7 @@ class MainWindowTest : public QObject {
     OnNextModal([&](QWidget* dialog) {
       if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"))) sample = edit->text();
       hasHelp = dialog->findChild<QPushButton*>(QStringLiteral("998")) != nullptr;
-      auto* font = qobject_cast<QFontDialog*>(dialog);
+      ZELMAR_WINDOW_AS(font, QFontDialog, dialog);
       QFont bigger = font->currentFont();
       bigger.setPointSize(bigger.pointSize() + 6);
       font->setCurrentFont(bigger);

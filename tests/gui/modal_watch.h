@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -23,7 +24,9 @@ inline std::shared_ptr<bool> OnNextModal(std::function<void(QWidget*)> action, b
                                          int timeoutMs = 5000) {
   if (seen != nullptr) *seen = false;
   auto watching = std::make_shared<bool>(true);
-  QWidget* before = QApplication::activeModalWidget();
+  // Guarded: a message box answered before the next one opens is often destroyed
+  // and the next made at the same address (both live on ShowMessage's stack).
+  const QPointer<QWidget> before = QApplication::activeModalWidget();
   const QDeadlineTimer deadline(timeoutMs);
   const auto currentTest = [] {
     return QByteArray(QTest::currentTestFunction()) + '/' + QByteArray(QTest::currentDataTag());
@@ -38,7 +41,7 @@ inline std::shared_ptr<bool> OnNextModal(std::function<void(QWidget*)> action, b
       return;
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != before && modal->isVisible()) {
+    if (modal != nullptr && modal != before.data() && modal->isVisible()) {
       *watching = false;
       if (seen != nullptr) *seen = true;
       timer->stop();

@@ -42,7 +42,7 @@ constexpr int kCtlTopicListId = 500;
 constexpr int kCtlTopicVersesId = 501;
 
 int FoundCount(const QString& query) {
-  BitVector verses(totalVerses);
+  BitVector verses(TotalVerses());
   Hits hits;
   DatabaseQueryIndex index;
   return SearchWith(index, query.toStdString(), verses, hits, '=').ok() ? verses.Count() : -1;
@@ -126,11 +126,6 @@ void ChooseInBoxes(const RunningProgram& p, int book, int chapter, int verse) {
   p.frame->verseBox()->setCurrentIndex(verse);
   p.dialog->ToolBarBoxChosen(kCmdVerseBox);
   p.Idle();
-}
-
-// The tool bar button of a command.
-QWidget* Button(const RunningProgram& p, int command) {
-  return p.frame->toolBar()->findChild<QWidget*>(QStringLiteral("button%1").arg(command));
 }
 
 // Opens a popup of the menu bar and clicks an item of it, with the mouse.
@@ -228,6 +223,7 @@ class ReaderInputTest : public QObject {
     QVERIFY(p.ok());
     p.frame->resize(1000, 700);
     p.Window();
+    ZELMAR_CHILD(nextChapter, QWidget, p.frame->toolBar(), QStringLiteral("button%1").arg(kCmdNextChapter));
     HilitedEdit* view = p.dialog->textView();
     auto check = [&](const char* step, bool found) {
       p.Idle();
@@ -240,7 +236,7 @@ class ReaderInputTest : public QObject {
     // Быт 2:16, then the next-chapter arrow.
     ChooseInBoxes(p, 0, 1, 15);
     check("the verse box", false);
-    QTest::mouseClick(Button(p, kCmdNextChapter), Qt::LeftButton);
+    QTest::mouseClick(nextChapter, Qt::LeftButton);
     p.Idle();
     QCOMPARE(p.frame->StatusField(3), QStringLiteral("Быт 3"));
     check("the next-chapter arrow", false);
@@ -263,7 +259,7 @@ class ReaderInputTest : public QObject {
     // A topic run, then a chapter step.
     TopicsCatalog* catalogue = Topics();
     QVERIFY(catalogue != nullptr);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(ToWindows(QStringLiteral("Тема")));
     topic.Set(100);
     topic.Set(2000);
@@ -271,7 +267,7 @@ class ReaderInputTest : public QObject {
     p.dialog->RunTopicSearch(0);
     p.Idle();
     check("a topic run", false);
-    QTest::mouseClick(Button(p, kCmdNextChapter), Qt::LeftButton);
+    QTest::mouseClick(nextChapter, Qt::LeftButton);
     p.Idle();
     check("a topic run and the next-chapter arrow", false);
   }
@@ -448,7 +444,8 @@ class ReaderInputTest : public QObject {
     PressKey(p.Window(), Qt::Key_H, Qt::AltModifier);
     QMenu* browse = p.frame->menuBar()->actions().at(4)->menu();
     QTRY_VERIFY(browse->isVisible());
-    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), 'c');
+    QCOMPARE(QApplication::activePopupWidget(), browse);
+    QTest::keyClick(browse->windowHandle(), 'c');
     p.Idle();
     QVERIFY(!browse->isVisible());
     QVERIFY(p.frame->StatusField(3) != before);
@@ -457,7 +454,8 @@ class ReaderInputTest : public QObject {
     PressKey(p.Window(), Qt::Key_A, Qt::AltModifier);
     QMenu* file = p.frame->menuBar()->actions().at(0)->menu();
     QTRY_VERIFY(file->isVisible());
-    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(QApplication::activePopupWidget(), file);
+    QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
   }
 
   // The about box shows its text whole, the last character of each line too.
@@ -555,7 +553,7 @@ class ReaderInputTest : public QObject {
     // A topic of the list's first five verses.
     TopicsCatalog* catalogue = Topics();
     QVERIFY(catalogue != nullptr);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(ToWindows(QStringLiteral("Свет")));
     for (int i = 0; i < 5; ++i) topic.Set(p.dialog->foundList().VerseAt(i).verseNumber);
     QCOMPARE(catalogue->CreateTopic(topic), 0);

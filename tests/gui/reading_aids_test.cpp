@@ -16,6 +16,7 @@
 #include "engine/search/search.h"
 #include "engine/search/chapter_prep.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/named_child.h"
 #include "ui/dialogs/found_chart.h"
 #include "ui/shell/codepage.h"
 #include "ui/shell/command_set.h"
@@ -66,8 +67,7 @@ class ReadingAidsTest : public QObject {
     QCOMPARE(Within(view, dialog), QRect(w700 + 18, h701 + 18, dialog->width() - w700 - 30, dialog->height() - h701 - 30));
     QCOMPARE(Within(dialog->queryBox(), dialog).right(), dialog->width() - 13);
 
-    QWidget* listFrame = dialog->findChild<QWidget*>(QStringLiteral("700"));
-    QVERIFY(listFrame != nullptr);
+    ZELMAR_CHILD(listFrame, QWidget, dialog, QStringLiteral("700"));
     const int countGap = Within(listFrame, dialog).right() - Within(dialog->countLabel(), dialog).right();
     QSplitter* splitter = dialog->splitter();
     QWidget* handle = splitter->handle(1);

@@ -141,7 +141,7 @@ class SettingsTest : public QObject {
       TopicsCatalog* catalogue = Topics();
       QVERIFY(catalogue != nullptr);
       for (const char* name : {"Вера", "Надежда"}) {
-        Topic topic(totalVerses);
+        Topic topic(TotalVerses());
         topic.SetName(ToWindows(QString::fromUtf8(name)));
         topic.Set(7);
         QVERIFY(catalogue->CreateTopic(topic) >= 0);

@@ -3,6 +3,7 @@
 // topics following their topics as indices move, the catalogue read again as after
 // a restart, and a topic run against the found list in each search mode.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,7 +115,7 @@ class TopicsTest : public QObject {
 
     // Opened again after another process made a topic, the dialog shows it.
     TopicsCatalog other(folder.filePath(QStringLiteral("DATA")).toStdString());
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     QCOMPARE(other.CreateTopic(topic), 0);
     TopicsDlg again(nullptr, catalog, {});
@@ -221,7 +222,7 @@ class TopicsTest : public QObject {
     const std::string data = folder.filePath(QStringLiteral("DATA")).toStdString();
     {
       TopicsCatalog catalog(data);
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251("Тьма"));
       for (const int v : {5, 50, 500}) topic.Set(v);
       QCOMPARE(catalog.CreateTopic(topic), 0);
@@ -251,7 +252,7 @@ class TopicsTest : public QObject {
       QCOMPARE(MenuEnabling(dialog, kCtlTopicVerses), (QList<bool>{true, false, false}));
     }
     TopicsCatalog catalog(data);
-    Topic reread(totalVerses);
+    Topic reread(TotalVerses());
     QCOMPARE(catalog.LoadTopic(0, reread), 0);
     QCOMPARE(reread.Count(), 0);
   }
@@ -261,7 +262,7 @@ class TopicsTest : public QObject {
     QTemporaryDir folder;
     TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
     for (const char* name : {"Вера", "Надежда"}) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(7);
       QVERIFY(catalog.CreateTopic(topic) >= 0);
@@ -297,7 +298,7 @@ class TopicsTest : public QObject {
     QTemporaryDir folder;
     const QString data = folder.filePath(QStringLiteral("DATA"));
     TopicsCatalog catalog(data.toStdString());
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
     QCOMPARE(catalog.CreateTopic(topic), 0);
@@ -334,7 +335,7 @@ class TopicsTest : public QObject {
     quick.lockTimeout = std::chrono::milliseconds(50);
     quick.lockRetry = std::chrono::milliseconds(10);
     TopicsCatalog catalog(data, quick);
-    Topic topic(totalVerses);
+    Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
     topic.Set(20);
@@ -380,10 +381,66 @@ class TopicsTest : public QObject {
     Answer(kCmdYes);
     dialog.Command(kCmdDeleteTopicVerse);
     QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (1)"));
-    Topic stored(totalVerses);
+    Topic stored(TotalVerses());
     QCOMPARE(catalog.LoadTopic(0, stored), 0);
     QCOMPARE(stored.Count(), 1);
     QVERIFY(stored.Contains(20));
+  }
+
+  // With the catalogue's files unwritable (a folder, not empty, stands where each
+  // new version is written first: the tests run as root, so permissions would not
+  // stop the writes), every change is told and the dialog shows the catalogue as
+  // it stays on disk.
+  void aCatalogueThatCannotBeWrittenIsTold() {
+    ZELMAR_QREQUIRE_TEST_DATABASE();
+    QTemporaryDir folder;
+    const QString data = folder.filePath(QStringLiteral("DATA"));
+    TopicsCatalog catalog(data.toStdString());
+    for (const char* name : {"Мир", "Свет"}) {
+      Topic topic(TotalVerses());
+      topic.SetName(Win1251(name));
+      topic.Set(9);
+      topic.Set(20);
+      QVERIFY(catalog.CreateTopic(topic) >= 0);
+    }
+    for (const QString& name : {QStringLiteral("DESCRIPT.ION.tmp"), QStringLiteral("BIBL_001.LST.tmp")}) {
+      QVERIFY(QDir(data).mkpath(name + QStringLiteral("/in the way")));
+    }
+    TopicsDlg dialog(nullptr, catalog, {});
+    dialog.ChooseTopic(0);
+
+    struct Step {
+      int command;
+      const char* name;  // typed into the name prompt, or null for a question (Yes)
+      const char* message;
+    };
+    for (const Step& step : {Step{kCmdRenameTopic, "Покой", "Не могу переименовать тему!"},
+                             Step{kCmdDeleteTopic, nullptr, "Не могу удалить тему!"},
+                             Step{kCmdNewTopic, "Покой", "Не могу переименовать тему!"},
+                             Step{kCmdDeleteTopicVerse, nullptr, "Не могу удалить стих."}}) {
+      QString message;
+      OnNextModal([&step, &message](QWidget* first) {
+        Answer(kCmdOk, &message);  // the failure, shown once the first window is closed
+        if (step.name != nullptr) {
+          ZELMAR_CHILD(edit, QLineEdit, first, QStringLiteral("4090"));
+          edit->setText(QString::fromUtf8(step.name));
+        }
+        ZELMAR_CHILD(button, QPushButton, first, QString::number(step.name != nullptr ? kCmdOk : kCmdYes));
+        button->click();
+      });
+      dialog.topicList()->SelectAround(0);
+      dialog.verseList()->SelectAround(0);
+      dialog.Command(step.command);
+      QVERIFY2(message == QString::fromUtf8(step.message), qPrintable(QString::number(step.command) + message));
+      QCOMPARE(TopicNames(catalog), (QStringList{"Мир", "Свет"}));
+      QCOMPARE(dialog.topicList()->Count(), 2);
+      QCOMPARE(dialog.countLabel()->text(), QStringLiteral("Темы (2)"));
+      QCOMPARE(dialog.currentTopicIndex(), 0);
+      QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (2)"));
+    }
+    Topic stored(TotalVerses());
+    QCOMPARE(catalog.LoadTopic(0, stored), 0);
+    QCOMPARE(stored.Count(), 2);
   }
 
   // "Поиск" closes the dialog and runs the selected topic against the found list by
@@ -403,14 +460,14 @@ class TopicsTest : public QObject {
     QTemporaryDir folder;
     TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
     for (const char* name : {"Другая", "Тема"}) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(20);
       topic.Set(30);
       QVERIFY(catalog.CreateTopic(topic) >= 0);
     }
     BuildBookLimit(AllBooks());
-    Topic found(totalVerses);
+    Topic found(TotalVerses());
     found.Set(10);
     found.Set(20);
     RecentTopics recent;
@@ -421,7 +478,7 @@ class TopicsTest : public QObject {
     hooks.recentTopicsChanged = [&menuRebuilds] { ++menuRebuilds; };
     // The main dialog's part: load the topic and merge it by the mode.
     hooks.runTopic = [&catalog, &found, mode](int t) {
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       QCOMPARE(catalog.LoadTopic(t, topic), 0);
       QVERIFY(TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode).ok());
     };
@@ -450,17 +507,23 @@ class TopicsTest : public QObject {
     QCOMPARE(TopicsMenuText(kCmdNewTopic, false), QStringLiteral("New topic"));
     QTemporaryDir folder;
     TopicsCatalog catalog(folder.filePath(QStringLiteral("DATA")).toStdString());
-    TopicsDlg dialog(nullptr, catalog, {});
-    dialog.show();
-    QStringList items;
-    QTimer::singleShot(50, [&items] {
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        for (QAction* action : menu->actions()) items << action->text();
-        menu->close();
-      }
-    });
-    QTest::keyClick(dialog.topicList(), Qt::Key_F2);
-    QCOMPARE(items, (QStringList{"New topic", "Rename topic", "Delete topic"}));
+    for (const bool russian : {false, true}) {
+      TopicsDlgHooks hooks;
+      hooks.russian = russian;
+      TopicsDlg dialog(nullptr, catalog, hooks);
+      dialog.show();
+      QStringList items;
+      QTimer::singleShot(50, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          for (QAction* action : menu->actions()) items << action->text();
+          menu->close();
+        }
+      });
+      QTest::keyClick(dialog.topicList(), Qt::Key_F2);
+      const QStringList expected = russian ? QStringList{"Новая тема", "Переименовать тему", "Удалить тему"}
+                                           : QStringList{"New topic", "Rename topic", "Delete topic"};
+      QCOMPARE(items, expected);
+    }
   }
 };
 

@@ -41,18 +41,18 @@ TEST(ChapterPrepRealTextTest, EveryChapterComesOutOneVersePerLineWithoutMarkup) 
   int verses = 0;
   int markedWords = 0;
   std::vector<Highlight> hl;
-  for (int c = 0; c < chapterCount; ++c) {
+  for (int c = 0; c < ChapterCount(); ++c) {
     TChapter chapter;
     ASSERT_TRUE(chapter.Set(c));
     const std::string raw = chapter.Text();
     PrepareChapter(nullptr, chapter, hl);
-    const std::string text = chapterBuffer;
+    const std::string text = ChapterBuffer();
     const int n = chapter.ChildCount();
     SCOPED_TRACE(Cp1251ToUtf8(chapter.ShortName()));
     ASSERT_EQ(text.find_first_of("#$%"), std::string::npos);
-    ASSERT_EQ(static_cast<int>(verseRanges.size()), n);
-    ASSERT_EQ(displayedFirstVerse, chapterStart[c]);
-    ASSERT_EQ(displayedEndVerse, chapterStart[c] + n);
+    ASSERT_EQ(static_cast<int>(DisplayedChapter().verseRanges.size()), n);
+    ASSERT_EQ(DisplayedChapter().firstVerse, ChapterStart()[c]);
+    ASSERT_EQ(DisplayedChapter().endVerse, ChapterStart()[c] + n);
     const std::vector<std::string> lines = SplitLines(text);
     ASSERT_EQ(static_cast<int>(lines.size()), n);
 
@@ -61,7 +61,7 @@ TEST(ChapterPrepRealTextTest, EveryChapterComesOutOneVersePerLineWithoutMarkup) 
     int marked = 0;
     for (const Highlight& h : hl) {
       ASSERT_EQ(h.kind, kHighlightMarkup);
-      if (labels < n && h.start == verseRanges[static_cast<size_t>(labels)].start) {
+      if (labels < n && h.start == DisplayedChapter().verseRanges[static_cast<size_t>(labels)].start) {
         ++labels;
       } else {
         ++marked;
@@ -76,7 +76,7 @@ TEST(ChapterPrepRealTextTest, EveryChapterComesOutOneVersePerLineWithoutMarkup) 
     for (int k = 0; k < n; ++k) {
       TVerse verse;
       ASSERT_TRUE(chapter.Child(verse, k));
-      const TextRange r = verseRanges[static_cast<size_t>(k)];
+      const TextRange r = DisplayedChapter().verseRanges[static_cast<size_t>(k)];
       EXPECT_EQ(VerseRange(verse), r);
       TVerse at;
       ASSERT_TRUE(VerseAtRange(at, chapter, {r.start, r.start + 1}));
@@ -93,8 +93,8 @@ TEST(ChapterPrepRealTextTest, EveryChapterComesOutOneVersePerLineWithoutMarkup) 
     ++chapters;
     verses += n;
   }
-  EXPECT_EQ(chapters, chapterCount);
-  EXPECT_EQ(verses, totalVerses);
+  EXPECT_EQ(chapters, ChapterCount());
+  EXPECT_EQ(verses, TotalVerses());
   EXPECT_GT(markedWords, 1000) << "the words added by the translators are marked";
   CloseDatabase();
 }

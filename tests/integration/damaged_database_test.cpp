@@ -18,12 +18,14 @@
 #include "engine/search/bit_vector.h"
 #include "engine/search/book_groups.h"
 #include "engine/search/hits.h"
+#include "engine/search/list_merge.h"
 #include "engine/search/m_request.h"
 #include "engine/search/morphology.h"
 #include "engine/search/search.h"
 #include "engine/search/word_index.h"
 #include "engine/search/topic.h"
 #include "engine/text/bible.h"
+#include "engine/text/verse_text.h"
 #include "engine/search/chapter_prep.h"
 #include "engine/database.h"
 #include "engine/topics/topics_catalog.h"
@@ -86,7 +88,7 @@ std::vector<std::vector<std::int32_t>> LookUps() {
   for (const char* w : kLookedUp) {
     const std::string word = Dos(w);
     std::vector<WordEntry> entries;
-    LookUpWord(word.c_str(), static_cast<int>(word.size()), 0, 0, &entries);
+    LookUpWord(word, 0, &entries);
     std::vector<std::int32_t> keys;
     for (const WordEntry& e : entries) keys.push_back(e.key);
     out.push_back(keys);
@@ -100,23 +102,47 @@ std::vector<std::vector<std::int32_t>> LookUps() {
 // opens has kept the entries of these words).
 void UseTheDatabase(const std::vector<std::vector<std::int32_t>>& soundLookUps) {
   std::vector<Highlight> highlights;
-  for (std::int32_t c = 0; c < chapterCount; c += 97) {
+  for (std::int32_t c = 0; c < ChapterCount(); c += 97) {
     TChapter chapter;
     if (chapter.Set(c)) PrepareChapter(nullptr, chapter, highlights);
   }
-  for (std::int32_t v = 0; v < totalVerses; v += 1543) {
+  // A verse text is its words framed by blanks, or empty with the damage reported.
+  for (std::int32_t v = 0; v < TotalVerses(); v += 1543) {
     TVerse verse;
-    if (verse.Set(v)) {
-      EXPECT_LE(std::strlen(verse.Text()), 100000u);
+    ASSERT_TRUE(verse.Set(v)) << v;
+    ClearTextFault();
+    const std::string text = verse.Text();
+    if (text.empty()) {
+      EXPECT_STREQ(TextFault(), "text.d2") << v;
+    } else {
+      EXPECT_EQ(TextFault(), nullptr) << v;
+      EXPECT_EQ(text.front(), ' ') << v;
+      EXPECT_EQ(text.back(), ' ') << v;
+      EXPECT_NE(text.find_first_not_of(' '), std::string::npos) << v;
     }
   }
   BuildBookLimit(AllBooks());
   for (const char* q : {"свет тьма", "идти", "СВЕТ", "бог /3 дух", "(царь | князь) ~ израиль", "что-нибудь"}) {
     DatabaseQueryIndex index;
-    BitVector found(totalVerses);
+    BitVector found(TotalVerses());
     Hits hits(1, 4096);
     const Status result = SearchWith(index, q, found, hits, kModeReplace);
-    EXPECT_TRUE(result.ok() || !result.message().empty()) << q;
+    // What is found is the verses of the found words. A damaged file may fail
+    // the evaluation, or lose a word (an ending tree with a changed letter still
+    // opens): a fault in the query then points into it; with every book chosen
+    // none is about the books.
+    if (result.ok()) {
+      EXPECT_GT(found.Count(), 0) << q;
+      BitVector ofHits(TotalVerses());
+      ToVerseSet(hits, ofHits);
+      ofHits.And(found);
+      EXPECT_EQ(ofHits.Count(), found.Count()) << q;
+    } else {
+      EXPECT_FALSE(result.message().empty()) << q;
+      EXPECT_LE(result.position(), static_cast<int>(std::strlen(q))) << q;
+      EXPECT_NE(result.message(), std::string(kMessageOutsideBooks)) << q;
+      EXPECT_NE(result.message(), std::string(kMessageNoBooks)) << q;
+    }
     for (std::int32_t k = 0; k < std::min<std::int32_t>(found.Count(), 2); ++k) {
       const TVerse verse = found.VerseAt(k);
       PrepareChapter(&hits, verse.chapter, highlights);

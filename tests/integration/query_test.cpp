@@ -50,7 +50,7 @@ struct TextScan {
 const TextScan& Scan() {
   static const TextScan scan = [] {
     TextScan s;
-    for (int c = 0; c < chapterCount; ++c) {
+    for (int c = 0; c < ChapterCount(); ++c) {
       TChapter chapter;
       chapter.Set(c);
       const std::string raw = chapter.Text();
@@ -62,11 +62,11 @@ const TextScan& Scan() {
       while (scanner.Next(&t)) {
         if (t.kind != ChapterTokenKind::kWord || t.verse < 0) continue;
         const std::string form(scanner.lexer().word_view());
-        std::vector<std::string>& inVerse = verses[chapterStart[c] + t.verse];
+        std::vector<std::string>& inVerse = verses[ChapterStart()[c] + t.verse];
         inVerse.resize(static_cast<size_t>(t.word) - 1);
         inVerse.push_back(form);
-        s.trueWords[form].push_back(TrueWordOf(chapterStart[c] + t.verse, t.word));
-        const uint32_t p = static_cast<uint32_t>(chapterStart[c] + t.verse) * 64 +
+        s.trueWords[form].push_back(TrueWordOf(ChapterStart()[c] + t.verse, t.word));
+        const uint32_t p = static_cast<uint32_t>(ChapterStart()[c] + t.verse) * 64 +
                            std::min<uint32_t>(static_cast<uint32_t>(t.word), kMaxWord);
         std::vector<uint32_t>& list = s.positions[form];
         if (list.empty() || list.back() != p) list.push_back(p);
@@ -151,7 +151,7 @@ TEST_F(QueryRealTextTest, ExactFormsFindTheirVersesAndPrepareChapterMarksThem) {
   for (const std::string& form : forms) {
     const std::vector<uint32_t>& expected = scan.positions.at(form);
     SCOPED_TRACE(Cp866ToUtf8(form));
-    Topic found(totalVerses);
+    Topic found(TotalVerses());
     const Status e = Search(found, kModeReplace, Cp1251ToUtf8(Capitals1251(form)));
     ASSERT_TRUE(e.ok()) << Cp1251ToUtf8(e.message());
     EXPECT_EQ(Members(found.Verses()), VersesOf(expected));
@@ -169,7 +169,7 @@ TEST_F(QueryRealTextTest, ExactFormsFindTheirVersesAndPrepareChapterMarksThem) {
       TChapter chapter;
       chapter.Set(c);
       PrepareChapter(&found.Occurrences(), chapter, hl);
-      const std::string& text = chapterBuffer;
+      const std::string& text = ChapterBuffer();
       ASSERT_EQ(text.find_first_of("#$%"), std::string::npos);
       std::vector<uint32_t> marked;
       for (const Highlight& h : hl) {
@@ -183,7 +183,7 @@ TEST_F(QueryRealTextTest, ExactFormsFindTheirVersesAndPrepareChapterMarksThem) {
       // them at the position 63 that they share.
       std::vector<uint32_t> inChapter;
       for (TrueWord w : scan.trueWords.at(form)) {
-        if (VerseOfTrue(w) >= displayedFirstVerse && VerseOfTrue(w) < displayedEndVerse) {
+        if (VerseOfTrue(w) >= DisplayedChapter().firstVerse && VerseOfTrue(w) < DisplayedChapter().endVerse) {
           inChapter.push_back(IndexPosition(w));
         }
       }
@@ -271,7 +271,7 @@ TEST_F(QueryRealTextTest, ProximityAgreesWithTheWordPositionsOfTheText) {
     for (const Case& c : cases) {
       const std::string query = qa + c.op + qb;
       SCOPED_TRACE(Cp1251ToUtf8(query));
-      Topic found(totalVerses);
+      Topic found(TotalVerses());
       const Status e = Search(found, kModeReplace, Cp1251ToUtf8(query));
       if (c.expected.empty()) {
         ASSERT_FALSE(e.ok());
@@ -294,7 +294,7 @@ TEST_F(QueryRealTextTest, ProximityAgreesWithTheWordPositionsOfTheText) {
 // lists: it goes to *undecided.
 std::set<std::string> FormsOfWord(const TextScan& scan, const std::string& word1251,
                                   const std::set<std::string>& candidates, std::set<std::string>* undecided) {
-  Topic alone(totalVerses);
+  Topic alone(TotalVerses());
   std::set<std::string> forms;
   if (!Search(alone, kModeReplace, Cp1251ToUtf8(word1251)).ok()) return forms;
   const std::vector<uint32_t> list = Positions(alone.Occurrences());
@@ -403,7 +403,7 @@ TEST_F(QueryRealTextTest, LongVersesAreSearchedAndMarkedByTheirTrueWords) {
           ++undecidedQueries;
           continue;
         }
-        Topic found(totalVerses);
+        Topic found(TotalVerses());
         const Status e = Search(found, kModeReplace, Cp1251ToUtf8(query));
         ASSERT_TRUE(e.ok() || e.message() == kMessageNoVerse) << Cp1251ToUtf8(e.message());
         const Hits& hits = found.Occurrences();
@@ -437,7 +437,7 @@ TEST_F(QueryRealTextTest, LongVersesAreSearchedAndMarkedByTheirTrueWords) {
           std::vector<std::string> marked;
           for (const Highlight& h : hl) {
             if (h.kind != kHighlightFound || h.start < range.start || h.end > range.end) continue;
-            std::string word = chapterBuffer.substr(h.start, h.end - h.start);
+            std::string word = ChapterBuffer().substr(h.start, h.end - h.start);
             for (char& ch : word) ch = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(ch)));
             marked.push_back(word);
           }
@@ -463,7 +463,7 @@ TEST_F(QueryRealTextTest, LongVersesAreSearchedAndMarkedByTheirTrueWords) {
 TEST_F(QueryRealTextTest, SearchChecksComeInOrderInEveryMode) {
   const TextScan& scan = Scan();
   // A form of the Old Testament only and one of the New Testament only.
-  const int32_t ntStart = chapterStart[bookTable[50].firstChapter];
+  const int32_t ntStart = ChapterStart()[BookTable()[50].firstChapter];
   std::string otOnly;
   std::string ntOnly;
   for (const auto& [form, list] : scan.positions) {
@@ -480,7 +480,7 @@ TEST_F(QueryRealTextTest, SearchChecksComeInOrderInEveryMode) {
   for (char mode : {kModeReplace, kModeRefine, kModeInclude, kModeExclude}) {
     SCOPED_TRACE(std::string(1, mode));
     // The found list before each check: the verses of the NT form.
-    Topic found(totalVerses);
+    Topic found(TotalVerses());
     BuildBookLimit(AllBooks());
     ASSERT_TRUE(Search(found, kModeReplace, Cp1251ToUtf8(nt)).ok());
     const std::set<int32_t> before = Members(found.Verses());

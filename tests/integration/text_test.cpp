@@ -252,15 +252,15 @@ TEST_F(RealText, EveryVerseAndChapterReadsBackAsTheSource) {
       if (raw != chapterText && ++failures <= 10) {
         ADD_FAILURE() << Cp1251ToUtf8(chapter.FullName()) << ": the chapter text differs";
       }
-      EXPECT_LE(chapterTable[chapter.chapterIndex].textLength, kMaxChapterCodedBytes);
+      EXPECT_LE(ChapterTable()[chapter.chapterIndex].textLength, kMaxChapterCodedBytes);
       ++chapters;
     }
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(verses, totalVerses);
-  EXPECT_EQ(chapters, chapterCount);
+  EXPECT_EQ(verses, TotalVerses());
+  EXPECT_EQ(chapters, ChapterCount());
   // Sirach's chapter 0 and the Prayer of Manasseh, as the book table places them.
-  EXPECT_EQ(bookTable[kBookNumberedFromZero].numberingBase, 0);
+  EXPECT_EQ(BookTable()[kBookNumberedFromZero].numberingBase, 0);
   std::cout << "checked " << verses << " verses in " << chapters << " chapters; the longest chapter decodes to "
             << longestChapter << " bytes\n";
 }
@@ -272,7 +272,7 @@ TEST_F(RealText, EveryVerseAndChapterReadsBackAsTheSource) {
 TEST_F(RealText, EveryPrintedReferenceReadsBack) {
   const std::string data = testing::DatabaseDir();
   int withBrackets = 0;
-  for (int32_t v = 0; v < totalVerses; ++v) {
+  for (int32_t v = 0; v < TotalVerses(); ++v) {
     TVerse verse;
     ASSERT_TRUE(verse.Set(v));
     const std::string printed = ReferenceText(verse);
@@ -310,7 +310,7 @@ TEST_F(RealText, EveryVerseAloneReadsAsAFoundVerse) {
   FoundVerseTexts found(nullptr);
   FoundVerseText inChapter;
   std::string alone;
-  for (int32_t v = 0; v < totalVerses; ++v) {
+  for (int32_t v = 0; v < TotalVerses(); ++v) {
     TVerse verse;
     ASSERT_TRUE(verse.Set(v));
     ASSERT_TRUE(VerseText(verse, &alone).ok()) << v;

@@ -13,6 +13,7 @@
 #include "engine/search/dictionary_file.h"
 #include "engine/search/ending_tree_format.h"
 #include "engine/search/entry_keys.h"
+#include "engine/base/atomic_file.h"
 #include "engine/base/file_bytes.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/paradigm_format.h"
@@ -127,7 +128,7 @@ class IndexFixture {
         {"word.d3", &lists.bytes()}, {"nfnd.d2", &nfnd},         {"word.d4", &d4},
         {"word.d2", &d2}};
     for (const auto& [name, bytes] : files) {
-      if (!WriteFileAtomically(base + name, *bytes, &error)) return error;
+      if (const Status written = ReplaceFile(base + name, *bytes); !written.ok()) return written.message();
     }
     std::filesystem::create_directories(base + "DATA");
     return {};

@@ -3,12 +3,16 @@
 // and the menu show for a set, without any window: the main dialog and the books
 // dialog apply these, and the tests check them directly.
 #include "engine/search/book_groups.h"
+#include "ui/shell/commands.h"
 
 namespace zelmar {
 
-inline constexpr int kFirstBookCommand = kFirstGroupCommand;                    // 341
-inline constexpr int kLastBookCommand = kFirstGroupCommand + kBookGroupCount - 1;  // 354
-inline constexpr int kChosenBooksCommand = kFirstGroupCommand + 1;              // 342
+// One command per row of the group table, in its order.
+inline constexpr int kFirstBookCommand = kCmdAllBooks;        // 341
+inline constexpr int kLastBookCommand = kCmdCanonicalBooks;   // 354
+inline constexpr int kChosenBooksCommand = kCmdChosenBooks;   // 342
+static_assert(kLastBookCommand - kFirstBookCommand + 1 == kBookGroupCount);
+static_assert(kChosenBooksCommand == kFirstBookCommand + 1);
 
 inline bool IsBookCommand(int command) {
   return command >= kFirstBookCommand && command <= kLastBookCommand;

@@ -8,6 +8,7 @@
 #include "engine/search/search.h"
 #include "ui/dialogs/book_commands.h"
 #include "ui/dialogs/dialog_parts.h"
+#include "ui/shell/book_group_texts.h"
 #include "ui/shell/captions.h"
 #include "ui/shell/codepage.h"
 #include "ui/shell/commands.h"
@@ -34,9 +35,8 @@ constexpr int kSeparatorPitch = 3;
 
 }  // namespace
 
-BooksDlg::BooksDlg(QWidget* parent, BookSet* set, const std::array<BookGroup, kBookGroupCount>& groups,
-                   const char* const* bookNames)
-    : QDialog(parent), set_(set), groups_(groups) {
+BooksDlg::BooksDlg(QWidget* parent, BookSet* set, const char* const* bookNames)
+    : QDialog(parent), set_(set) {
   setObjectName(QStringLiteral("BooksDlg"));
   const DialogUnits du = UseDialogFont(this);
 
@@ -67,7 +67,7 @@ BooksDlg::BooksDlg(QWidget* parent, BookSet* set, const std::array<BookGroup, kB
     }
     const QString text = id == kInvertBooksButton
                              ? QStringLiteral("Инвертировать")
-                             : FromWindows(groups_[static_cast<size_t>(id - kFirstGroupButton)].button);
+                             : QString::fromUtf8(BookGroupTextTable[static_cast<size_t>(id - kFirstGroupButton)].button);
     QPushButton* button = AddPushButton(this, du, id, text, kButtonX, y, kButtonWidth, kButtonHeight);
     if (id == kInvertBooksButton) {
       connect(button, &QPushButton::clicked, this, &BooksDlg::Invert);
@@ -106,7 +106,7 @@ void BooksDlg::accept() {
 // A group button replaces the whole selection; it never adds to it.
 void BooksDlg::ApplyGroup(int row) {
   if (row < 0 || row >= kBookGroupCount) return;
-  const BookSet& books = groups_[static_cast<size_t>(row)].books;
+  const BookSet& books = BookGroupTable[static_cast<size_t>(row)].books;
   for (int b = 0; b < kBookCount; ++b) boxes_[b]->setChecked(books[static_cast<size_t>(b)] == 1);
 }
 

@@ -16,6 +16,7 @@ class ZelmarFrameWindow;
 // Controls of the books dialog: check box 250 + b shows book b; button 228 + k sets
 // the boxes to row k of the group table; 245 inverts them.
 inline constexpr int kFirstBookBox = 250;
+inline constexpr int kFirstGroupButton = 228;
 inline constexpr int kInvertBooksButton = 245;
 
 class BooksDlg : public QDialog {
@@ -23,9 +24,7 @@ class BooksDlg : public QDialog {
 
  public:
   // set: the caller's book set, read now and overwritten on OK only.
-  BooksDlg(QWidget* parent, BookSet* set,
-           const std::array<BookGroup, kBookGroupCount>& groups = BookGroupTable,
-           const char* const* bookNames = bookFullNames);
+  BooksDlg(QWidget* parent, BookSet* set, const char* const* bookNames = bookFullNames);
 
   // 1 after OK (the set holds the boxes' states), 2 after Cancel (set untouched).
   int Run();
@@ -42,7 +41,6 @@ class BooksDlg : public QDialog {
   void Invert();
 
   BookSet* set_;
-  const std::array<BookGroup, kBookGroupCount>& groups_;
   QCheckBox* boxes_[kBookCount] = {};
 };
 

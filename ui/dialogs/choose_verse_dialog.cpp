@@ -214,11 +214,11 @@ void ChooseVerseDialog::VerseChanged() {
 
 void ChooseVerseDialog::accept() {
   if (!chapters_->isEnabled()) {
-    ShowMessage(BookNotAvailableMessage(), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, BookNotAvailableMessage(), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
   if (!verses_->isEnabled()) {
-    ShowMessage(ChapterNotAvailableMessage(), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, ChapterNotAvailableMessage(), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
   const TVerse chosen = SelectedVerse();

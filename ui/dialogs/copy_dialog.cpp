@@ -34,9 +34,9 @@ constexpr ChoiceRow kChoices[] = {
 };
 
 // Asks before copying only the first limit verses; false when the answer is Cancel.
-bool GoOnBeyondLimit(int32_t count, int32_t limit, const QString& question) {
+bool GoOnBeyondLimit(QWidget* owner, int32_t count, int32_t limit, const QString& question) {
   if (count <= limit) return true;
-  return ShowMessage(question, QString(), kStyleOkCancel, kIconNone) != kAnswerCancel;
+  return ShowMessage(owner, question, QString(), kStyleOkCancel, kIconNone) != kAnswerCancel;
 }
 
 }  // namespace
@@ -101,13 +101,13 @@ std::string CopyDialog::BuildText() {
   const std::string selection = view_ != nullptr ? ToWindows(view_->SelectedLines()) : std::string();
   switch (choice) {
     case kCopyReferences:
-      if (!GoOnBeyondLimit(found_.Count(), kCopyReferenceLimit, ReferenceLimitQuestion())) return {};
+      if (!GoOnBeyondLimit(this, found_.Count(), kCopyReferenceLimit, ReferenceLimitQuestion())) return {};
       {
         const WaitCursor wait;
         return CopyReferences(found_, kCopyReferenceLimit);
       }
     case kCopyVersesWithText:
-      if (!GoOnBeyondLimit(found_.Count(), kCopyTextLimit, TextLimitQuestion())) return {};
+      if (!GoOnBeyondLimit(this, found_.Count(), kCopyTextLimit, TextLimitQuestion())) return {};
       {
         const WaitCursor wait;
         return CopyVersesWithText(found_, kCopyTextLimit);

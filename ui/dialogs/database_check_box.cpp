@@ -1,9 +1,7 @@
 #include "ui/dialogs/database_check_box.h"
 
-#include "engine/database.h"
 #include "engine/text/wait_cursor.h"
 #include "ui/dialogs/message.h"
-#include "ui/shell/captions.h"
 
 namespace zelmar {
 namespace {
@@ -48,14 +46,13 @@ QString DatabaseCheckText(const ManifestCheck& check, bool russian) {
   return text;
 }
 
-void RunDatabaseCheck() {
+void RunDatabaseCheck(QWidget* owner, const std::string& directory, bool russian) {
   ManifestCheck check;
   {
     WaitCursor busy;
-    check = CheckAgainstManifest(dataDirectory);
+    check = CheckAgainstManifest(directory);
   }
-  const bool russian = IsRussianInterface() != 0;
-  ShowMessage(DatabaseCheckText(check, russian),
+  ShowMessage(owner, DatabaseCheckText(check, russian),
               russian ? QStringLiteral("Проверка базы данных") : QStringLiteral("Database check"), kStyleOkCancel,
               check.Sound() ? kIconNone : kIconExclamation);
 }

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "engine/search/book_groups.h"
-#include "ui/shell/captions.h"
 #include "ui/shell/codepage.h"
 
 namespace zelmar {
@@ -31,7 +30,7 @@ const char* const kPartNames[2][3] = {
 
 bool InGroup(int row, int book) { return BookGroupTable[static_cast<size_t>(row)].books[static_cast<size_t>(book)] != 0; }
 
-QString PartName(int part) { return QString::fromUtf8(kPartNames[IsRussianInterface() ? 0 : 1][part]); }
+QString PartName(int part, bool russian) { return QString::fromUtf8(kPartNames[russian ? 0 : 1][part]); }
 
 }  // namespace
 
@@ -39,11 +38,11 @@ FoundPerBook FoundPerBook::Of(const BitVector& verses) {
   FoundPerBook figures;
   figures.firstVerse.fill(-1);
   for (int b = 0; b < kBookCount; ++b) {
-    const BookEntry& entry = bookTable[b];
+    const BookEntry& entry = BookTable()[b];
     if (entry.chapters <= 0) continue;
-    const int first = chapterStart[static_cast<size_t>(entry.firstChapter)];
+    const int first = ChapterStart()[static_cast<size_t>(entry.firstChapter)];
     const int endChapter = entry.firstChapter + entry.chapters;
-    const int end = endChapter < chapterCount ? chapterStart[static_cast<size_t>(endChapter)] : totalVerses;
+    const int end = endChapter < ChapterCount() ? ChapterStart()[static_cast<size_t>(endChapter)] : TotalVerses();
     const int32_t below = verses.Rank(first);
     const int32_t upTo = verses.Rank(end);
     if (below < 0 || upTo < below) continue;
@@ -59,7 +58,8 @@ int ChartPartOf(int book) {
   return InGroup(kCanonicalRow, book) || !InGroup(kOldTestamentRow, book) ? 0 : 1;
 }
 
-FoundChart::FoundChart(QWidget* parent) : QWidget(parent) {
+FoundChart::FoundChart(QWidget* parent, std::function<bool()> russian)
+    : QWidget(parent), russian_(std::move(russian)) {
   setObjectName(QStringLiteral("foundChart"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -123,8 +123,9 @@ void FoundChart::paintEvent(QPaintEvent*) {
     books += n > 0 ? 1 : 0;
   }
   painter.setPen(colours.color(QPalette::Text));
-  const QString heading = IsRussianInterface() ? QStringLiteral("Найдено стихов: %1, книг: %2")
-                                               : QStringLiteral("Found verses: %1, books: %2");
+  const bool russian = Russian();
+  const QString heading = russian ? QStringLiteral("Найдено стихов: %1, книг: %2")
+                                  : QStringLiteral("Found verses: %1, books: %2");
   painter.drawText(QRect(plot.left(), 4, plot.width(), fontMetrics().height()), Qt::AlignLeft,
                    heading.arg(total).arg(books));
 
@@ -175,14 +176,14 @@ void FoundChart::paintEvent(QPaintEvent*) {
   const QRect oldSpan(BarRect(0).left(), line, BarRect(49).right() - BarRect(0).left(), textHeight);
   const QRect newSpan(BarRect(50).left(), line, BarRect(kBookCount - 1).right() - BarRect(50).left(), textHeight);
   painter.setPen(kPartColours[0]);
-  painter.drawText(oldSpan, Qt::AlignCenter, PartName(0));
+  painter.drawText(oldSpan, Qt::AlignCenter, PartName(0, russian));
   painter.setPen(kPartColours[2]);
-  painter.drawText(newSpan, Qt::AlignCenter, PartName(2));
+  painter.drawText(newSpan, Qt::AlignCenter, PartName(2, russian));
   const QRect swatch(oldSpan.left(), line + textHeight + 4, textHeight - 4, textHeight - 4);
   painter.fillRect(swatch, kPartColours[1]);
   painter.setPen(colours.color(QPalette::Text));
   painter.drawText(QRect(swatch.right() + 6, line + textHeight + 1, plot.width(), textHeight), Qt::AlignLeft,
-                   PartName(1));
+                   PartName(1, russian));
 }
 
 void FoundChart::mousePressEvent(QMouseEvent* event) {
@@ -206,7 +207,7 @@ bool FoundChart::event(QEvent* event) {
       event->ignore();
       return true;
     }
-    const QString found = IsRussianInterface() ? QStringLiteral("найдено стихов: %1") : QStringLiteral("found verses: %1");
+    const QString found = Russian() ? QStringLiteral("найдено стихов: %1") : QStringLiteral("found verses: %1");
     QToolTip::showText(help->globalPos(),
                        FromWindows(bookFullNames[book]) + QLatin1Char('\n') +
                            found.arg(figures_.count[static_cast<size_t>(book)]),
@@ -216,11 +217,12 @@ bool FoundChart::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-FoundChartWindow::FoundChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+FoundChartWindow::FoundChartWindow(QWidget* parent, std::function<bool()> russian)
+    : QWidget(parent, Qt::Window), russian_(std::move(russian)) {
   setObjectName(QStringLiteral("foundChartWindow"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  chart_ = new FoundChart(this);
+  chart_ = new FoundChart(this, russian_);
   UpdateCaption();
   layout->addWidget(chart_);
   connect(chart_, &FoundChart::bookChosen, this, &FoundChartWindow::bookChosen);
@@ -236,7 +238,7 @@ void FoundChartWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void FoundChartWindow::UpdateCaption() {
-  setWindowTitle(IsRussianInterface() ? QStringLiteral("Найденное по книгам") : QStringLiteral("Found verses by book"));
+  setWindowTitle(russian_ && russian_() ? QStringLiteral("Найденное по книгам") : QStringLiteral("Found verses by book"));
   chart_->update();
 }
 

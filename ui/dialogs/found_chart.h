@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "engine/search/bit_vector.h"
 #include "engine/text/bible.h"
@@ -30,7 +31,8 @@ class FoundChart : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FoundChart(QWidget* parent = nullptr);
+  // russian: whether the owner's menu is Russian now (null: English).
+  explicit FoundChart(QWidget* parent = nullptr, std::function<bool()> russian = {});
 
   void SetFound(const FoundPerBook& figures);
   const FoundPerBook& figures() const { return figures_; }
@@ -61,7 +63,10 @@ class FoundChart : public QWidget {
   int ColumnLeft(int book) const;
   int ColumnWidth() const;
 
+  bool Russian() const { return russian_ && russian_(); }
+
   FoundPerBook figures_;
+  std::function<bool()> russian_;
 };
 
 // The window that holds the chart, captioned in the menu's language; it follows the
@@ -70,7 +75,8 @@ class FoundChartWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FoundChartWindow(QWidget* parent);
+  // russian: whether the owner's menu is Russian now (null: English).
+  explicit FoundChartWindow(QWidget* parent, std::function<bool()> russian = {});
   FoundChart* chart() const { return chart_; }
   void SetFound(const BitVector& verses);
   // The caption in the menu's current language.
@@ -85,6 +91,7 @@ class FoundChartWindow : public QWidget {
 
  private:
   FoundChart* chart_ = nullptr;
+  std::function<bool()> russian_;
 };
 
 }  // namespace zelmar

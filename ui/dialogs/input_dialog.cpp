@@ -72,7 +72,7 @@ void RubberInputDialog::accept() {
   if (buffer_ != nullptr) *buffer_ = text;
   const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char(' '); });
   if (blank) {
-    ShowMessage(QStringLiteral("Вводимый текст пуст."), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, QStringLiteral("Вводимый текст пуст."), QString(), kStyleOkCancel, kIconExclamation);
     edit_->setFocus();
     return;
   }

@@ -9,7 +9,6 @@
 #include "ui/shell/captions.h"
 #include "ui/shell/dialog_units.h"
 #include "ui/shell/fonts.h"
-#include "ui/shell/frame_window.h"
 #include "ui/shell/icons.h"
 
 namespace zelmar {
@@ -105,9 +104,9 @@ void ZMMessage::reject() {
   done(kAnswerNone);
 }
 
-int ShowMessage(const QString& text, const QString& title, int style, int icon) {
+int ShowMessage(QWidget* owner, const QString& text, const QString& title, int style, int icon) {
   QWidget* parent = QApplication::activeModalWidget();
-  if (parent == nullptr) parent = ZelmarFrameWindow::Instance();
+  if (parent == nullptr && owner != nullptr) parent = owner->window();
   ZMMessage box(parent, text, title.isEmpty() ? applicationName : title, style, icon);
   box.exec();
   return box.answer();

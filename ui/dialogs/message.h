@@ -53,8 +53,8 @@ class ZMMessage : public QDialog {
 // Shows text modally and returns the answer (1, 2, 6, 7, or 0). title: empty for the
 // application's name. style 3: Yes/No/Cancel, else OK/Cancel. icon: kIconNone,
 // kIconExclamation or kIconQuestion. The box's parent is the active modal dialog,
-// else the main window, else none.
-int ShowMessage(const QString& text, const QString& title = QString(),
+// else the window of owner (the widget the message is about), else none.
+int ShowMessage(QWidget* owner, const QString& text, const QString& title = QString(),
                 int style = kStyleOkCancel, int icon = kIconNone);
 
 }  // namespace zelmar

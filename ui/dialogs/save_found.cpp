@@ -19,16 +19,15 @@ constexpr int kNameBufferSize = 99;
 
 }  // namespace
 
-int SaveFoundAsTopic(QWidget* parent, Topic& found) {
+int SaveFoundAsTopic(QWidget* parent, TopicsCatalog* catalogue, Topic& found) {
   nameBuffer.clear();
   for (;;) {
     RubberInputDialog input(parent, InterfaceCaptions[kCaptionSaveFound], QStringLiteral("Название темы"),
                             &nameBuffer, kNameBufferSize);
     if (input.Run() != 1) return 2;
     found.SetName(ToWindows(nameBuffer));
-    TopicsCatalog* catalogue = Topics();
     if (catalogue != nullptr && catalogue->CreateTopic(found) >= 0) return 1;
-    ShowMessage(QStringLiteral("Не могу сохранить найденное!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(parent, QStringLiteral("Не могу сохранить найденное!"), QString(), kStyleOkCancel, kIconExclamation);
   }
 }
 

@@ -51,8 +51,8 @@ QString NumberWithLetter(const TVerse& verse) {
   return text;
 }
 
-bool Confirmed(const QString& question) {
-  return ShowMessage(question, QString(), kStyleYesNoCancel, kIconQuestion) == kAnswerYes;
+bool Confirmed(QWidget* owner, const QString& question) {
+  return ShowMessage(owner, question, QString(), kStyleYesNoCancel, kIconQuestion) == kAnswerYes;
 }
 
 QFont PopupFont() { return SmallBoldFont != nullptr ? *SmallBoldFont : ProgramFont(8, QFont::Bold); }
@@ -67,7 +67,7 @@ QString TopicsMenuText(int command, bool russian) {
 }
 
 TopicsDlg::TopicsDlg(QWidget* parent, TopicsCatalog& catalog, TopicsDlgHooks hooks)
-    : QDialog(parent), catalog_(catalog), hooks_(std::move(hooks)), current_(totalVerses) {
+    : QDialog(parent), catalog_(catalog), hooks_(std::move(hooks)), current_(TotalVerses()) {
   setObjectName(QStringLiteral("TopicsDlg"));
   // The folder as it is now: another copy of the program or zelmar-cli may have
   // changed it since the catalogue was read.
@@ -187,7 +187,7 @@ QMenu* TopicsDlg::MakePopupMenu(int list) {
           .arg(colours.color(QPalette::WindowText).name(), colours.color(QPalette::Highlight).name(),
                colours.color(QPalette::HighlightedText).name(),
                colours.color(QPalette::Disabled, QPalette::WindowText).name()));
-  const bool russian = IsRussianInterface() == 1;
+  const bool russian = hooks_.russian;
   const bool chosen = currentIndex_ >= 0;
   const bool hasVerses = chosen && current_.Count() > 0;
   const QList<int> commands = list == kCtlTopicList
@@ -240,7 +240,7 @@ void TopicsDlg::ChooseTopic(int index) {
   ResetVerseList();
   RefreshCaption();
   // A topic whose file is missing or damaged is not shown as merely empty.
-  if (!loaded) ShowMessage(QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+  if (!loaded) ShowMessage(this, QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
 }
 
 void TopicsDlg::FollowCurrentTopic() {
@@ -270,13 +270,13 @@ bool TopicsDlg::StoreVerseChange(const std::function<void(BitVector&)>& change, 
   if (currentIndex_ < 0) return false;
   // Applied to the verses as they are on disk now, under the catalogue's lock, so
   // that a change made meanwhile by another copy of the program is kept.
-  Topic stored(totalVerses);
+  Topic stored(TotalVerses());
   stored.SetName(current_.Name());
   const bool saved = catalog_.UpdateTopic(stored, true, [&](Topic& topic, bool) {
     change(topic.Verses());
     return true;
   }) >= 0;
-  if (!saved) ShowMessage(failure, QString(), kStyleOkCancel, kIconExclamation);
+  if (!saved) ShowMessage(this, failure, QString(), kStyleOkCancel, kIconExclamation);
   // The list shows what is stored, saved or not.
   const std::string name = current_.Name();
   currentIndex_ = IndexOfTopicName(catalog_, name);
@@ -296,14 +296,14 @@ void TopicsDlg::NewTopic() {
   RubberInputDialog input(this, QStringLiteral("Новая тема"), QStringLiteral("Название новой темы"), &name,
                           kNameBufferSize);
   if (input.Run() != kCmdOk) return;
-  Topic topic(totalVerses);
+  Topic topic(TotalVerses());
   topic.SetName(ToWindows(name));
   const int index = catalog_.CreateTopic(topic);
   FollowCurrentTopic();
   RefreshCount();
   topics_->ItemsChanged();
   if (index < 0) {
-    ShowMessage(QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
   topics_->SelectAround(index);
@@ -322,14 +322,14 @@ void TopicsDlg::RenameTopic() {
   if (input.Run() != kCmdOk) return;
   // The renamed topic is written anew from what was read: a topic that cannot be
   // read is left as it is rather than stored empty under the new name.
-  Topic scratch(totalVerses);
+  Topic scratch(TotalVerses());
   int index = catalog_.LoadTopic(i, scratch) == 0 ? 0 : TopicsCatalog::kFileError;
   if (index == 0) {
     scratch.SetName(ToWindows(name));
     index = catalog_.SaveTopic(i, scratch);
   }
   if (index < 0) {
-    ShowMessage(QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     FollowCurrentTopic();
     topics_->ItemsChanged();
     RefreshCaption();
@@ -354,7 +354,7 @@ void TopicsDlg::DeleteTopic() {
   if (oldName == nullptr) return;
   const std::string name = oldName;
   const int number = catalog_.TopicNumber(i);
-  if (!Confirmed(QStringLiteral("Удалять тему '%1'?").arg(TopicNameText(name)))) return;
+  if (!Confirmed(this, QStringLiteral("Удалять тему '%1'?").arg(TopicNameText(name)))) return;
   const bool deleted = catalog_.DeleteTopic(i) == 0 && IndexOfTopicName(catalog_, name) < 0;
   if (i == currentIndex_ && deleted) currentIndex_ = -1;
   FollowCurrentTopic();
@@ -363,6 +363,9 @@ void TopicsDlg::DeleteTopic() {
   if (catalog_.TopicCount() > 0) topics_->SelectAround(std::min(i, catalog_.TopicCount() - 1));
   ResetVerseList();
   RefreshCaption();
+  // A topic that is still there (its file or the names could not be written) is
+  // not left looking as if the delete had simply not been asked for.
+  if (!deleted) ShowMessage(this, QStringLiteral("Не могу удалить тему!"), QString(), kStyleOkCancel, kIconExclamation);
   if (deleted && hooks_.topicDeleted) hooks_.topicDeleted(number);
   if (deleted && hooks_.recent != nullptr && hooks_.recent->Forget(name)) RecentTopicsChanged();
 }
@@ -376,7 +379,7 @@ void TopicsDlg::InsertVerse() {
   if (choose.Run() != kCmdOk) return;
   const QString failure = QStringLiteral("Не могу добавить стих.");
   if (!verse.IsValid()) {
-    ShowMessage(failure, QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, failure, QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
   if (StoreVerseChange([&](BitVector& verses) { verses.AddVerse(verse); }, failure) &&
@@ -390,7 +393,7 @@ void TopicsDlg::DeleteVerse() {
   const int row = verses_->SelectedData();
   if (row < 0 || row >= current_.Count()) return;
   const TVerse verse = current_.VerseAt(row);
-  if (!Confirmed(QStringLiteral("Удалять стих %1\nиз темы '%2'?")
+  if (!Confirmed(this, QStringLiteral("Удалять стих %1\nиз темы '%2'?")
                      .arg(FromWindows(verse.FullName()), TopicNameText(current_.Name())))) {
     return;
   }
@@ -405,7 +408,7 @@ void TopicsDlg::DeleteVerse() {
 
 void TopicsDlg::DeleteAllVerses() {
   if (currentIndex_ < 0) return;
-  if (!Confirmed(QStringLiteral("Удалять все стихи из темы\n'%1'?").arg(TopicNameText(current_.Name())))) {
+  if (!Confirmed(this, QStringLiteral("Удалять все стихи из темы\n'%1'?").arg(TopicNameText(current_.Name())))) {
     return;
   }
   current_.Occurrences() = Hits(1, 4096);

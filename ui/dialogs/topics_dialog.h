@@ -48,6 +48,8 @@ struct TopicsDlgHooks {
   // topic another number, a deletion frees it.
   std::function<void(int oldNumber, int newNumber)> topicRenumbered;
   std::function<void(int number)> topicDeleted;
+  // The owner's menu language, which the pop-up menus follow.
+  bool russian = false;
 };
 
 class TopicsDlg : public QDialog, public VListOwner {

@@ -11,13 +11,8 @@
 
 namespace zelmar {
 
-MainDialogFactories& MainDialogs() {
-  static MainDialogFactories factories;
-  return factories;
-}
-
-void RegisterMainDialogs() {
-  MainDialogFactories& dialogs = MainDialogs();
+MainDialogFactories StandardMainDialogs() {
+  MainDialogFactories dialogs;
   dialogs.copy = [](ZelmarDialog& owner) {
     CopyDialog dialog(&owner, owner.foundList().Verses(), owner.textView(), owner.currentVerse());
     return dialog.Run();
@@ -37,9 +32,11 @@ void RegisterMainDialogs() {
     hooks.runTopic = [&owner](int topic) { owner.RunTopicSearch(topic); };
     hooks.recent = &owner.recentTopics();
     hooks.recentTopicsChanged = [&owner] { owner.RebuildRecentTopicItems(); };
+    hooks.russian = owner.ShowsRussianMenu();
     TopicsDlg dialog(&owner, *catalogue, std::move(hooks));
     return dialog.Run();
   };
+  return dialogs;
 }
 
 }  // namespace zelmar

@@ -6,8 +6,8 @@
 // 2 Cancel). A command whose factory is not set is disabled in the menus and on the
 // tool bar.
 //
-// The dialogs plug themselves in in RegisterMainDialogs (dialog_registry.cpp),
-// which the application calls once at start.
+// The main dialog holds its factories; the application gives it
+// StandardMainDialogs(), a test may give it others.
 #include <QString>
 #include <functional>
 
@@ -25,9 +25,7 @@ struct MainDialogFactories {
   std::function<int(ZelmarDialog& owner)> dictionary;
 };
 
-MainDialogFactories& MainDialogs();
-
-// Sets the factories of the dialogs that exist.
-void RegisterMainDialogs();
+// The factories of the program's own dialogs.
+MainDialogFactories StandardMainDialogs();
 
 }  // namespace zelmar

@@ -69,7 +69,7 @@ ProgramSettings ProgramSettings::Read(QSettings& settings) {
   const int pane = settings.value(kListPane).toString().toInt(&ok);
   if (ok && pane >= kMinimumPane && pane <= kMaximumPane) read.listPaneWidth = pane;
   const int verse = settings.value(kVerse).toString().toInt(&ok);
-  if (ok && verse >= 0 && verse < totalVerses) read.verseNumber = verse;
+  if (ok && verse >= 0 && verse < TotalVerses()) read.verseNumber = verse;
   QFont font;
   const QString fontText = settings.value(kFont).toString();
   // The size is the second field; QFont passes over a size it cannot take.

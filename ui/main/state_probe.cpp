@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QToolBar>
 
+#include "engine/base/atomic_file.h"
 #include "engine/search/topic.h"
 #include "engine/search/chapter_prep.h"
 #include "engine/topics/topics_catalog.h"
@@ -111,7 +111,7 @@ QByteArray StateProbe::State() const {
     for (int i = 0; i < catalogue->TopicCount(); ++i) {
       const QString name = FromWindows(catalogue->TopicName(i));
       topics.append(name);
-      Topic topic(totalVerses);
+      Topic topic(TotalVerses());
       topicVerses[name] = catalogue->LoadTopic(i, topic) >= 0 ? topic.Count() : -1;
     }
   }
@@ -137,10 +137,8 @@ QByteArray StateProbe::State() const {
 void StateProbe::WriteIfChanged() {
   const QByteArray state = State();
   if (state == written_) return;
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(state);
-  if (file.commit()) written_ = state;
+  const std::string_view bytes(state.constData(), static_cast<size_t>(state.size()));
+  if (ReplaceFile(QFile::encodeName(path_).toStdString(), bytes).ok()) written_ = state;
 }
 
 }  // namespace zelmar

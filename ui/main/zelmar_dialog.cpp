@@ -1,6 +1,7 @@
 #include "ui/main/zelmar_dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSplitter>
 
+#include "engine/database.h"
 #include "engine/search/query.h"
 #include "engine/search/search.h"
 #include "engine/search/chapter_prep.h"
@@ -91,8 +93,8 @@ QFrame* GreyFrame(QWidget* parent, int id) {
 
 }  // namespace
 
-ZelmarDialog::ZelmarDialog(QWidget* parent)
-    : QWidget(parent), foundList_(totalVerses), bookSet_(AllBooks()) {
+ZelmarDialog::ZelmarDialog(MainDialogFactories dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(std::move(dialogs)), foundList_(TotalVerses()), bookSet_(AllBooks()) {
   setObjectName(QStringLiteral("ZELMAR_DIALOG"));
   currentVerse_.Set(0);
   const QFont dialogFont = ProgramFont(8);
@@ -222,7 +224,7 @@ void ZelmarDialog::SetRefresh(uint16_t flag) {
 
 bool ZelmarDialog::HandleCommand(int command) {
   if (!IsCommandEnabled(command)) return true;
-  MainDialogFactories& dialogs = MainDialogs();
+  MainDialogFactories& dialogs = dialogs_;
   switch (command) {
     case kCmdOk:
     case kCmdSearch: Search(); return true;
@@ -256,7 +258,7 @@ bool ZelmarDialog::HandleCommand(int command) {
     case kCmdHelpContents: ShowHelp(kHelpContents); return true;
     case kCmdHelpMainWindow:
     case kCmdHelp: ShowHelp(kHelpMainWindow); return true;
-    case kCmdCheckDatabase: RunDatabaseCheck(); return true;
+    case kCmdCheckDatabase: RunDatabaseCheck(this, DataDirectory(), ShowsRussianMenu()); return true;
     case kCmdAbout: RunAboutDialog(frame_ != nullptr ? static_cast<QWidget*>(frame_) : this); return true;
     case kCmdDictionary: dialogs.dictionary(*this); return true;
     case kCmdBookBox:
@@ -272,7 +274,7 @@ bool ZelmarDialog::HandleCommand(int command) {
 }
 
 bool ZelmarDialog::IsCommandEnabled(int command) const {
-  const MainDialogFactories& dialogs = MainDialogs();
+  const MainDialogFactories& dialogs = dialogs_;
   const bool found = foundList_.Count() > 0;
   switch (command) {
     case kCmdCopy: return bool(dialogs.copy) && (found || text_->HasSelection());
@@ -287,7 +289,7 @@ bool ZelmarDialog::IsCommandEnabled(int command) const {
     case kCmdRecentTopic2:
     case kCmdRecentTopic3: return command - kCmdRecentTopic1 < recentTopics_.Count();
     case kCmdPreviousChapter: return currentVerse_.chapter.chapterIndex > 0;
-    case kCmdNextChapter: return currentVerse_.chapter.chapterIndex + 1 < chapterCount;
+    case kCmdNextChapter: return currentVerse_.chapter.chapterIndex + 1 < ChapterCount();
     case kCmdBack: return !backHistory_.Empty();
     case kCmdForward: return !forwardHistory_.Empty();
     default: return true;
@@ -345,7 +347,7 @@ void ZelmarDialog::Search() {
   const QString text = queryEdit()->text().left(kMaxQueryLength);
   queryText_ = text;
   if (text.isEmpty()) {
-    ShowMessage(QStringLiteral("Не заданы слова запроса."));
+    ShowMessage(this, QStringLiteral("Не заданы слова запроса."));
     return;
   }
   // A book with a chapter, and maybe a verse, is a place to go to.
@@ -359,7 +361,7 @@ void ZelmarDialog::Search() {
       return;
     }
     case ReferencePlace::kMissing:
-      ShowMessage(QStringLiteral("В тексте нет такой главы или стиха: %1").arg(text), QString(), kStyleOkCancel,
+      ShowMessage(this, QStringLiteral("В тексте нет такой главы или стиха: %1").arg(text), QString(), kStyleOkCancel,
                   kIconExclamation);
       return;
     case ReferencePlace::kNotAReference: break;
@@ -371,7 +373,7 @@ void ZelmarDialog::Search() {
     result = zelmar::Search(foundList_, searchOperator_, text.toStdString());
   }
   if (!result.ok()) {
-    ShowMessage(FromWindows(result.message()), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, FromWindows(result.message()), QString(), kStyleOkCancel, kIconExclamation);
     // A word the text does not have is selected in the box, so the reader sees
     // which one it was; for the other refusals the text cursor goes where the
     // query was refused (nowhere for the other messages).
@@ -425,14 +427,14 @@ void ZelmarDialog::SelectionChanged() {
 
 void ZelmarDialog::InsertVerse() {
   QPointer<QWidget> focus = QApplication::focusWidget();
-  const int answer = MainDialogs().chooseVerse(*this, InterfaceCaptions[kCaptionInsertVerse], currentVerse_);
+  const int answer = dialogs_.chooseVerse(*this, InterfaceCaptions[kCaptionInsertVerse], currentVerse_);
   if (answer != 1) {
     if (focus) focus->setFocus();
     return;
   }
   const int index = foundList_.AddVerse(currentVerse_);
   if (index < 0) {
-    ShowMessage(QStringLiteral("Не могу добавить стих."));
+    ShowMessage(this, QStringLiteral("Не могу добавить стих."));
     if (focus) focus->setFocus();
     return;
   }
@@ -448,12 +450,12 @@ void ZelmarDialog::InsertVerse() {
 void ZelmarDialog::DeleteVerse() {
   const int selected = list_->SelectedData();
   if (selected < 0) {
-    ShowMessage(QStringLiteral("Не задан текущий элемент списка."));
+    ShowMessage(this, QStringLiteral("Не задан текущий элемент списка."));
     return;
   }
   const TVerse verse = foundList_.VerseAt(selected);
   const QString question = QStringLiteral("Удалять стих - %1 ?").arg(FromWindows(verse.FullName()));
-  if (ShowMessage(question, QString(), kStyleYesNoCancel) == kAnswerYes) {
+  if (ShowMessage(this, question, QString(), kStyleYesNoCancel) == kAnswerYes) {
     foundList_.RemoveAt(selected);
     list_->ItemsChanged();
     if (foundList_.Count() > 0) {
@@ -470,7 +472,7 @@ void ZelmarDialog::DeleteVerse() {
 
 void ZelmarDialog::ClearList() {
   if (foundList_.Count() > 0 &&
-      ShowMessage(QStringLiteral("Очистить список найденного ?"), QString(), kStyleYesNoCancel) == kAnswerYes) {
+      ShowMessage(this, QStringLiteral("Очистить список найденного ?"), QString(), kStyleYesNoCancel) == kAnswerYes) {
     foundList_.Clear();
     foundList_.Occurrences().Clear();
     list_->ItemsChanged();
@@ -482,7 +484,7 @@ void ZelmarDialog::ClearList() {
   SelectionChanged();
 }
 
-void ZelmarDialog::SaveFound() { SaveFoundAsTopic(this, foundList_); }
+void ZelmarDialog::SaveFound() { SaveFoundAsTopic(this, Topics(), foundList_); }
 
 int ZelmarDialog::VListKey(int id, int virtualKey) {
   if (id == kCtlFoundList) {
@@ -510,12 +512,12 @@ int ZelmarDialog::AnswerVListRequest(int code, VListRequest& request) {
 // --- topics ---------------------------------------------------------------------
 
 void ZelmarDialog::RunTopicSearch(int topicIndex) {
-  Topic topic(totalVerses);
+  Topic topic(TotalVerses());
   TopicsCatalog* catalogue = Topics();
   // A topic whose file is missing or damaged (or that is gone) is not run as an
   // empty one: it is said, and the found list stays as it was.
   if (catalogue == nullptr || catalogue->LoadTopic(topicIndex, topic) != 0) {
-    ShowMessage(QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(this, QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
   Status taken;
@@ -523,7 +525,7 @@ void ZelmarDialog::RunTopicSearch(int topicIndex) {
     BusyCursor busy;
     taken = TakeTopic(foundList_, topic, searchOperator_);
   }
-  if (!taken.ok()) ShowMessage(FromWindows(taken.message()));
+  if (!taken.ok()) ShowMessage(this, FromWindows(taken.message()));
   SetCountText();
   list_->Replaced();
   list_->SelectFirst();
@@ -592,7 +594,7 @@ void ZelmarDialog::PreviousChapter() {
 
 void ZelmarDialog::NextChapter() {
   const int g = currentVerse_.chapter.chapterIndex;
-  if (g + 1 >= chapterCount) return;
+  if (g + 1 >= ChapterCount()) return;
   TChapter chapter;
   TVerse verse;
   if (chapter.Set(g + 1) && chapter.Child(verse, 0)) currentVerse_ = verse;
@@ -601,7 +603,7 @@ void ZelmarDialog::NextChapter() {
 
 void ZelmarDialog::JumpToVerse() {
   const TVerse before = currentVerse_;
-  if (MainDialogs().chooseVerse(*this, InterfaceCaptions[kCaptionJumpToVerse], currentVerse_) != 1) return;
+  if (dialogs_.chooseVerse(*this, InterfaceCaptions[kCaptionJumpToVerse], currentVerse_) != 1) return;
   RecordJump(before);
 }
 
@@ -687,7 +689,7 @@ void ZelmarDialog::ShowChapter(bool forceReload) {
   for (const Highlight& h : highlights) {
     kinds.push_back({static_cast<int>(h.start), static_cast<int>(h.end), static_cast<int>(h.kind)});
   }
-  text_->SetChapterText(FromDos(chapterBuffer), kinds);
+  text_->SetChapterText(FromDos(ChapterBuffer()), kinds);
   const TextRange range = VerseRange(currentVerse_);
   text_->ShowVerse(static_cast<int>(range.start), static_cast<int>(range.end));
   shownChapter_ = chapter.chapterIndex;
@@ -735,7 +737,7 @@ void ZelmarDialog::SyncTopLine() {
   TVerse verse;
   const TextRange probe{static_cast<uint32_t>(top), static_cast<uint32_t>(top + 1)};
   if (VerseAtRange(verse, currentVerse_.chapter, probe) && verse.verseNumber >= 0 &&
-      verse.verseNumber < totalVerses) {
+      verse.verseNumber < TotalVerses()) {
     currentVerse_ = verse;
     SetRefresh(kVerseFromText);
   }
@@ -745,10 +747,10 @@ void ZelmarDialog::SyncTopLine() {
 
 bool ZelmarDialog::CanClose() {
   if (foundList_.Count() > 0) {
-    const int answer = ShowMessage(QStringLiteral("Сохранять найденное в виде темы?"), QString(),
+    const int answer = ShowMessage(this, QStringLiteral("Сохранять найденное в виде темы?"), QString(),
                                    kStyleYesNoCancel, kIconQuestion);
     if (answer == kAnswerYes) {
-      if (SaveFoundAsTopic(this, foundList_) == 2) return false;
+      if (SaveFoundAsTopic(this, Topics(), foundList_) == 2) return false;
     } else if (answer != kAnswerNo) {
       return false;
     }
@@ -853,7 +855,7 @@ void ZelmarDialog::SetBookSet(const BookSet& books) {
 
 void ZelmarDialog::ShowVerseNumber(int32_t verseNumber) {
   TVerse verse;
-  if (verseNumber < 0 || verseNumber >= totalVerses || !verse.Set(verseNumber)) return;
+  if (verseNumber < 0 || verseNumber >= TotalVerses() || !verse.Set(verseNumber)) return;
   currentVerse_ = verse;
   SetRefresh(kVerseFromToolBar);
 }
@@ -866,10 +868,14 @@ void ZelmarDialog::SelectFoundVerse(int32_t verseNumber) {
   Wake();
 }
 
+bool ZelmarDialog::ShowsRussianMenu() const { return frame_ != nullptr && frame_->ShowsRussianMenu(); }
+
 void ZelmarDialog::ShowFoundChart() {
   if (chart_.isNull()) {
     QWidget* owner = frame_ != nullptr ? static_cast<QWidget*>(frame_) : this;
-    chart_ = new FoundChartWindow(owner);
+    chart_ = new FoundChartWindow(owner, [frame = QPointer<ZelmarFrameWindow>(frame_)] {
+      return frame != nullptr && frame->ShowsRussianMenu();
+    });
     chart_->setAttribute(Qt::WA_DeleteOnClose);
     connect(chart_, &FoundChartWindow::bookChosen, this,
             [this](int, int32_t firstVerse) { SelectFoundVerse(firstVerse); });

@@ -16,6 +16,7 @@
 #include "ui/dialogs/dictionary_dialog.h"
 #include "ui/dialogs/found_chart.h"
 #include "ui/dialogs/recent_topics.h"
+#include "ui/main/dialog_registry.h"
 #include "ui/main/verse_history.h"
 #include "ui/shell/frame_client.h"
 #include "ui/vlist/vlist.h"
@@ -51,8 +52,9 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   Q_OBJECT
 
  public:
-  // The database is open: the found list is made over all verses.
-  explicit ZelmarDialog(QWidget* parent = nullptr);
+  // The database is open: the found list is made over all verses. dialogs: what
+  // opens the dialogs of the commands (none set: those commands are disabled).
+  explicit ZelmarDialog(MainDialogFactories dialogs = MainDialogFactories(), QWidget* parent = nullptr);
   ~ZelmarDialog() override;
 
   // FrameClient
@@ -81,6 +83,7 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   // The chapter index the text view holds, -1 before the first.
   int shownChapter() const { return shownChapter_; }
   RecentTopics& recentTopics() { return recentTopics_; }
+  MainDialogFactories& dialogs() { return dialogs_; }
   const VerseHistory& backHistory() const { return backHistory_; }
   const VerseHistory& forwardHistory() const { return forwardHistory_; }
 
@@ -91,6 +94,8 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   QLineEdit* queryEdit() const;
   HilitedEdit* textView() const { return text_; }
   ZelmarFrameWindow* frame() const { return frame_; }
+  // The language of the frame's menu (English without a frame).
+  bool ShowsRussianMenu() const;
   // The splitter between the found list's pane and the query and text pane.
   QSplitter* splitter() const { return splitter_; }
   // Moves the splitter so that the found list's pane is width pixels wide; the text
@@ -173,6 +178,7 @@ class ZelmarDialog : public QWidget, public FrameClient, public VListOwner {
   void Wake();
 
   ZelmarFrameWindow* frame_ = nullptr;
+  MainDialogFactories dialogs_;
 
   TVerse currentVerse_;
   Topic foundList_;

@@ -1,7 +1,5 @@
 #include "ui/shell/captions.h"
 
-#include "ui/shell/frame_window.h"
-
 namespace zelmar {
 
 namespace {
@@ -49,10 +47,5 @@ QString EnglishCaption(int index) {
 }
 
 QString applicationName;
-
-int IsRussianInterface() {
-  const ZelmarFrameWindow* frame = ZelmarFrameWindow::Instance();
-  return frame != nullptr && frame->ShowsRussianMenu() ? 1 : 0;
-}
 
 }  // namespace zelmar

@@ -29,10 +29,6 @@ void SetInterfaceCaptions(bool russian);
 QString RussianCaption(int index);
 QString EnglishCaption(int index);
 
-// 1 while the main window shows the Russian menu; 0 with the English menu and
-// when there is no main window.
-int IsRussianInterface();
-
 }  // namespace zelmar
 
 namespace zelmar {

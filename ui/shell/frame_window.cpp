@@ -9,7 +9,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -33,17 +32,12 @@ namespace zelmar {
 
 namespace {
 
-QPointer<ZelmarFrameWindow> theFrame;
-
 constexpr int kDroppedHeight = 400;
 
 }  // namespace
 
-ZelmarFrameWindow* ZelmarFrameWindow::Instance() { return theFrame.data(); }
-
 ZelmarFrameWindow::ZelmarFrameWindow(FrameClient* client)
     : QMainWindow(nullptr), client_(client), commands_(new CommandSet(this)), idle_(new IdleLoop(this)) {
-  theFrame = this;
   setObjectName(QStringLiteral("ZelmarFrameWindow"));
   setWindowIcon(MainWindowIcon());
   setGeometry(0, 0, 640, 480);
@@ -79,9 +73,7 @@ ZelmarFrameWindow::ZelmarFrameWindow(FrameClient* client)
   }
 }
 
-ZelmarFrameWindow::~ZelmarFrameWindow() {
-  if (theFrame == this) theFrame = nullptr;
-}
+ZelmarFrameWindow::~ZelmarFrameWindow() = default;
 
 void ZelmarFrameWindow::AddButton(int command, int picture) {
   QAction* action = commands_->Add(command);
@@ -250,7 +242,7 @@ void ZelmarFrameWindow::Setup(bool startRussian) {
   for (int b = 0; b < kBookCount; ++b) bookBox_->addItem(FromWindows(bookFullNames[b]));
   bookBox_->setCurrentIndex(0);
   chapterBox_->clear();
-  const BookEntry& first = bookTable[0];
+  const BookEntry& first = BookTable()[0];
   for (int i = 0; i < first.chapters; ++i) chapterBox_->addItem(QString::number(first.numberingBase + i));
   if (chapterBox_->count() > 0) chapterBox_->setCurrentIndex(0);
 

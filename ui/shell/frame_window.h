@@ -20,9 +20,6 @@ class ZelmarFrameWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // The frame is the window the single-copy test and the dialogs look for.
-  static ZelmarFrameWindow* Instance();
-
   // Builds the frame around client: 640 by 480, tool bar and status bar.
   explicit ZelmarFrameWindow(FrameClient* client);
   ~ZelmarFrameWindow() override;

@@ -22,7 +22,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
-    ShowMessage(ExceptionMessage(e, QFile::decodeName(QByteArray::fromStdString(dataDirectory))), QString(),
+    ShowMessage(mainWindow_.data(), ExceptionMessage(e, QFile::decodeName(QByteArray::fromStdString(DataDirectory()))), QString(),
                 kStyleOkCancel, kIconExclamation);
   }
   return false;

@@ -3,6 +3,8 @@
 // refused while reading a damaged database, say) would otherwise end the program
 // without a word; here it becomes a message, and the program goes on.
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 namespace zelmar {
 
@@ -10,6 +12,11 @@ class GuardedApplication : public QApplication {
  public:
   GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override;
+  // The window a message about an exception belongs to when no dialog is open.
+  void SetMainWindow(QWidget* window) { mainWindow_ = window; }
+
+ private:
+  QPointer<QWidget> mainWindow_;
 };
 
 // The text shown for an exception that reached the event loop: the engine's

@@ -95,11 +95,12 @@ void ShowHelp(int context) {
 
 HelpKeyRouter::HelpKeyRouter(QObject* parent) : QObject(parent) {}
 
-void HelpKeyRouter::Install() {
+void HelpKeyRouter::Install(ZelmarFrameWindow* frame) {
   if (router == nullptr && qApp != nullptr) {
     router = new HelpKeyRouter(qApp);
     qApp->installEventFilter(router);
   }
+  if (router != nullptr) router->frame_ = frame;
 }
 
 bool HelpKeyRouter::eventFilter(QObject* watched, QEvent* event) {
@@ -112,15 +113,15 @@ bool HelpKeyRouter::eventFilter(QObject* watched, QEvent* event) {
   if (HelpWindow* help = HelpWindow::Instance(); help != nullptr && widget->window() == help) return false;
 
   if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) {
-    if (ZelmarFrameWindow* frame = ZelmarFrameWindow::Instance()) frame->Execute(kCmdHelp);
+    if (frame_ != nullptr) frame_->Execute(kCmdHelp);
     return true;
   }
   if (QWidget* modal = QApplication::activeModalWidget()) {
     if (auto* button = modal->findChild<QAbstractButton*>(QStringLiteral("998"))) button->click();
     return true;
   }
-  if (ZelmarFrameWindow* frame = ZelmarFrameWindow::Instance()) {
-    frame->Execute(kCmdHelp);
+  if (frame_ != nullptr) {
+    frame_->Execute(kCmdHelp);
     return true;
   }
   return false;

@@ -2,6 +2,7 @@
 // Help: the manual's HTML pages (resources/help) in a help window of our own, one
 // page or anchor per context number; and the routing of the F1 key.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -9,6 +10,8 @@
 class QTextBrowser;
 
 namespace zelmar {
+
+class ZelmarFrameWindow;
 
 // The page of a context number (kHelpContents and the numbers of commands.h);
 // the contents page for an unknown number.
@@ -44,11 +47,15 @@ class HelpKeyRouter : public QObject {
 
  public:
   explicit HelpKeyRouter(QObject* parent = nullptr);
-  // Installs one router on the application (once).
-  static void Install();
+  // Installs one router on the application (once); F1 outside a modal dialog goes
+  // to frame (nothing without one).
+  static void Install(ZelmarFrameWindow* frame = nullptr);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<ZelmarFrameWindow> frame_;
 };
 
 }  // namespace zelmar

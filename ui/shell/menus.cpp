@@ -4,8 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "engine/search/book_groups.h"
-#include "ui/shell/codepage.h"
+#include "ui/shell/book_group_texts.h"
 #include "ui/shell/command_set.h"
 #include "ui/shell/commands.h"
 
@@ -17,7 +16,7 @@ const std::vector<MenuPopup>& MenuTemplate() {
        {{kCmdCopy, "&Копирование...", "&Copy...", false},
         {0, nullptr, nullptr, false},
         {kCmdExit, "&Выход", "&Exit", false}}},
-      // The book items' texts are those of BookGroupTable (MenuItemText).
+      // The book items' texts are those of BookGroupTextTable (MenuItemText).
       {"&Книги", "&Books",
        {{kCmdChosenBooks, nullptr, nullptr, false},
         {0, nullptr, nullptr, false},
@@ -79,10 +78,10 @@ const std::vector<MenuPopup>& MenuTemplate() {
 }
 
 QString MenuItemText(const MenuItem& item, bool russian) {
-  const int row = item.command - kFirstGroupCommand;
+  const int row = item.command - kCmdAllBooks;
   if (item.russian == nullptr && row >= 0 && row < kBookGroupCount) {
-    const BookGroup& group = BookGroupTable[static_cast<std::size_t>(row)];
-    return russian ? FromWindows(group.menuRussian) : QString::fromLatin1(group.menuEnglish);
+    const BookGroupTexts& texts = BookGroupTextTable[static_cast<std::size_t>(row)];
+    return QString::fromUtf8(russian ? texts.menuRussian : texts.menuEnglish);
   }
   return QString::fromUtf8(russian ? item.russian : item.english);
 }

@@ -26,7 +26,7 @@ struct MenuPopup {
 // The popups in menu bar order; the last ("Справка" / "Help") stands at the right.
 const std::vector<MenuPopup>& MenuTemplate();
 
-// The text of item in the language: a book group item's from BookGroupTable, any
+// The text of item in the language: a book group item's from BookGroupTextTable, any
 // other's from the template.
 QString MenuItemText(const MenuItem& item, bool russian);
 

@@ -16,6 +16,7 @@
 #include "ui/main/zelmar_dialog.h"
 #include "ui/shell/captions.h"
 #include "ui/shell/fonts.h"
+#include "ui/shell/guarded_application.h"
 #include "ui/shell/frame_window.h"
 #include "ui/shell/help.h"
 #include "ui/shell/single_instance.h"
@@ -61,11 +62,11 @@ ZelmarApp::~ZelmarApp() {
 
 int ZelmarApp::ReportSetupFailure() const {
   if (databaseError_ != nullptr) {
-    ShowMessage(QString::fromLocal8Bit(databaseError_), QString(), kStyleOkCancel, kIconExclamation);
+    ShowMessage(nullptr, QString::fromLocal8Bit(databaseError_), QString(), kStyleOkCancel, kIconExclamation);
     return -1;
   }
   if (!fontResourceAdded_) {
-    ShowMessage(QStringLiteral("Не корректно установлена программа (шрифт)!"), QString(), kStyleOkCancel,
+    ShowMessage(nullptr, QStringLiteral("Не корректно установлена программа (шрифт)!"), QString(), kStyleOkCancel,
                 kIconExclamation);
     return -1;
   }
@@ -73,10 +74,9 @@ int ZelmarApp::ReportSetupFailure() const {
 }
 
 ZelmarFrameWindow* ZelmarApp::CreateMainWindow(bool startRussian) {
-  HelpKeyRouter::Install();
-  RegisterMainDialogs();
-  dialog_ = new ZelmarDialog();
+  dialog_ = new ZelmarDialog(StandardMainDialogs());
   frame_ = new ZelmarFrameWindow(dialog_);
+  HelpKeyRouter::Install(frame_);
   frame_->Setup(startRussian);
   frame_->show();
   instanceServer_ = std::make_unique<SingleInstanceServer>();
@@ -110,13 +110,14 @@ QString DataDirectoryFromArguments(const QStringList& arguments) {
 
 bool SystemLanguageIsRussian() { return QLocale().language() == QLocale::Russian; }
 
-int RunZelmar(const QStringList& arguments) {
+int RunZelmar(const QStringList& arguments, GuardedApplication* guard) {
   if (ActivateRunningCopy()) return 1;
   ZelmarApp app(DataDirectoryFromArguments(arguments));
   if (app.ReportSetupFailure() != 0) return -1;
   QSettings* settings = OpenUserSettings();
   const std::optional<bool> russian = ProgramSettings::Read(*settings).russianMenu;
   app.CreateMainWindow(russian.value_or(SystemLanguageIsRussian()));
+  if (guard != nullptr) guard->SetMainWindow(app.mainWindow());
   app.KeepSettingsIn(settings);
   StateProbe::FromEnvironment(app.mainWindow(), app.mainDialog());
   return app.Run();

@@ -14,6 +14,7 @@ class QSettings;
 
 namespace zelmar {
 
+class GuardedApplication;
 class SingleInstanceServer;
 class ZelmarDialog;
 class ZelmarFrameWindow;
@@ -69,7 +70,8 @@ QString DataDirectoryFromArguments(const QStringList& arguments);
 // True when the system's language (QLocale's default) is Russian.
 bool SystemLanguageIsRussian();
 
-// The whole program on an existing QApplication: its exit code.
-int RunZelmar(const QStringList& arguments);
+// The whole program on an existing QApplication: its exit code. guard, when given,
+// is that application, told the main window for its messages.
+int RunZelmar(const QStringList& arguments, GuardedApplication* guard = nullptr);
 
 }  // namespace zelmar
