@@ -6,6 +6,8 @@
 // A table is made only for a list that has been checked to be one its writer could
 // have made (strictly ascending words 1..63, no number cut short), so a reader over
 // it decodes without checking.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -63,22 +65,31 @@ class SkipReader {
     const uint64_t first = uint64_t{verse} << 6;
     if (!valid_ || position_ >= first) return;
     // The last sample whose position before it lies below first: its position and
-    // those after it are the ones that may reach first.
+    // those after it are the ones that may reach first. The verses asked for only
+    // grow, so it is searched for from the last one found, by doubling steps and
+    // then halving them (before[sample_] < first: it was below an earlier first).
     const std::vector<uint32_t>& before = skips_->before;
-    size_t lo = 0, hi = before.size();  // before[lo - 1] < first <= before[hi]
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
+    const size_t n = before.size();
+    size_t lo = sample_, step = 1;
+    while (lo + step < n && before[lo + step] < first) {
+      lo += step;
+      step <<= 1;
+    }
+    size_t hi = std::min(lo + step, n);  // before[hi] >= first, or hi == n
+    while (hi - lo > 1) {
+      const size_t mid = lo + (hi - lo) / 2;
       if (before[mid] < first) {
-        lo = mid + 1;
+        lo = mid;
       } else {
         hi = mid;
       }
     }
-    if (lo > 0) {
-      const uint8_t* at = base_ + skips_->offsets[lo - 1];
+    sample_ = lo;
+    if (n > 0) {
+      const uint8_t* at = base_ + skips_->offsets[lo];
       if (at > p_) {  // only forward
         p_ = at;
-        position_ = before[lo - 1];
+        position_ = before[lo];
         Advance();
       }
     }
@@ -92,6 +103,7 @@ class SkipReader {
   const uint8_t* p_;  // the difference after the current position
   const uint8_t* end_;
   const ListSkips* skips_;
+  size_t sample_ = 0;  // the last sample found by SkipToVerse
   uint32_t position_ = 0;
   bool valid_ = true;
 };

@@ -283,9 +283,9 @@ namespace {
 // Skipping through the longer side pays when it jumps further than it reads: each
 // position of the shorter side costs every list of the longer a search of its table
 // and part of a sample's positions, where the merge of decoded lists reads every
-// position once (a byte is about a position). Measured on the text: from about six
+// position once (a byte is about a position). Measured on the text: from about three
 // times as long, with one or two lists on the longer side.
-constexpr uint64_t kSkipRatio = 6;
+constexpr uint64_t kSkipRatio = 3;
 
 bool SkippingPays(uint64_t shortBytes, uint64_t longBytes, size_t longLists) {
   return longBytes >= kSkipRatio * shortBytes * ((longLists + 1) / 2);
