@@ -158,6 +158,17 @@ bool Hits::AppendSlow(uint32_t p) {
   return true;
 }
 
+bool Hits::AppendCoded(const uint8_t* bytes, uint32_t n, uint32_t last) {
+  if (n > UINT32_MAX - 4 - Length() || !Ensure(Length() + n + 4)) {  // and room for the next number
+    failed_ = true;
+    return false;
+  }
+  std::memcpy(Data() + Length(), bytes, n);
+  SetLength(Length() + n);
+  last_ = last;
+  return true;
+}
+
 void Hits::Clear() {
   SetLength(0);
   failed_ = false;

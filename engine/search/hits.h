@@ -92,6 +92,10 @@ class Hits : public HugeCharVector {
     }
     return AppendSlow(p);
   }
+  // Appends n bytes already coded as this list codes them, their first difference
+  // from the current last position, and last as the new last position (the caller
+  // has decoded them). False, setting the failed flag, when the buffer cannot grow.
+  bool AppendCoded(const uint8_t* bytes, uint32_t n, uint32_t last);
   // Empties the list: length 0, not failed, last 0, no long-verse words, checked.
   void Clear();
 
