@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/search/chapter_scanner.h"
+#include "engine/search/list_blocks.h"
 #include "engine/search/list_merge.h"
 #include "engine/search/list_skips.h"
 #include "engine/search/long_verses.h"
@@ -157,84 +158,8 @@ void DropDatabaseLongVerses() { DefaultLongVerses().Drop(); }
 
 namespace {
 
-// The open word.d3 in blocks, each read once while it stays open: a search reads
-// a few short lists, and a call into the system for each was much of its time. The
-// lists checked sound are kept with their skip tables: the bytes they were checked
-// on stay as they are while the blocks are held.
-class ListBlocks {
- public:
-  static constexpr uint32_t kBlock = 4096;
-
-  // The blocks of file, of the given length; drops what it holds of another.
-  void Use(std::FILE* file, int64_t length) {
-    const uint64_t changes = OccurrenceFileChanges();
-    if (file == file_ && length == length_ && changes == changes_) return;
-    file_ = file;
-    length_ = length;
-    changes_ = changes;
-    // Left uninitialised: only the pages of blocks read take memory.
-    bytes_.reset(length > 0 ? new (std::nothrow) uint8_t[static_cast<size_t>(length)] : nullptr);
-    loaded_.assign(bytes_ ? static_cast<size_t>((length + kBlock - 1) / kBlock) : 0, 0);
-    checked_.clear();
-  }
-
-  // False when there was no room for them (the lists are then read one by one).
-  bool Ready() const { return bytes_ != nullptr; }
-
-  // The count bytes at offset (inside the file) into list; false when a read fails.
-  bool Read(int32_t offset, int32_t count, Hits& list) {
-    const auto first = static_cast<size_t>(offset / kBlock);
-    const auto last = static_cast<size_t>((int64_t{offset} + count - 1) / kBlock);
-    for (size_t b = first; b <= last; ++b) {
-      if (loaded_[b]) continue;
-      size_t past = b + 1;  // the missing blocks from b on are read at once
-      while (past <= last && !loaded_[past]) ++past;
-      if (!Load(b, past)) return false;
-      b = past - 1;
-    }
-    return list.AssignBytes(bytes_.get() + offset, static_cast<uint32_t>(count));
-  }
-
-  // The skip table of the list of entry, read into list: checked and made at its
-  // first read; null when the list is not sound.
-  const ListSkips* Checked(const WordEntry& entry, const Hits& list) {
-    const uint64_t key = uint64_t{static_cast<uint32_t>(entry.listOffset)} << 32 | static_cast<uint32_t>(entry.listLength);
-    auto it = checked_.find(key);
-    if (it == checked_.end()) {
-      auto skips = std::make_unique<ListSkips>();
-      if (!CheckAndIndexList(list, skips.get())) skips.reset();
-      it = checked_.emplace(key, std::move(skips)).first;
-    }
-    return it->second.get();
-  }
-
- private:
-  // Reads blocks first .. past - 1.
-  bool Load(size_t first, size_t past) {
-    const int64_t start = static_cast<int64_t>(first) * kBlock;
-    const auto size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(past - first) * kBlock, length_ - start));
-    uint8_t* to = bytes_.get() + start;
-    const int fd = ::fileno(file_);
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(start) + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;  // an error, or the file ended early
-      done += static_cast<size_t>(n);
-    }
-    std::fill(loaded_.begin() + static_cast<std::ptrdiff_t>(first), loaded_.begin() + static_cast<std::ptrdiff_t>(past), 1);
-    return true;
-  }
-
-  std::FILE* file_ = nullptr;
-  int64_t length_ = -1;
-  uint64_t changes_ = 0;
-  std::unique_ptr<uint8_t[]> bytes_;  // the file, as far as its blocks are loaded
-  std::vector<uint8_t> loaded_;       // per block
-  std::unordered_map<uint64_t, std::unique_ptr<ListSkips>> checked_;  // by offset and length
-};
-
-ListBlocks& OpenListBlocks() {
+// The default database's blocks.
+ListBlocks& DefaultListBlocks() {
   static ListBlocks blocks;
   return blocks;
 }
@@ -249,7 +174,7 @@ ListResult DatabaseQueryIndex::ReadWordList(const WordEntry& entry) {
   if (entry.listOffset < 0 || entry.listLength <= 0 || int64_t{entry.listOffset} + entry.listLength > length) {
     return zelmar::ReadWordList(file, length, entry);  // refused there as before
   }
-  ListBlocks& blocks = OpenListBlocks();
+  ListBlocks& blocks = data_.lists != nullptr ? *data_.lists : DefaultListBlocks();
   blocks.Use(file, length);
   if (!blocks.Ready()) {
     ListResult r = zelmar::ReadWordList(file, length, entry);

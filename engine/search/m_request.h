@@ -13,21 +13,23 @@
 
 namespace zelmar {
 
+class ListBlocks;
 class LongVerseCache;
 class Morphology;
 class TextStore;
 class WordIndex;
 
 // What a search reads: the text store, word index and morphology of one
-// database, and what its searches learnt of its long verses. Null parts are the
-// open database's (looked up at each use: it may be opened again meanwhile); a
-// null cache is the process's one, checked against the open word.d3 before each
-// use.
+// database, what its searches learnt of its long verses, and the lists of its
+// word.d3 read so far. Null parts are the open database's (looked up at each use:
+// it may be opened again meanwhile); a null cache is the process's one, checked
+// against the open word.d3 before each use.
 struct SearchData {
   TextStore* text = nullptr;
   WordIndex* words = nullptr;
   Morphology* morphology = nullptr;
   LongVerseCache* longVerses = nullptr;
+  ListBlocks* lists = nullptr;
 };
 
 struct ListSkips;
