@@ -142,6 +142,7 @@ Status Database::Load() {
     }
   }
   longVerses_ = std::make_unique<LongVerseCache>(search_data());
+  lists_ = std::make_unique<ListBlocks>();
   return Status::OK();
 }
 
@@ -149,6 +150,7 @@ Database::~Database() { Close(); }
 
 void Database::Close() {
   longVerses_.reset();
+  lists_.reset();
   topics_.reset();
   words_.Close();
   text_.Close();

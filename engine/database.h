@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/base/status.h"
+#include "engine/search/list_blocks.h"
 #include "engine/search/m_request.h"
 #include "engine/search/morphology.h"
 #include "engine/search/word_index.h"
@@ -45,7 +46,7 @@ class Database {
   // Null when DATA could not be made a catalogue (it reports nothing).
   TopicsCatalog* topics() { return topics_.get(); }
   // What a request on this database reads (MakeSearchRequest(text, data)).
-  SearchData search_data() { return {&text_, &words_, &morphology_, longVerses_.get()}; }
+  SearchData search_data() { return {&text_, &words_, &morphology_, longVerses_.get(), lists_.get()}; }
 
  private:
   Database() = default;
@@ -60,6 +61,7 @@ class Database {
   WordIndex words_;
   std::unique_ptr<TopicsCatalog> topics_;
   std::unique_ptr<LongVerseCache> longVerses_;  // what its searches learnt
+  std::unique_ptr<ListBlocks> lists_;           // the word.d3 lists its searches read
 };
 
 // The default database, or null when none is open.
