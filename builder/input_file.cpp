@@ -14,9 +14,10 @@ Status ReadInputFile(const std::string& path, std::uint64_t limit, std::string* 
   struct stat st {};
   const int fd = OpenRegularFileDescriptor(path.c_str(), &st);
   if (fd < 0) {
-    if (errno == EISDIR || errno == kErrorNotRegularFile) return Status::InvalidArgument(path + ": not a regular file");
-    const std::string message = path + ": cannot open the file (" + std::strerror(errno) + ")";
-    return errno == ENOENT ? Status::NotFound(message) : Status::IoError(message);
+    const int e = errno;
+    if (e == EISDIR || e == kErrorNotRegularFile) return Status::InvalidArgument(path + ": not a regular file");
+    const std::string message = path + ": cannot open the file (" + std::strerror(e) + ")";
+    return e == ENOENT ? Status::NotFound(message) : Status::IoError(message);
   }
   if (static_cast<std::uint64_t>(st.st_size) > limit) {
     ::close(fd);
