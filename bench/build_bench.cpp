@@ -63,23 +63,22 @@ void BM_MorphologyStage(benchmark::State& state) {
   fs::create_directories(folder + "/DATA");
   zelmar::builder::BuiltText text;
   zelmar::builder::TextStageReport textReport;
-  std::string error;
-  if (!zelmar::builder::RunTextStage(UsfmFolder(), folder, &text, &textReport, &error)) {
-    state.SkipWithError(error.c_str());
+  if (const zelmar::Status built = zelmar::builder::RunTextStage(UsfmFolder(), folder, &text, &textReport);
+      !built.ok()) {
+    state.SkipWithError(built.message().c_str());
     return;
   }
   zelmar::builder::OpencorporaDictionary dictionary;
-  error = dictionary.Load(MorphologyFolder());
-  if (!error.empty()) {
-    state.SkipWithError(error.c_str());
+  if (const zelmar::Status loaded = dictionary.Load(MorphologyFolder()); !loaded.ok()) {
+    state.SkipWithError(loaded.message().c_str());
     return;
   }
   const zelmar::builder::OpencorporaLexemes lexemes(dictionary);
   zelmar::builder::MorphologyStageReport report;
   for (auto _ : state) {
     report = {};
-    if (!zelmar::builder::RunMorphologyStage(lexemes, folder, &report, &error)) {
-      state.SkipWithError(error.c_str());
+    if (const zelmar::Status run = zelmar::builder::RunMorphologyStage(lexemes, folder, &report); !run.ok()) {
+      state.SkipWithError(run.message().c_str());
       break;
     }
   }

@@ -43,7 +43,11 @@ class BuiltDatabase {
     fs::create_directories(folder_);
     zelmar::builder::BuiltText text;
     zelmar::builder::TextStageReport report;
-    if (!zelmar::builder::RunTextStage(UsfmFolder(), folder_, &text, &report, &error_)) return;
+    if (const zelmar::Status built = zelmar::builder::RunTextStage(UsfmFolder(), folder_, &text, &report);
+        !built.ok()) {
+      error_ = built.message();
+      return;
+    }
     if (const char* failure = zelmar::OpenDatabase(folder_.c_str())) error_ = failure;
   }
   std::string folder_;
@@ -56,9 +60,8 @@ void BM_TextStage(benchmark::State& state) {
   zelmar::builder::TextStageReport report;
   for (auto _ : state) {
     zelmar::builder::BuiltText text;
-    std::string error;
-    if (!zelmar::builder::RunTextStage(UsfmFolder(), out, &text, &report, &error)) {
-      state.SkipWithError(error.c_str());
+    if (const zelmar::Status built = zelmar::builder::RunTextStage(UsfmFolder(), out, &text, &report); !built.ok()) {
+      state.SkipWithError(built.message().c_str());
       break;
     }
   }

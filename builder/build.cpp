@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <ostream>
 
 #include "builder/morphology_stage.h"
@@ -22,9 +23,9 @@ std::string Thousands(std::uint64_t n) {
   return digits;
 }
 
-bool TextStage(BuildContext& context, std::string* error) {
+Status TextStage(BuildContext& context) {
   TextStageReport report;
-  if (!RunTextStage(context.options.usfmFolder, context.folder, &context.text, &report, error)) return false;
+  if (Status s = RunTextStage(context.options.usfmFolder, context.folder, &context.text, &report); !s.ok()) return s;
   const double ratio = report.textBytes == 0 ? 0 : 100.0 * static_cast<double>(report.codedBytes) /
                                                        static_cast<double>(report.textBytes);
   char percent[16];
@@ -33,95 +34,98 @@ bool TextStage(BuildContext& context, std::string* error) {
               << " verses; " << Thousands(report.textBytes) << " bytes of text, " << Thousands(report.codedBytes)
               << " bytes coded (" << percent << "); longest chapter " << Thousands(report.longestChapterCoded)
               << " coded bytes\n";
-  return true;
+  return Status::OK();
 }
 
 // The topic catalogue's folder, empty in a new database.
-bool TopicsFolder(BuildContext& context, std::string* error) {
+Status TopicsFolder(BuildContext& context) {
   std::error_code ec;
   std::filesystem::create_directory(std::filesystem::path(context.folder) / "DATA", ec);
-  if (ec) {
-    *error = context.folder + "/DATA: " + ec.message();
-    return false;
-  }
-  return true;
+  if (ec) return Status::IoError(context.folder + "/DATA: " + ec.message());
+  return Status::OK();
 }
 
 // The word index and the morphology, from the text written and the dictionary.
-bool MorphologyStage(BuildContext& context, std::string* error) {
+Status MorphologyStage(BuildContext& context) {
   OpencorporaDictionary dictionary;
-  *error = dictionary.Load(context.options.morphologyFolder);
-  if (!error->empty()) return false;
+  if (Status s = dictionary.Load(context.options.morphologyFolder); !s.ok()) return s;
   MorphologyStageReport report;
-  if (!RunMorphologyStage(OpencorporaLexemes(dictionary), context.folder, &report, error)) return false;
+  if (Status s = RunMorphologyStage(OpencorporaLexemes(dictionary), context.folder, &report); !s.ok()) return s;
   context.out << FormatMorphologyReport(report);
-  return true;
+  return Status::OK();
 }
 
 // The checksums of the complete files, for `zelmar-cli check`.
-bool ManifestStage(BuildContext& context, std::string* error) { return WriteManifest(context.folder, error); }
+Status ManifestStage(BuildContext& context) { return WriteManifest(context.folder); }
 
 // In the order they run; the morphology stage checks its files by opening the
 // whole database, DATA included.
 const BuildStage kStages[] = {TextStage, TopicsFolder, MorphologyStage, ManifestStage};
 
-int Build(const BuildOptions& options, std::ostream& out, std::ostream& err) {
-  std::string error;
+// The refusal of an output folder that is in the way, with the old database an
+// interrupted build left beside it named too.
+Status WithMovedAside(const Status& refused, const std::string& target) {
+  std::error_code ec;
+  if (target.empty() ||
+      !std::filesystem::exists(std::filesystem::symlink_status(OutputFolder::MovedAsidePath(target), ec))) {
+    return refused;
+  }
+  const std::string message = refused.message() + "; " + OutputFolder::MovedAsidePath(target) +
+                              " holds the database that an interrupted build moved aside: move one of them away";
+  return refused.IsIoError() ? Status::IoError(message) : Status::InvalidArgument(message);
+}
+
+Status Build(const BuildOptions& options, std::ostream& out, FailureSource* source) {
   std::string target;
-  const OutputVerdict verdict = CheckOutputFolder(
-      options.outFolder, {{"--usfm", options.usfmFolder}, {"--morphology", options.morphologyFolder}}, &target, &error);
-  if (verdict != OutputVerdict::kFine) {
-    std::error_code ec;
-    if (verdict == OutputVerdict::kRefused && !target.empty() &&
-        std::filesystem::exists(std::filesystem::symlink_status(OutputFolder::MovedAsidePath(target), ec))) {
-      error += "; " + OutputFolder::MovedAsidePath(target) +
-               " holds the database that an interrupted build moved aside: move one of them away";
-    }
-    err << "zelmar-build: " << error << "\n";
-    return verdict == OutputVerdict::kBadCommandLine ? 2 : 1;
-  }
+  OutputVerdict verdict;
+  const Status checked = CheckOutputFolder(
+      options.outFolder, {{"--usfm", options.usfmFolder}, {"--morphology", options.morphologyFolder}}, &target,
+      &verdict);
+  if (verdict == OutputVerdict::kBadCommandLine) *source = FailureSource::kCommandLine;
+  if (verdict == OutputVerdict::kRefused) return WithMovedAside(checked, target);
+  if (!checked.ok()) return checked;
   OutputFolder output;
-  if (!output.Prepare(target, out, &error)) {
-    err << "zelmar-build: " << error << "\n";
-    return 1;
-  }
+  if (Status s = output.Prepare(target, out); !s.ok()) return s;
   BuildContext context{options, output.path(), {}, out};
   for (BuildStage stage : kStages) {
-    if (!stage(context, &error)) {
-      err << "zelmar-build: " << error << "\n";
-      return 1;
-    }
+    if (Status s = stage(context); !s.ok()) return s;
   }
-  if (!output.Commit(&error)) {
-    err << "zelmar-build: " << error << "\n";
-    return 1;
-  }
+  if (Status s = output.Commit(); !s.ok()) return s;
   out << "built " << options.outFolder << "\n";
-  return 0;
+  return Status::OK();
 }
 
 }  // namespace
 
+int ExitStatus(const Status& status, FailureSource source) {
+  if (status.ok()) return 0;
+  return source == FailureSource::kCommandLine ? 2 : 1;
+}
+
 int RunBuilder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   BuildOptions options;
-  std::string error;
-  if (!ParseOptions(args, &options, &error)) {
-    err << "zelmar-build: " << error << "\n" << Usage();
-    return 2;
+  if (const Status parsed = ParseOptions(args, &options); !parsed.ok()) {
+    err << "zelmar-build: " << parsed.message() << "\n" << Usage();
+    return ExitStatus(parsed, FailureSource::kCommandLine);
   }
   if (options.help) {
     out << Usage();
-    return 0;
+    return ExitStatus(Status::OK(), FailureSource::kBuild);
   }
+  FailureSource source = FailureSource::kBuild;
+  Status built;
   // Caught here so that the build folder is removed on the way out.
   try {
-    return Build(options, out, err);
+    built = Build(options, out, &source);
+  } catch (const std::bad_alloc& e) {
+    built = Status::NoMemory(e.what());
   } catch (const std::exception& e) {
-    err << "zelmar-build: " << e.what() << "\n";
+    built = Status::IoError(e.what());
   } catch (...) {
-    err << "zelmar-build: an unexpected failure\n";
+    built = Status::IoError("an unexpected failure");
   }
-  return 1;
+  if (!built.ok()) err << "zelmar-build: " << built.message() << "\n";
+  return ExitStatus(built, source);
 }
 
 }  // namespace zelmar::builder

@@ -8,6 +8,7 @@
 
 #include "builder/options.h"
 #include "builder/text_model.h"
+#include "engine/base/status.h"
 
 namespace zelmar::builder {
 
@@ -21,11 +22,20 @@ struct BuildContext {
   std::ostream& out;
 };
 
-// A stage writes its files into context.folder; false with a message.
-using BuildStage = bool (*)(BuildContext& context, std::string* error);
+// A stage writes its files into context.folder; the status names what failed.
+using BuildStage = Status (*)(BuildContext& context);
+
+// Where a failure was found: the command line (an option, or an output folder
+// that is or holds an input) or the build itself (the inputs, the output folder,
+// the writes, the lock).
+enum class FailureSource { kCommandLine, kBuild };
+
+// The exit status of a run: 0 when it succeeded, 2 for a command line refused,
+// 1 for any other failure whatever its code (refused input, a damaged or missing
+// file, a failed write, another build holding the lock).
+int ExitStatus(const Status& status, FailureSource source);
 
 // The whole program: parses args (without the program name), builds, reports.
-// Exit status 0 built, 1 refused input or a failed write, 2 a bad command line.
 int RunBuilder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace zelmar::builder

@@ -10,19 +10,15 @@
 
 namespace zelmar::builder {
 
-bool BuildLock::Acquire(const std::string& path, const std::string& guarded, std::string* error) {
+Status BuildLock::Acquire(const std::string& path, const std::string& guarded) {
   Release();
   for (;;) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-      *error = path + ": " + std::strerror(errno);
-      return false;
-    }
+    if (fd < 0) return Status::IoError(path + ": " + std::strerror(errno));
     struct stat held {};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-      *error = path + ": not a lock file (a regular file is expected)";
       ::close(fd);
-      return false;
+      return Status::IoError(path + ": not a lock file (a regular file is expected)");
     }
     int locked;
     do locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -30,9 +26,10 @@ bool BuildLock::Acquire(const std::string& path, const std::string& guarded, std
     if (locked != 0) {
       const int e = errno;
       ::close(fd);
-      *error = e == EWOULDBLOCK ? guarded + ": another zelmar-build is writing this folder (it holds " + path + ")"
-                                : path + ": " + std::strerror(e);
-      return false;
+      if (e == EWOULDBLOCK) {
+        return Status::Busy(guarded + ": another zelmar-build is writing this folder (it holds " + path + ")");
+      }
+      return Status::IoError(path + ": " + std::strerror(e));
     }
     // The build that held the file may have removed it between our open and our
     // lock: then the lock is on a file nobody else will find.
@@ -40,7 +37,7 @@ bool BuildLock::Acquire(const std::string& path, const std::string& guarded, std
     if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
       fd_ = fd;
       path_ = path;
-      return true;
+      return Status::OK();
     }
     ::close(fd);
   }

@@ -6,6 +6,8 @@
 // that dies leaves the file behind, without the lock, for the next to take.
 #include <string>
 
+#include "engine/base/status.h"
+
 namespace zelmar::builder {
 
 class BuildLock {
@@ -15,10 +17,10 @@ class BuildLock {
   BuildLock(const BuildLock&) = delete;
   BuildLock& operator=(const BuildLock&) = delete;
 
-  // Takes the lock on path without waiting. False with a message naming what
-  // the lock guards when another build holds it, or the file when it cannot be
-  // opened.
-  bool Acquire(const std::string& path, const std::string& guarded, std::string* error);
+  // Takes the lock on path without waiting. Busy, naming what the lock guards,
+  // when another build holds it; an I/O error naming the file when it cannot be
+  // opened or locked.
+  Status Acquire(const std::string& path, const std::string& guarded);
   bool Held() const { return fd_ >= 0; }
   void Release();
 

@@ -59,8 +59,7 @@ TEST(Builder, BuildsReplacesAndKeepsTopics) {
   // (второе, once in Sirach's prologue, and второй, in each book), in capitals only
   // itself.
   TextWords words;
-  std::string error;
-  ASSERT_TRUE(CollectTextWords(out, &words, &error)) << error;
+  if (const Status s = CollectTextWords(out, &words); !s.ok()) FAIL() << s.ToString();
   const std::vector<std::uint32_t>& second = words.forms.at(Dos("второе")).positions;
   std::vector<std::uint32_t> lexeme = words.forms.at(Dos("второй")).positions;
   ASSERT_EQ(lexeme.size(), 77u);

@@ -9,14 +9,13 @@
 
 namespace zelmar::builder {
 
-bool CheckIndex(const std::string& folder, const TextWords& words, IndexCheckReport* report, std::string* error) {
+Status CheckIndex(const std::string& folder, const TextWords& words, IndexCheckReport* report) {
   const auto start = std::chrono::steady_clock::now();
   // The database built, opened as a database of its own: the process's default
   // one (if any) is not touched.
   std::unique_ptr<Database> db;
   if (const Status status = Database::Open(folder, &db); !status.ok()) {
-    *error = folder + ": the database built does not open: " + status.message();
-    return false;
+    return Status::Corruption(folder + ": the database built does not open: " + status.message());
   }
   std::vector<std::string> forms;
   for (const auto& [form, where] : words.forms) forms.push_back(form);
@@ -42,7 +41,7 @@ bool CheckIndex(const std::string& folder, const TextWords& words, IndexCheckRep
   report->forms = forms.size();
   db.reset();
   report->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return true;
+  return Status::OK();
 }
 
 }  // namespace zelmar::builder

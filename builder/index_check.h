@@ -20,8 +20,8 @@ struct IndexCheckReport {
   double seconds = 0;
 };
 
-// False with the reason when the database cannot be opened; the forms that fail
-// are in the report.
-bool CheckIndex(const std::string& folder, const TextWords& words, IndexCheckReport* report, std::string* error);
+// A corruption with the reason when the database built cannot be opened; the
+// forms that fail are in the report.
+Status CheckIndex(const std::string& folder, const TextWords& words, IndexCheckReport* report);
 
 }  // namespace zelmar::builder

@@ -222,8 +222,10 @@ std::vector<NamedFile> FilesInOrder(const IndexFiles& f) {
 
 // The lists go to word.d3 in key order: stem entries, unanalysed stems, exact
 // forms; the related keys are laid out once the stem lists are known.
-bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFiles* files, IndexFigures* figures,
-                 std::string* error) {
+namespace {
+
+bool LayOutIndexFiles(const MorphologyModel& model, const TextWords& words, IndexFiles* files,
+                      IndexFigures* figures, std::string* error) {
   IndexFiles out;
   IndexFigures fig;
   std::vector<FlexNode> tree;
@@ -251,16 +253,21 @@ bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFile
   return true;
 }
 
-bool WriteIndexFiles(const IndexFiles& files, const std::string& folder, std::string* error) {
+}  // namespace
+
+Status LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFiles* files,
+                   IndexFigures* figures) {
+  std::string error;
+  if (!LayOutIndexFiles(model, words, files, figures, &error)) return Status::InvalidArgument(error);
+  return Status::OK();
+}
+
+Status WriteIndexFiles(const IndexFiles& files, const std::string& folder) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   for (const NamedFile& file : FilesInOrder(files)) {
-    const Status written = ReplaceFile(base + file.name, *file.bytes);
-    if (!written.ok()) {
-      *error = written.message();
-      return false;
-    }
+    if (Status written = ReplaceFile(base + file.name, *file.bytes); !written.ok()) return written;
   }
-  return true;
+  return Status::OK();
 }
 
 }  // namespace zelmar::builder

@@ -22,6 +22,7 @@
 
 #include "builder/morphology_model.h"
 #include "builder/text_words.h"
+#include "engine/base/status.h"
 
 namespace zelmar::builder {
 
@@ -62,10 +63,12 @@ struct NamedFile {
 };
 std::vector<NamedFile> FilesInOrder(const IndexFiles& files);
 
-bool LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFiles* files, IndexFigures* figures,
-                 std::string* error);
+// An invalid argument naming the file when the model does not fit its format.
+Status LayOutIndex(const MorphologyModel& model, const TextWords& words, IndexFiles* files,
+                   IndexFigures* figures);
 
-// Writes the files into folder; false with a message naming the file.
-bool WriteIndexFiles(const IndexFiles& files, const std::string& folder, std::string* error);
+// Writes the files into folder; the status of the first write that failed,
+// naming the file.
+Status WriteIndexFiles(const IndexFiles& files, const std::string& folder);
 
 }  // namespace zelmar::builder

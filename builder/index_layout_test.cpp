@@ -25,8 +25,7 @@ class IndexLayoutTest : public ::testing::Test {
                   folder_.path(), {{0, 1, {"Земля и земли. Шел и шла.", "Авраам, Авраама; земля-стол и стол.",
                                            "Восшел и восшла. Иоас, Иоаса; стол-иоаса."}}}),
               "");
-    std::string error;
-    ASSERT_TRUE(CollectTextWords(folder_.path(), &words_, &error)) << error;
+    if (const Status s = CollectTextWords(folder_.path(), &words_); !s.ok()) FAIL() << s.ToString();
     lexemes_.Add("земля", {"земля", "земли", "землю"});
     lexemes_.Add("идти", {"идти", "иду", "шел", "шла"});
     lexemes_.Add("стол", {"стол", "стола"});
@@ -35,10 +34,9 @@ class IndexLayoutTest : public ::testing::Test {
   void TearDown() override { CloseDatabase(); }
 
   void Build(const std::set<std::string>& own = {}) {
-    std::string error;
-    ASSERT_TRUE(BuildMorphologyModel(words_, lexemes_, own, &model_, &error)) << error;
-    ASSERT_TRUE(LayOutIndex(model_, words_, &files_, &figures_, &error)) << error;
-    ASSERT_TRUE(WriteIndexFiles(files_, folder_.path(), &error)) << error;
+    if (const Status s = BuildMorphologyModel(words_, lexemes_, own, &model_); !s.ok()) FAIL() << s.ToString();
+    if (const Status s = LayOutIndex(model_, words_, &files_, &figures_); !s.ok()) FAIL() << s.ToString();
+    if (const Status s = WriteIndexFiles(files_, folder_.path()); !s.ok()) FAIL() << s.ToString();
     const char* failure = OpenDatabase(folder_.path().c_str());
     ASSERT_EQ(failure, nullptr) << failure;
   }
@@ -93,8 +91,7 @@ class SharedStemTest : public IndexLayoutTest {
   void SetUp() override {
     ASSERT_EQ(zelmar::testing::WriteFixtureDatabase(folder_.path(), {{0, 1, {"Вари и Мерари, и Меред, и меряли."}}}),
               "");
-    std::string error;
-    ASSERT_TRUE(CollectTextWords(folder_.path(), &words_, &error)) << error;
+    if (const Status s = CollectTextWords(folder_.path(), &words_); !s.ok()) FAIL() << s.ToString();
     lexemes_.Add("вари", {"вари", "вед", "вяли"});
     lexemes_.Add("и", {"и"});
   }
@@ -148,8 +145,7 @@ TEST_F(IndexLayoutTest, TheCheckNamesTheFormsThatMissOccurrences) {
   Build();
   CloseDatabase();
   IndexCheckReport report;
-  std::string error;
-  ASSERT_TRUE(CheckIndex(folder_.path(), words_, &report, &error)) << error;
+  if (const Status s = CheckIndex(folder_.path(), words_, &report); !s.ok()) FAIL() << s.ToString();
   EXPECT_EQ(report.forms, words_.forms.size());
   EXPECT_TRUE(report.missed.empty());
   EXPECT_TRUE(report.capitalsWrong.empty());
@@ -158,12 +154,13 @@ TEST_F(IndexLayoutTest, TheCheckNamesTheFormsThatMissOccurrences) {
   TextWords more = words_;
   more.forms.at(Dos("стол")).positions.push_back(9999 * 64 + 1);
   report = IndexCheckReport{};
-  ASSERT_TRUE(CheckIndex(folder_.path(), more, &report, &error)) << error;
+  if (const Status s = CheckIndex(folder_.path(), more, &report); !s.ok()) FAIL() << s.ToString();
   EXPECT_EQ(report.missed, std::vector<std::string>{Dos("стол")});
   EXPECT_EQ(report.capitalsWrong, std::vector<std::string>{Dos("стол")});
 
-  EXPECT_FALSE(CheckIndex(folder_.path() + "/none", words_, &report, &error));
-  EXPECT_NE(error.find("does not open"), std::string::npos) << error;
+  const Status none = CheckIndex(folder_.path() + "/none", words_, &report);
+  EXPECT_TRUE(none.IsCorruption()) << none.ToString();
+  EXPECT_NE(none.message().find("does not open"), std::string::npos) << none.message();
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/status.h"
+
 namespace zelmar::builder {
 
-// False with "path: reason" when the file cannot be opened, is not a regular
-// file, is larger than limit bytes or cannot be read.
-bool ReadInputFile(const std::string& path, std::uint64_t limit, std::string* bytes, std::string* error);
+// "path: reason" when the file is missing (not found), is not a regular file or
+// is larger than limit bytes (an invalid argument), or cannot be opened or read
+// (an I/O error).
+Status ReadInputFile(const std::string& path, std::uint64_t limit, std::string* bytes);
 
 }  // namespace zelmar::builder

@@ -198,11 +198,11 @@ class EntryTable {
 // The ending table: the endings of the text forms and of the normal forms, which
 // must be there, the empty ending, which the ending tree's root stands for, and as
 // many of the other endings as the ending numbers leave room for, the most used
-// first (they let a reader type a form the text does not have). False when the
-// text's own endings do not fit.
-bool ChooseEndings(const TextWords& words, const MorphologyModel& m,
-                   const std::vector<std::vector<StemGroup>>& lexemeGroups, const std::vector<GuessedLexeme>& guessed,
-                   std::set<std::string>* chosen, std::size_t* leftOut, std::string* error) {
+// first (they let a reader type a form the text does not have). An invalid
+// argument when the text's own endings do not fit.
+Status ChooseEndings(const TextWords& words, const MorphologyModel& m,
+                     const std::vector<std::vector<StemGroup>>& lexemeGroups, const std::vector<GuessedLexeme>& guessed,
+                     std::set<std::string>* chosen, std::size_t* leftOut) {
   std::set<std::string> endingSet{""};
   for (const GuessedLexeme& lexeme : guessed) endingSet.insert(lexeme.endings.begin(), lexeme.endings.end());
   std::map<std::string, std::size_t> groupsWith;
@@ -219,9 +219,8 @@ bool ChooseEndings(const TextWords& words, const MorphologyModel& m,
     }
   }
   if (endingSet.size() > kMaxEndings) {
-    *error = "the word forms of the text need " + Text(endingSet.size()) +
-             " endings; the ending numbers hold " + Text(kMaxEndings);
-    return false;
+    return Status::InvalidArgument("the word forms of the text need " + Text(endingSet.size()) +
+                                   " endings; the ending numbers hold " + Text(kMaxEndings));
   }
   std::vector<std::pair<std::size_t, std::string>> optional;
   for (const auto& [ending, count] : groupsWith) {
@@ -232,7 +231,7 @@ bool ChooseEndings(const TextWords& words, const MorphologyModel& m,
   for (std::size_t i = 0; i < optional.size() && i < room; ++i) endingSet.insert(optional[i].second);
   *leftOut = optional.size() > room ? optional.size() - room : 0;
   *chosen = std::move(endingSet);
-  return true;
+  return Status::OK();
 }
 
 // A lexeme's stem groups with every ending in the table. A form whose ending has
@@ -304,9 +303,9 @@ void AddOwnAndGuessedEntries(const std::vector<GuessedLexeme>& guessed, EntryTab
 
 // Numbers the endings and makes the paradigms: the distinct ending sets, the most
 // used first, so that the stem dictionary stores the common paradigm numbers in
-// fewer bits. False when the paradigms pass the limits of the files.
-bool NumberParadigms(const std::set<std::string>& endingSet, const std::vector<std::vector<std::string>>& entryEndings,
-                     MorphologyModel& m, std::string* error) {
+// fewer bits. An invalid argument when the paradigms pass the limits of the files.
+Status NumberParadigms(const std::set<std::string>& endingSet,
+                       const std::vector<std::vector<std::string>>& entryEndings, MorphologyModel& m) {
   MorphologyFigures& fig = m.figures;
   m.endings.assign(endingSet.begin(), endingSet.end());
   std::map<std::string, std::uint16_t> endingNumber;
@@ -320,9 +319,8 @@ bool NumberParadigms(const std::set<std::string>& endingSet, const std::vector<s
     ++uses[entrySets[e]];
   }
   if (uses.size() > kParadigmLimit) {
-    *error = "the lexemes of the text need " + Text(uses.size()) + " paradigms; the paradigm numbers hold " +
-             Text(kParadigmLimit);
-    return false;
+    return Status::InvalidArgument("the lexemes of the text need " + Text(uses.size()) +
+                                   " paradigms; the paradigm numbers hold " + Text(kParadigmLimit));
   }
   std::vector<std::pair<std::size_t, std::vector<std::uint16_t>>> ranked;
   for (const auto& [set, count] : uses) ranked.push_back({count, set});
@@ -335,19 +333,17 @@ bool NumberParadigms(const std::set<std::string>& endingSet, const std::vector<s
     fig.largestParadigm = std::max(fig.largestParadigm, set.size());
   }
   if (fig.paradigmElements > kElementLimit) {
-    *error = "the paradigms hold " + Text(fig.paradigmElements) + " ending numbers together; paradigm.yx holds " +
-             Text(kElementLimit);
-    return false;
+    return Status::InvalidArgument("the paradigms hold " + Text(fig.paradigmElements) +
+                                   " ending numbers together; paradigm.yx holds " + Text(kElementLimit));
   }
   for (std::size_t e = 0; e < m.entries.size(); ++e) m.entries[e].paradigm = paradigmNumber[entrySets[e]];
-  return true;
+  return Status::OK();
 }
 
 }  // namespace
 
-bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
-                          const std::set<std::string>& ownEntries, MorphologyModel* model,
-                          std::string* error) {
+Status BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
+                            const std::set<std::string>& ownEntries, MorphologyModel* model) {
   MorphologyModel m;
   const std::vector<std::string> forms = SortedForms(words);
   m.figures.forms = forms.size();
@@ -357,7 +353,9 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
   std::vector<std::vector<StemGroup>> lexemeGroups(m.lexemes.size());
   for (std::size_t l = 0; l < m.lexemes.size(); ++l) lexemeGroups[l] = SplitIntoStems(text.forms[l]);
   std::set<std::string> endingSet;
-  if (!ChooseEndings(words, m, lexemeGroups, guessed, &endingSet, &m.figures.endingsLeftOut, error)) return false;
+  if (Status s = ChooseEndings(words, m, lexemeGroups, guessed, &endingSet, &m.figures.endingsLeftOut); !s.ok()) {
+    return s;
+  }
 
   EntryTable table(words, m.entries);
   const std::set<std::string> noneDetached;
@@ -367,11 +365,11 @@ bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
                      gone == text.detached.end() ? noneDetached : gone->second, table, m);
   }
   AddOwnAndGuessedEntries(guessed, table, m);
-  if (!NumberParadigms(endingSet, table.endings(), m, error)) return false;
+  if (Status s = NumberParadigms(endingSet, table.endings(), m); !s.ok()) return s;
 
   m.unanalysedForms = std::move(text.unanalysed);
   *model = std::move(m);
-  return true;
+  return Status::OK();
 }
 
 }  // namespace zelmar::builder

@@ -21,6 +21,7 @@
 #include "builder/reading_rules.h"
 #include "engine/search/paradigm_format.h"
 #include "builder/text_words.h"
+#include "engine/base/status.h"
 
 namespace zelmar::builder {
 
@@ -79,9 +80,9 @@ struct MorphologyModel {
 // dictionary lacks but whose parts it knows, and the forms given in ownEntries.
 // The other forms the dictionary lacks are grouped into guessed lexemes where
 // they decline alike (guessed_lexemes.h); their endings count as the text's.
-// False with the reason when a limit of the files would break.
-bool BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
-                          const std::set<std::string>& ownEntries, MorphologyModel* model,
-                          std::string* error);
+// An invalid argument with the reason when the text and the dictionary need more
+// than a limit of the files allows.
+Status BuildMorphologyModel(const TextWords& words, const LexemeSource& source,
+                            const std::set<std::string>& ownEntries, MorphologyModel* model);
 
 }  // namespace zelmar::builder

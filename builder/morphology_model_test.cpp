@@ -21,8 +21,7 @@ class MorphologyModelTest : public ::testing::Test {
   }
   MorphologyModel Build(const std::set<std::string>& own = {}) {
     MorphologyModel model;
-    std::string error;
-    EXPECT_TRUE(BuildMorphologyModel(words_, lexemes_, own, &model, &error)) << error;
+    if (const Status s = BuildMorphologyModel(words_, lexemes_, own, &model); !s.ok()) ADD_FAILURE() << s.ToString();
     return model;
   }
   const ModelLexeme* Lexeme(const MorphologyModel& m, const std::string& id) {
@@ -100,8 +99,7 @@ TEST(MorphologyModelHyphens, GuessesNoLexemeTheLookUpWouldMissPlace) {
   TextWords words;
   AddChapterWords(Dos("$1 #1 Иоав иоава стол-иоава баал-гад-иоав баал-гад-иоава"), 0, words);
   MorphologyModel m;
-  std::string error;
-  ASSERT_TRUE(BuildMorphologyModel(words, lexemes, {}, &m, &error)) << error;
+  if (const Status s = BuildMorphologyModel(words, lexemes, {}, &m); !s.ok()) FAIL() << s.ToString();
   ASSERT_EQ(m.guessedLexemes.size(), 1u);
   EXPECT_EQ(Utf8(m.guessedLexemes[0].normalForm), "иоав");
   EXPECT_EQ(m.unanalysedForms, (std::vector<std::string>{Dos("баал-гад-иоав"), Dos("баал-гад-иоава")}));
@@ -141,8 +139,7 @@ TEST(MorphologyModelLimits, CutsLargeEntriesAndKeepsTheEndingsTheTextNeeds) {
   AddChapterWords(Dos("$1 #1 жааа"), 0, words);
 
   MorphologyModel m;
-  std::string error;
-  ASSERT_TRUE(BuildMorphologyModel(words, lexemeWith(600), {}, &m, &error)) << error;
+  if (const Status s = BuildMorphologyModel(words, lexemeWith(600), {}, &m); !s.ok()) FAIL() << s.ToString();
   ASSERT_EQ(m.lexemes.size(), 1u);
   EXPECT_EQ(m.lexemes[0].entries.size(), 3u);  // 255 + 255 + 90
   EXPECT_EQ(m.figures.largestParadigm, 255u);
@@ -152,7 +149,7 @@ TEST(MorphologyModelLimits, CutsLargeEntriesAndKeepsTheEndingsTheTextNeeds) {
   // endings for which there is no room; the text's form keeps its ending. Those
   // 105 forms go under longer stems with endings that have numbers, so that every
   // form is still a form of one of the lexeme's entries.
-  ASSERT_TRUE(BuildMorphologyModel(words, lexemeWith(4200), {}, &m, &error)) << error;
+  if (const Status s = BuildMorphologyModel(words, lexemeWith(4200), {}, &m); !s.ok()) FAIL() << s.ToString();
   EXPECT_EQ(m.endings.size(), kMaxEndings);
   EXPECT_EQ(m.figures.endingsLeftOut, 105u);
   EXPECT_EQ(m.figures.formsLeftOut, 105u);
@@ -169,7 +166,7 @@ TEST(MorphologyModelLimits, CutsLargeEntriesAndKeepsTheEndingsTheTextNeeds) {
   // lexeme's other endings out.
   TextWords withNames = words;
   AddChapterWords(Dos("$1 #1 Иоав иоаву"), 1000, withNames);
-  ASSERT_TRUE(BuildMorphologyModel(withNames, lexemeWith(4200), {}, &m, &error)) << error;
+  if (const Status s = BuildMorphologyModel(withNames, lexemeWith(4200), {}, &m); !s.ok()) FAIL() << s.ToString();
   ASSERT_EQ(m.guessedLexemes.size(), 1u);
   EXPECT_EQ(m.endings.size(), kMaxEndings);
   EXPECT_TRUE(std::binary_search(m.endings.begin(), m.endings.end(), Dos("у")));
@@ -180,8 +177,9 @@ TEST(MorphologyModelLimits, CutsLargeEntriesAndKeepsTheEndingsTheTextNeeds) {
   for (size_t i = 0; i < forms.size(); ++i) text += (i % 50 == 0 ? " #" + std::to_string(i / 50 + 1) : "") + " " + forms[i];
   TextWords all;
   AddChapterWords(text, 0, all);
-  EXPECT_FALSE(BuildMorphologyModel(all, lexemeWith(4200), {}, &m, &error));
-  EXPECT_NE(error.find("4201 endings"), std::string::npos) << error;
+  const Status tooMany = BuildMorphologyModel(all, lexemeWith(4200), {}, &m);
+  EXPECT_TRUE(tooMany.IsInvalidArgument()) << tooMany.ToString();
+  EXPECT_NE(tooMany.message().find("4201 endings"), std::string::npos) << tooMany.message();
 }
 
 }  // namespace

@@ -33,36 +33,35 @@ std::string Percent(std::uint64_t part, std::uint64_t whole) {
 
 }  // namespace
 
-bool RunMorphologyStage(const LexemeSource& source, const std::string& databaseFolder,
-                        MorphologyStageReport* report, std::string* error) {
+Status RunMorphologyStage(const LexemeSource& source, const std::string& databaseFolder,
+                          MorphologyStageReport* report) {
   const auto start = std::chrono::steady_clock::now();
   TextWords words;
-  if (!CollectTextWords(databaseFolder, &words, error)) return false;
+  if (Status s = CollectTextWords(databaseFolder, &words); !s.ok()) return s;
 
   MorphologyModel model;
   IndexFiles files;
   std::set<std::string> ownEntries;
   for (int round = 1;; ++round) {
-    if (!BuildMorphologyModel(words, source, ownEntries, &model, error)) return false;
-    if (!LayOutIndex(model, words, &files, &report->index, error)) return false;
-    if (!WriteIndexFiles(files, databaseFolder, error)) return false;
+    if (Status s = BuildMorphologyModel(words, source, ownEntries, &model); !s.ok()) return s;
+    if (Status s = LayOutIndex(model, words, &files, &report->index); !s.ok()) return s;
+    if (Status s = WriteIndexFiles(files, databaseFolder); !s.ok()) return s;
     IndexCheckReport check;
-    if (!CheckIndex(databaseFolder, words, &check, error)) return false;
+    if (Status s = CheckIndex(databaseFolder, words, &check); !s.ok()) return s;
     report->check = check;
     report->rounds = round;
     if (!check.capitalsWrong.empty()) {
-      *error = "typed in capitals, these forms do not find exactly their occurrences: " +
-               FormList(check.capitalsWrong);
-      return false;
+      return Status::InvalidArgument("typed in capitals, these forms do not find exactly their occurrences: " +
+                                     FormList(check.capitalsWrong));
     }
     // Unanalysed names that share a stem would find each other: each gets an
     // entry of its own too.
     const std::vector<std::string>& sharing = report->index.formsSharingAStem;
     if (check.missed.empty() && sharing.empty()) break;
     if (round == kMaxRounds) {
-      *error = check.missed.empty() ? "these unanalysed names still share a stem: " + FormList(sharing)
-                                    : "these forms do not find all their occurrences: " + FormList(check.missed);
-      return false;
+      return Status::InvalidArgument(check.missed.empty()
+                                         ? "these unanalysed names still share a stem: " + FormList(sharing)
+                                         : "these forms do not find all their occurrences: " + FormList(check.missed));
     }
     ownEntries.insert(check.missed.begin(), check.missed.end());
     ownEntries.insert(sharing.begin(), sharing.end());
@@ -78,7 +77,7 @@ bool RunMorphologyStage(const LexemeSource& source, const std::string& databaseF
   report->foldedWords = words.foldedWords;
   report->foldedVerses = words.foldedVerses;
   report->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return true;
+  return Status::OK();
 }
 
 std::string FormatMorphologyReport(const MorphologyStageReport& r) {

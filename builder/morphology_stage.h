@@ -39,10 +39,12 @@ struct MorphologyStageReport {
 };
 
 // The folder must hold the text files and DATA (the check opens the whole
-// database); false with the reason when a limit breaks, the files cannot be
-// written or a form still fails the check.
-bool RunMorphologyStage(const LexemeSource& source, const std::string& databaseFolder,
-                        MorphologyStageReport* report, std::string* error);
+// database). An invalid argument when a limit breaks or a form still fails the
+// check (the text and the dictionary cannot be built into a sound index), the
+// write's status when the files cannot be written, a corruption when the files
+// written do not read back.
+Status RunMorphologyStage(const LexemeSource& source, const std::string& databaseFolder,
+                          MorphologyStageReport* report);
 
 // The report as the builder prints it (lines ending in '\n').
 std::string FormatMorphologyReport(const MorphologyStageReport& report);

@@ -23,8 +23,7 @@ class MorphologyStageTest : public ::testing::Test {
     ASSERT_EQ(zelmar::testing::WriteFixtureDatabase(folder_.path(), {{0, 1, {"Вари и Мерари, и Меред, и меряли.",
                                                                              "Земля и земли."}}}),
               "");
-    std::string error;
-    ASSERT_TRUE(CollectTextWords(folder_.path(), &words_, &error)) << error;
+    if (const Status s = CollectTextWords(folder_.path(), &words_); !s.ok()) FAIL() << s.ToString();
     lexemes_.Add("вари", {"вари", "вед", "вяли"});
     lexemes_.Add("и", {"и"});
     lexemes_.Add("земля", {"земля", "земли", "землю"});
@@ -40,8 +39,7 @@ class MorphologyStageTest : public ::testing::Test {
 
 TEST_F(MorphologyStageTest, EveryFormFindsItsOccurrencesAndSharedStemsGetEntriesOfTheirOwn) {
   MorphologyStageReport report;
-  std::string error;
-  ASSERT_TRUE(RunMorphologyStage(lexemes_, folder_.path(), &report, &error)) << error;
+  if (const Status s = RunMorphologyStage(lexemes_, folder_.path(), &report); !s.ok()) FAIL() << s.ToString();
   EXPECT_EQ(report.rounds, 2);
   EXPECT_EQ(report.ownEntryForms, (std::vector<std::string>{Dos("мерари"), Dos("меред")}));
   EXPECT_EQ(report.check.forms, words_.forms.size());
@@ -71,10 +69,10 @@ TEST_F(MorphologyStageTest, EveryFormFindsItsOccurrencesAndSharedStemsGetEntries
 TEST_F(MorphologyStageTest, AFolderWithoutTheTextFailsNamingTheFile) {
   TempDir empty;
   MorphologyStageReport report;
-  std::string error;
-  EXPECT_FALSE(RunMorphologyStage(lexemes_, empty.path(), &report, &error));
-  EXPECT_NE(error.find(empty.path()), std::string::npos) << error;
-  EXPECT_NE(error.find("text.d"), std::string::npos) << error;
+  const Status run = RunMorphologyStage(lexemes_, empty.path(), &report);
+  EXPECT_TRUE(run.IsCorruption()) << run.ToString();
+  EXPECT_NE(run.message().find(empty.path()), std::string::npos) << run.message();
+  EXPECT_NE(run.message().find("text.d"), std::string::npos) << run.message();
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ std::uint32_t ReadU32(const std::string& bytes, std::size_t at) { return GetU32(
 
 }  // namespace
 
-std::string OpencorporaDawg::Load(const std::string& path) {
-  std::string bytes, error;
-  if (!ReadInputFile(path, 256u << 20, &bytes, &error)) return error;
-  const std::string damaged = path + ": not a dictionary DAWG (damaged or truncated)";
+Status OpencorporaDawg::Load(const std::string& path) {
+  std::string bytes;
+  if (Status s = ReadInputFile(path, 256u << 20, &bytes); !s.ok()) return s;
+  const Status damaged = Status::Corruption(path + ": not a dictionary DAWG (damaged or truncated)");
   if (bytes.size() < 8) return damaged;
   const std::uint64_t unit_count = ReadU32(bytes, 0);
   const std::uint64_t guide_at = 4 + 4 * unit_count;
@@ -33,7 +33,7 @@ std::string OpencorporaDawg::Load(const std::string& path) {
   units_.resize(unit_count);
   for (std::uint64_t i = 0; i < unit_count; ++i) units_[i] = ReadU32(bytes, 4 + 4 * i);
   guide_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(guide_at + 4), bytes.end());
-  return {};
+  return Status::OK();
 }
 
 long OpencorporaDawg::Follow(unsigned char label, std::uint32_t index) const {

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/status.h"
+
 namespace zelmar::builder {
 
 struct DawgAnalysis {
@@ -35,8 +37,9 @@ struct DawgAnalysis {
 
 class OpencorporaDawg {
  public:
-  // Reads the file; empty on success, else a message naming the file.
-  std::string Load(const std::string& path);
+  // Reads the file; corruption naming it when it is not a DAWG (ReadInputFile's
+  // status when it cannot be read).
+  Status Load(const std::string& path);
 
   // The unit reached from index by label, or -1.
   long Follow(unsigned char label, std::uint32_t index) const;

@@ -22,38 +22,32 @@ std::string Join(const std::string& folder, const char* name) {
 // The dictionary's files are a few megabytes; a bound well above them.
 constexpr std::uint64_t kDictionaryFileLimit = 256u << 20;
 
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-  std::string bytes;
-  if (!ReadInputFile(path, kDictionaryFileLimit, &bytes, &error)) return std::nullopt;
-  return bytes;
+Status ReadFile(const std::string& path, std::string* bytes) {
+  return ReadInputFile(path, kDictionaryFileLimit, bytes);
 }
 
-std::optional<nlohmann::json> ReadJson(const std::string& path, std::string& error) {
-  auto bytes = ReadFile(path, error);
-  if (!bytes) return std::nullopt;
-  auto json = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
-    error = path + ": not valid JSON (damaged or truncated)";
-    return std::nullopt;
-  }
-  return json;
+Status ReadJson(const std::string& path, nlohmann::json* json) {
+  std::string bytes;
+  if (Status s = ReadFile(path, &bytes); !s.ok()) return s;
+  *json = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  if (json->is_discarded()) return Status::Corruption(path + ": not valid JSON (damaged or truncated)");
+  return Status::OK();
 }
 
 // A JSON array of strings, each turned into code page 1251.
-std::string ReadStringList(const nlohmann::json& json, const std::string& path,
-                           std::vector<std::string>& out) {
-  if (!json.is_array()) return path + ": expected a list of texts";
+Status ReadStringList(const nlohmann::json& json, const std::string& path, std::vector<std::string>& out) {
+  if (!json.is_array()) return Status::Corruption(path + ": expected a list of texts");
   out.clear();
   out.reserve(json.size());
   for (const auto& item : json) {
-    if (!item.is_string()) return path + ": expected a list of texts";
+    if (!item.is_string()) return Status::Corruption(path + ": expected a list of texts");
     std::string text;
     // Texts outside code page 1251 belong to forms no text word can be; they keep
     // their place in the list under a spelling no word matches.
     if (!Utf8ToCp1251(item.get<std::string>(), &text)) text = "\x01";
     out.push_back(std::move(text));
   }
-  return {};
+  return Status::OK();
 }
 
 // What meta.json says of the other files.
@@ -63,11 +57,11 @@ struct DictionaryMeta {
   std::vector<std::string> prefixes;                 // the paradigm prefixes, "" first
 };
 
-std::string ReadMeta(const std::string& path, DictionaryMeta* out) {
-  std::string error;
-  auto meta = ReadJson(path, error);
-  if (!meta) return error;
-  if (!meta->is_array()) return path + ": expected a list of [name, value] pairs";
+Status ReadMeta(const std::string& path, DictionaryMeta* out) {
+  nlohmann::json json;
+  if (Status s = ReadJson(path, &json); !s.ok()) return s;
+  const nlohmann::json* meta = &json;
+  if (!meta->is_array()) return Status::Corruption(path + ": expected a list of [name, value] pairs");
   bool havePrefixes = false;
   for (const auto& pair : *meta) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) continue;
@@ -78,42 +72,39 @@ std::string ReadMeta(const std::string& path, DictionaryMeta* out) {
     if (name == "gramtab_length" && value.is_number_unsigned()) out->tags = value.get<std::size_t>();
     if (name == "P(t|w)" && value.is_boolean()) out->probabilities = value.get<bool>();
     if (name == "compile_options" && value.is_object() && value.contains("paradigm_prefixes")) {
-      error = ReadStringList(value["paradigm_prefixes"], path, out->prefixes);
-      if (!error.empty()) return error;
+      if (Status s = ReadStringList(value["paradigm_prefixes"], path, out->prefixes); !s.ok()) return s;
       havePrefixes = true;
     }
   }
   if (!havePrefixes || out->prefixes.empty() || !out->prefixes[0].empty() || out->paradigms == 0 ||
       out->endings == 0 || out->tags == 0) {
-    return path + ": lacks the paradigm prefixes or the table lengths";
+    return Status::Corruption(path + ": lacks the paradigm prefixes or the table lengths");
   }
-  return {};
+  return Status::OK();
 }
 
 // A JSON list of texts that must hold as many as meta.json says (what: "endings").
-std::string ReadCountedList(const std::string& path, std::size_t expected, const char* what,
-                            std::vector<std::string>& out) {
-  std::string error;
-  auto json = ReadJson(path, error);
-  if (!json) return error;
-  error = ReadStringList(*json, path, out);
-  if (!error.empty()) return error;
+Status ReadCountedList(const std::string& path, std::size_t expected, const char* what,
+                       std::vector<std::string>& out) {
+  nlohmann::json json;
+  if (Status s = ReadJson(path, &json); !s.ok()) return s;
+  if (Status s = ReadStringList(json, path, out); !s.ok()) return s;
   if (out.size() != expected) {
-    return path + ": holds " + std::to_string(out.size()) + " " + what + ", meta.json says " +
-           std::to_string(expected);
+    return Status::Corruption(path + ": holds " + std::to_string(out.size()) + " " + what + ", meta.json says " +
+                              std::to_string(expected));
   }
-  return {};
+  return Status::OK();
 }
 
 // paradigms.array: a count, then each paradigm as its length and that many
 // little-endian 16-bit numbers, a third each of ending, tag and prefix numbers,
 // which must lie inside their tables.
-std::string ReadParadigms(const std::string& path, const DictionaryMeta& meta, std::size_t endings,
-                          std::size_t tags, std::vector<std::vector<std::uint16_t>>& out) {
-  std::string error;
-  auto bytes = ReadFile(path, error);
-  if (!bytes) return error;
-  const std::string damaged = path + ": damaged or truncated";
+Status ReadParadigms(const std::string& path, const DictionaryMeta& meta, std::size_t endings,
+                     std::size_t tags, std::vector<std::vector<std::uint16_t>>& out) {
+  std::string contents;
+  if (Status s = ReadFile(path, &contents); !s.ok()) return s;
+  const std::string* bytes = &contents;
+  const Status damaged = Status::Corruption(path + ": damaged or truncated");
   std::size_t at = 0;
   auto next = [&](std::uint16_t& v) {
     if (!ReadU16(*bytes, at, &v)) return false;
@@ -138,27 +129,27 @@ std::string ReadParadigms(const std::string& path, const DictionaryMeta& meta, s
     }
   }
   if (at != bytes->size()) return damaged;
-  return {};
+  return Status::OK();
 }
 
 }  // namespace
 
-std::string OpencorporaDictionary::Load(const std::string& folder) {
+Status OpencorporaDictionary::Load(const std::string& folder) {
   DictionaryMeta meta;
-  std::string error = ReadMeta(Join(folder, "meta.json"), &meta);
-  if (!error.empty()) return error;
+  if (Status s = ReadMeta(Join(folder, "meta.json"), &meta); !s.ok()) return s;
   prefixes_ = meta.prefixes;
-  error = ReadCountedList(Join(folder, "suffixes.json"), meta.endings, "endings", endings_);
-  if (!error.empty()) return error;
-  error = ReadCountedList(Join(folder, "gramtab-opencorpora-int.json"), meta.tags, "tags", tags_);
-  if (!error.empty()) return error;
-  error = ReadParadigms(Join(folder, "paradigms.array"), meta, endings_.size(), tags_.size(), paradigms_);
-  if (!error.empty()) return error;
-  error = words_.Load(Join(folder, "words.dawg"));
-  if (!error.empty()) return error;
+  if (Status s = ReadCountedList(Join(folder, "suffixes.json"), meta.endings, "endings", endings_); !s.ok()) return s;
+  if (Status s = ReadCountedList(Join(folder, "gramtab-opencorpora-int.json"), meta.tags, "tags", tags_); !s.ok()) {
+    return s;
+  }
+  if (Status s = ReadParadigms(Join(folder, "paradigms.array"), meta, endings_.size(), tags_.size(), paradigms_);
+      !s.ok()) {
+    return s;
+  }
+  if (Status s = words_.Load(Join(folder, "words.dawg")); !s.ok()) return s;
   haveTagProbabilities_ = meta.probabilities;
   if (meta.probabilities) return tagProbabilities_.Load(Join(folder, "p_t_given_w.intdawg"));
-  return {};
+  return Status::OK();
 }
 
 double OpencorporaDictionary::TagProbability(std::string_view spelling, const std::string& tag) const {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "builder/opencorpora_dawg.h"
+#include "engine/base/status.h"
 
 namespace zelmar::builder {
 
@@ -40,9 +41,10 @@ struct OpencorporaParse {
 
 class OpencorporaDictionary {
  public:
-  // Reads the five files of the folder; empty on success, else a message naming
-  // the file that is missing or damaged.
-  std::string Load(const std::string& folder);
+  // Reads the five files of the folder. The status names the file that failed:
+  // not found when it is missing, corruption when it is damaged (ReadInputFile's
+  // status when it cannot be read).
+  Status Load(const std::string& folder);
 
   // Every analysis of a lower-case word, trying ё for each е.
   std::vector<OpencorporaParse> Parse(std::string_view word) const;

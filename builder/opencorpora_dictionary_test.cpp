@@ -24,8 +24,8 @@ std::string U(const std::string& windows) { return Cp1251ToUtf8(windows); }
 const OpencorporaDictionary& Dictionary() {
   static OpencorporaDictionary* dictionary = [] {
     auto* d = new OpencorporaDictionary;
-    const std::string error = d->Load(testing::MorphologyDir());
-    EXPECT_EQ(error, "");
+    const Status loaded = d->Load(testing::MorphologyDir());
+    EXPECT_TRUE(loaded.ok()) << loaded.ToString();
     return d;
   }();
   return *dictionary;
@@ -137,25 +137,30 @@ class BrokenDictionary : public ::testing::Test {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return bytes.substr(0, bytes.size() / 2);
   }
-  std::string LoadError() { return OpencorporaDictionary().Load(folder_.string()); }
+  Status Load() { return OpencorporaDictionary().Load(folder_.string()); }
   fs::path folder_;
 };
 
 TEST_F(BrokenDictionary, NamesTheMissingOrDamagedFile) {
-  EXPECT_EQ(LoadError(), "");
+  EXPECT_TRUE(Load().ok()) << Load().ToString();
   for (const char* name : kFiles) {
     const fs::path link = folder_ / name;
     const fs::path target = fs::read_symlink(link);
     fs::remove(link);
-    EXPECT_NE(LoadError().find(name), std::string::npos) << "missing " << name;
+    const Status missing = Load();
+    EXPECT_TRUE(missing.IsNotFound()) << "missing " << name << ": " << missing.ToString();
+    EXPECT_NE(missing.message().find(name), std::string::npos) << "missing " << name;
     Replace(name, Truncated(name));
-    const std::string error = LoadError();
-    EXPECT_NE(error.find(name), std::string::npos) << "truncated " << name << ": " << error;
+    const Status truncated = Load();
+    EXPECT_TRUE(truncated.IsCorruption()) << "truncated " << name << ": " << truncated.ToString();
+    EXPECT_NE(truncated.message().find(name), std::string::npos) << "truncated " << name << ": " << truncated.message();
     fs::remove(link);
     fs::create_symlink(target, link);
   }
   Replace("suffixes.json", "[\"\", \"a\"]");
-  EXPECT_NE(LoadError().find("suffixes.json: holds 2 endings"), std::string::npos);
+  const Status counted = Load();
+  EXPECT_TRUE(counted.IsCorruption());
+  EXPECT_NE(counted.message().find("suffixes.json: holds 2 endings"), std::string::npos);
 }
 
 }  // namespace

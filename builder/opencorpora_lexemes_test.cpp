@@ -26,7 +26,7 @@ TEST(DictionarySpelling, TurnsDictionaryWordsIntoTheTextsSpelling) {
 TEST(OpencorporaLexemes, GivesLexemesInTheTextsSpelling) {
   ZELMAR_REQUIRE_DICTIONARY();
   OpencorporaDictionary dictionary;
-  ASSERT_EQ(dictionary.Load(zelmar::testing::MorphologyDir()), "");
+  ASSERT_TRUE(dictionary.Load(zelmar::testing::MorphologyDir()).ok());
   const OpencorporaLexemes source(dictionary);
 
   const std::vector<TextLexeme> walk = source.LexemesOf(Dos("шел"));
@@ -57,7 +57,7 @@ TEST(OpencorporaLexemes, GivesLexemesInTheTextsSpelling) {
 TEST(OpencorporaLexemes, TellsTheKindOfEachReading) {
   ZELMAR_REQUIRE_DICTIONARY();
   OpencorporaDictionary dictionary;
-  ASSERT_EQ(dictionary.Load(zelmar::testing::MorphologyDir()), "");
+  ASSERT_TRUE(dictionary.Load(zelmar::testing::MorphologyDir()).ok());
   const OpencorporaLexemes source(dictionary);
   auto reading = [&](const char* word, const char* normal) -> std::optional<TextLexeme> {
     for (const TextLexeme& l : source.LexemesOf(Dos(word))) {

@@ -2,7 +2,7 @@
 
 namespace zelmar::builder {
 
-bool ParseOptions(const std::vector<std::string>& args, BuildOptions* options, std::string* error) {
+Status ParseOptions(const std::vector<std::string>& args, BuildOptions* options) {
   *options = BuildOptions{};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -18,29 +18,18 @@ bool ParseOptions(const std::vector<std::string>& args, BuildOptions* options, s
     } else if (arg == "--out") {
       value = &options->outFolder;
     } else {
-      *error = "unknown option '" + arg + "'";
-      return false;
+      return Status::InvalidArgument("unknown option '" + arg + "'");
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
-      *error = "the option " + arg + " needs a folder";
-      return false;
+      return Status::InvalidArgument("the option " + arg + " needs a folder");
     }
     *value = args[++i];
   }
-  if (options->help) return true;
-  if (options->usfmFolder.empty()) {
-    *error = "the option --usfm DIR is required";
-    return false;
-  }
-  if (options->morphologyFolder.empty()) {
-    *error = "the option --morphology DIR is required";
-    return false;
-  }
-  if (options->outFolder.empty()) {
-    *error = "the option --out DIR is required";
-    return false;
-  }
-  return true;
+  if (options->help) return Status::OK();
+  if (options->usfmFolder.empty()) return Status::InvalidArgument("the option --usfm DIR is required");
+  if (options->morphologyFolder.empty()) return Status::InvalidArgument("the option --morphology DIR is required");
+  if (options->outFolder.empty()) return Status::InvalidArgument("the option --out DIR is required");
+  return Status::OK();
 }
 
 std::string Usage() {

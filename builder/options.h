@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/status.h"
+
 namespace zelmar::builder {
 
 struct BuildOptions {
@@ -12,9 +14,9 @@ struct BuildOptions {
   bool help = false;
 };
 
-// False with a message on an unknown option, a missing value or a missing
+// An invalid argument on an unknown option, a missing value or a missing
 // required option (none is required with --help).
-bool ParseOptions(const std::vector<std::string>& args, BuildOptions* options, std::string* error);
+Status ParseOptions(const std::vector<std::string>& args, BuildOptions* options);
 
 // The text of --help.
 std::string Usage();

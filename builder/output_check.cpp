@@ -55,23 +55,16 @@ bool HoldsDatabase(const std::string& folder) {
   return RegularFile(p / kManifestName) || (RegularFile(p / "text.d0") && RegularFile(p / "text.d2"));
 }
 
-bool IsReplaceable(const std::string& folder, std::string* error) {
+Status IsReplaceable(const std::string& folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) {
-    if (errno == ENOENT) return true;
-    *error = folder + ": " + std::error_code(errno, std::generic_category()).message();
-    return false;
+    if (errno == ENOENT) return Status::OK();
+    return Status::IoError(folder + ": " + std::error_code(errno, std::generic_category()).message());
   }
-  if (S_ISLNK(st.st_mode)) {
-    *error = folder + ": a symbolic link to nothing; it is not replaced";
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    *error = folder + ": exists and is not a folder";
-    return false;
-  }
+  if (S_ISLNK(st.st_mode)) return Status::InvalidArgument(folder + ": a symbolic link to nothing; it is not replaced");
+  if (!S_ISDIR(st.st_mode)) return Status::InvalidArgument(folder + ": exists and is not a folder");
   const fs::path p(folder);
-  if (HoldsDatabase(folder)) return true;
+  if (HoldsDatabase(folder)) return Status::OK();
   // Empty, or holding only the program's font files: the data folder of an
   // installation made without its database, which the fonts are kept in.
   std::error_code ec;
@@ -81,29 +74,24 @@ bool IsReplaceable(const std::string& folder, std::string* error) {
     const std::string name = it->path().filename().string();
     onlyFonts = name == "zmfont.ttf" || name == "zmfontb.ttf";
   }
-  if (ec) {
-    *error = folder + ": " + ec.message();
-    return false;
-  }
-  if (onlyFonts) return true;
-  *error = folder + ": not a Zelmar database and not empty; it is not replaced (give a new or empty folder, "
-                    "or a database folder)";
-  return false;
+  if (ec) return Status::IoError(folder + ": " + ec.message());
+  if (onlyFonts) return Status::OK();
+  return Status::InvalidArgument(folder +
+                                 ": not a Zelmar database and not empty; it is not replaced (give a new or empty "
+                                 "folder, or a database folder)");
 }
 
-OutputVerdict CheckOutputFolder(const std::string& target, const std::vector<NamedInput>& inputs,
-                                std::string* resolved, std::string* error) {
+Status CheckOutputFolder(const std::string& target, const std::vector<NamedInput>& inputs, std::string* resolved,
+                         OutputVerdict* verdict) {
+  *verdict = OutputVerdict::kRefused;
   std::error_code ec;
   fs::path out = fs::absolute(fs::path(target), ec);
   if (!ec) out = fs::weakly_canonical(out, ec);
-  if (ec) {
-    *error = target + ": " + ec.message();
-    return OutputVerdict::kRefused;
-  }
+  if (ec) return Status::IoError(target + ": " + ec.message());
   if (!out.has_filename() && out.has_relative_path()) out = out.parent_path();  // a trailing separator
   if (out == out.root_path()) {
-    *error = "--out " + target + ": the root folder cannot be the database folder";
-    return OutputVerdict::kBadCommandLine;
+    *verdict = OutputVerdict::kBadCommandLine;
+    return Status::InvalidArgument("--out " + target + ": the root folder cannot be the database folder");
   }
   const std::vector<Identity> outAndAbove = SelfAndAncestors(out);
   Identity outId{};
@@ -123,13 +111,14 @@ OutputVerdict CheckOutputFolder(const std::string& target, const std::vector<Nam
       }
     }
     if (!relation.empty()) {
-      *error = "--out " + target + " " + relation + "; choose another folder for the database";
-      return OutputVerdict::kBadCommandLine;
+      *verdict = OutputVerdict::kBadCommandLine;
+      return Status::InvalidArgument("--out " + target + " " + relation + "; choose another folder for the database");
     }
   }
   *resolved = out.string();
-  if (!IsReplaceable(out.string(), error)) return OutputVerdict::kRefused;
-  return OutputVerdict::kFine;
+  if (Status s = IsReplaceable(out.string()); !s.ok()) return s;
+  *verdict = OutputVerdict::kFine;
+  return Status::OK();
 }
 
 }  // namespace zelmar::builder

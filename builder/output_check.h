@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/status.h"
+
 namespace zelmar::builder {
 
 enum class OutputVerdict {
@@ -20,15 +22,17 @@ using NamedInput = std::pair<std::string, std::string>;
 
 // Checks target against the inputs and IsReplaceable; *resolved gets target as
 // an absolute path with its existing part's links resolved (also with kRefused).
-// A message with every verdict but kFine.
-OutputVerdict CheckOutputFolder(const std::string& target, const std::vector<NamedInput>& inputs,
-                                std::string* resolved, std::string* error);
+// OK with kFine; else the verdict and a status: an invalid argument for an output
+// that may not be used or replaced, an I/O error when it cannot be looked at.
+Status CheckOutputFolder(const std::string& target, const std::vector<NamedInput>& inputs, std::string* resolved,
+                         OutputVerdict* verdict);
 
-// True when folder is absent, an empty folder, a folder of only the program's font
+// OK when folder is absent, an empty folder, a folder of only the program's font
 // files (an installation without its database) or a Zelmar database (it holds the
-// checksum manifest, or text.d0 and text.d2 from a build that wrote none); false
-// with a message otherwise.
-bool IsReplaceable(const std::string& folder, std::string* error);
+// checksum manifest, or text.d0 and text.d2 from a build that wrote none); an
+// invalid argument saying why it is not replaced otherwise, an I/O error when it
+// cannot be looked at.
+Status IsReplaceable(const std::string& folder);
 
 // True when folder holds the checksum manifest, or text.d0 and text.d2.
 bool HoldsDatabase(const std::string& folder);

@@ -26,10 +26,8 @@ constexpr char kTopicsLockName[] = "DESCRIPT.LCK";
 constexpr std::chrono::milliseconds kTopicsLockTimeout{10000};
 constexpr std::chrono::milliseconds kTopicsLockRetry{100};
 
-bool Fail(std::string* error, const std::string& what, int e) {
-  *error = what + ": " + std::strerror(e);
-  return false;
-}
+// A step on the disk the system refused.
+Status Fail(const std::string& what, int e) { return Status::IoError(what + ": " + std::strerror(e)); }
 
 void Step(CommitStep step) {
   if (TestCommitHooks().afterStep != nullptr) TestCommitHooks().afterStep(step);
@@ -53,24 +51,24 @@ bool WrittenByBuilder(const std::string& name) {
 // their rights, everything else (a symbolic link too, not followed) is linked. A
 // file that cannot be linked (a file system without hard links, a file the user
 // may not link) is copied; nothing is followed out of the tree.
-bool LinkTree(const fs::path& from, const fs::path& to, std::string* error) {
+Status LinkTree(const fs::path& from, const fs::path& to) {
   struct stat st {};
-  if (::lstat(from.c_str(), &st) != 0) return Fail(error, from.string(), errno);
+  if (::lstat(from.c_str(), &st) != 0) return Fail(from.string(), errno);
   if (S_ISDIR(st.st_mode)) {
-    if (::mkdir(to.c_str(), st.st_mode & 07777) != 0) return Fail(error, to.string(), errno);
+    if (::mkdir(to.c_str(), st.st_mode & 07777) != 0) return Fail(to.string(), errno);
     std::error_code ec;
     fs::directory_iterator it(from, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-      if (!LinkTree(it->path(), to / it->path().filename(), error)) return false;
+      if (Status s = LinkTree(it->path(), to / it->path().filename()); !s.ok()) return s;
     }
-    if (ec) return Fail(error, from.string(), ec.value());
-    return true;
+    if (ec) return Fail(from.string(), ec.value());
+    return Status::OK();
   }
-  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return true;
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return Status::OK();
   const int e = errno;
   if (e == EXDEV) {
-    *error = from.string() + ": on another file system than the database (a mount point); it cannot be kept";
-    return false;
+    return Status::IoError(from.string() +
+                           ": on another file system than the database (a mount point); it cannot be kept");
   }
   std::error_code ec;
   if (S_ISREG(st.st_mode)) {
@@ -78,10 +76,10 @@ bool LinkTree(const fs::path& from, const fs::path& to, std::string* error) {
   } else if (S_ISLNK(st.st_mode)) {
     fs::copy_symlink(from, to, ec);
   } else {
-    return Fail(error, from.string(), e);
+    return Fail(from.string(), e);
   }
-  if (ec) return Fail(error, from.string(), ec.value());
-  return true;
+  if (ec) return Fail(from.string(), ec.value());
+  return Status::OK();
 }
 
 bool SyncPath(const std::string& path) {
@@ -94,15 +92,15 @@ bool SyncPath(const std::string& path) {
 
 // The database files and the folder reach the disk before the folder takes the
 // output's place, so that a power cut after the swap finds them complete.
-bool SyncBuiltFolder(const std::string& folder, std::string* error) {
+Status SyncBuiltFolder(const std::string& folder) {
   std::vector<std::string> names(std::begin(kDatabaseFiles), std::end(kDatabaseFiles));
   names.push_back(kManifestName);
   for (const std::string& name : names) {
     const std::string path = folder + "/" + name;
-    if (Exists(path) && !SyncPath(path)) return Fail(error, path, errno);
+    if (Exists(path) && !SyncPath(path)) return Fail(path, errno);
   }
-  if (!SyncPath(folder)) return Fail(error, folder, errno);
-  return true;
+  if (!SyncPath(folder)) return Fail(folder, errno);
+  return Status::OK();
 }
 
 bool ExchangeUnsupported(int e) { return e == EINVAL || e == ENOSYS || e == ENOTSUP || e == EOPNOTSUPP; }
@@ -125,7 +123,7 @@ OutputFolder::~OutputFolder() {
   for (auto it = madeParents_.rbegin(); it != madeParents_.rend(); ++it) ::rmdir(it->c_str());
 }
 
-bool OutputFolder::Prepare(const std::string& target, std::ostream& log, std::string* error) {
+Status OutputFolder::Prepare(const std::string& target, std::ostream& log) {
   const fs::path t(target);
   target_ = t.string();
   parent_ = t.parent_path().string();
@@ -134,20 +132,20 @@ bool OutputFolder::Prepare(const std::string& target, std::ostream& log, std::st
     madeParents_.insert(madeParents_.begin(), p.string());
   }
   for (const std::string& folder : madeParents_) {
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return Fail(error, folder, errno);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return Fail(folder, errno);
   }
-  if (!lock_.Acquire(parent_ + "/." + name_ + ".lock", target_, error)) return false;
-  if (!Recover(log, error)) return false;
+  if (Status s = lock_.Acquire(parent_ + "/." + name_ + ".lock", target_); !s.ok()) return s;
+  if (Status s = Recover(log); !s.ok()) return s;
   // Checked again under the lock: another build or a recovery may have changed it.
-  if (!IsReplaceable(target_, error)) return false;
+  if (Status s = IsReplaceable(target_); !s.ok()) return s;
   std::string pattern = parent_ + "/." + name_ + ".building-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return Fail(error, parent_, errno);
+  if (::mkdtemp(pattern.data()) == nullptr) return Fail(parent_, errno);
   // mkdtemp makes the folder private; the database gets the usual rights.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::chmod(pattern.c_str(), 0777 & ~mask);
   building_ = pattern;
-  return true;
+  return Status::OK();
 }
 
 std::string OutputFolder::MovedAsidePath(const std::string& target) {
@@ -155,23 +153,23 @@ std::string OutputFolder::MovedAsidePath(const std::string& target) {
   return (t.parent_path() / ("." + t.filename().string() + ".previous")).string();
 }
 
-bool OutputFolder::Recover(std::ostream& log, std::string* error) {
+Status OutputFolder::Recover(std::ostream& log) {
   const std::string previous = MovedAsidePath(target_);
   if (Exists(previous)) {
     if (Exists(target_) && HoldsDatabase(target_)) {
       // The new database was in place; the old one had not been removed yet.
       std::error_code ec;
       fs::remove_all(previous, ec);
-      if (ec) return Fail(error, previous, ec.value());
+      if (ec) return Fail(previous, ec.value());
       log << "removed the old database that an interrupted build left: " << previous << "\n";
     } else if (Exists(target_) && ::rmdir(target_.c_str()) != 0) {
       // Something else was put in OUT's place meanwhile: neither is the builder's to drop.
-      *error = target_ + ": not a database, and " + previous +
-               " holds the database that an interrupted build moved aside; move one of them away";
-      return false;
+      return Status::InvalidArgument(target_ + ": not a database, and " + previous +
+                                     " holds the database that an interrupted build moved aside; move one of them "
+                                     "away");
     } else {
       // Stopped between the two renames: the old database goes back.
-      if (std::rename(previous.c_str(), target_.c_str()) != 0) return Fail(error, previous, errno);
+      if (std::rename(previous.c_str(), target_.c_str()) != 0) return Fail(previous, errno);
       log << "put back the database that an interrupted build had moved aside: " << target_ << "\n";
     }
   }
@@ -183,17 +181,17 @@ bool OutputFolder::Recover(std::ostream& log, std::string* error) {
     const std::string name = it->path().filename().string();
     if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) stale.push_back(name);
   }
-  if (ec) return Fail(error, parent_, ec.value());
+  if (ec) return Fail(parent_, ec.value());
   for (const std::string& name : stale) {
     const std::string path = parent_ + "/" + name;
     fs::remove_all(path, ec);
-    if (ec) return Fail(error, path, ec.value());
+    if (ec) return Fail(path, ec.value());
     log << "removed the folder of an interrupted build: " << path << "\n";
   }
-  return true;
+  return Status::OK();
 }
 
-bool OutputFolder::LinkKeptEntries(std::string* error) {
+Status OutputFolder::LinkKeptEntries() {
   std::error_code ec;
   fs::directory_iterator it(target_, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
@@ -202,57 +200,59 @@ bool OutputFolder::LinkKeptEntries(std::string* error) {
     const fs::path into = fs::path(building_) / name;
     std::error_code removed;
     fs::remove_all(into, removed);  // DATA of the new database, made empty
-    if (removed) return Fail(error, into.string(), removed.value());
-    if (!LinkTree(it->path(), into, error)) return false;
+    if (removed) return Fail(into.string(), removed.value());
+    if (Status s = LinkTree(it->path(), into); !s.ok()) return s;
   }
-  if (ec) return Fail(error, target_, ec.value());
-  return true;
+  if (ec) return Fail(target_, ec.value());
+  return Status::OK();
 }
 
-bool OutputFolder::Swap(std::string* old, std::string* error) {
+Status OutputFolder::Swap(std::string* old) {
   if (!Exists(target_)) {
-    if (std::rename(building_.c_str(), target_.c_str()) != 0) return Fail(error, target_, errno);
+    if (std::rename(building_.c_str(), target_.c_str()) != 0) return Fail(target_, errno);
     Step(CommitStep::kSwapped);
-    return true;
+    return Status::OK();
   }
   if (!TestCommitHooks().withoutExchange) {
     if (::renameat2(AT_FDCWD, building_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
       *old = building_;
       Step(CommitStep::kSwapped);
-      return true;
+      return Status::OK();
     }
-    if (!ExchangeUnsupported(errno)) return Fail(error, target_, errno);
+    if (!ExchangeUnsupported(errno)) return Fail(target_, errno);
   }
   // Two renames; Recover puts right a stop between them.
   const std::string previous = MovedAsidePath(target_);
-  if (std::rename(target_.c_str(), previous.c_str()) != 0) return Fail(error, target_, errno);
+  if (std::rename(target_.c_str(), previous.c_str()) != 0) return Fail(target_, errno);
   Step(CommitStep::kMovedAside);
   if (std::rename(building_.c_str(), target_.c_str()) != 0) {
     const int e = errno;
     std::rename(previous.c_str(), target_.c_str());
-    return Fail(error, target_, e);
+    return Fail(target_, e);
   }
   Step(CommitStep::kPlaced);
   *old = previous;
-  return true;
+  return Status::OK();
 }
 
-bool OutputFolder::Commit(std::string* error) {
+Status OutputFolder::Commit() {
   FileLock topicsLock;
   struct stat st {};
   const std::string data = target_ + "/DATA";
   if (::lstat(data.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     const Status locked = topicsLock.Acquire(data + "/" + kTopicsLockName, kTopicsLockTimeout, kTopicsLockRetry);
     if (!locked.ok()) {
-      *error = locked.message() + " (the topics are being changed; the database is not replaced)";
-      return false;
+      const std::string message = locked.message() + " (the topics are being changed; the database is not replaced)";
+      return locked.IsBusy() ? Status::Busy(message) : Status::IoError(message);
     }
   }
-  if (Exists(target_) && !LinkKeptEntries(error)) return false;
+  if (Exists(target_)) {
+    if (Status s = LinkKeptEntries(); !s.ok()) return s;
+  }
   Step(CommitStep::kKeptLinked);
-  if (!SyncBuiltFolder(building_, error)) return false;
+  if (Status s = SyncBuiltFolder(building_); !s.ok()) return s;
   std::string old;
-  if (!Swap(&old, error)) return false;
+  if (Status s = Swap(&old); !s.ok()) return s;
   committed_ = true;
   topicsLock.Release();
   SyncPath(parent_);
@@ -262,7 +262,7 @@ bool OutputFolder::Commit(std::string* error) {
   }
   Step(CommitStep::kOldRemoved);
   lock_.Release();
-  return true;
+  return Status::OK();
 }
 
 }  // namespace zelmar::builder

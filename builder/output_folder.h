@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "builder/build_lock.h"
+#include "engine/base/status.h"
 
 namespace zelmar::builder {
 
@@ -55,20 +56,22 @@ class OutputFolder {
   // target: OUT already checked and made absolute (output_check.h). Creates OUT's
   // parent when missing, takes the build lock, puts right what a build that died
   // left behind (reported to log), checks again that OUT may be replaced and
-  // creates the build folder. False with a message.
-  bool Prepare(const std::string& target, std::ostream& log, std::string* error);
+  // creates the build folder. Busy when another build holds the lock, an invalid
+  // argument when OUT may not be replaced, else an I/O error naming the path.
+  Status Prepare(const std::string& target, std::ostream& log);
   const std::string& path() const { return building_; }
 
   // Where the fallback commit moves the old database aside: .NAME.previous.
   static std::string MovedAsidePath(const std::string& target);
 
-  // Puts the built folder in OUT's place (see above).
-  bool Commit(std::string* error);
+  // Puts the built folder in OUT's place (see above). Busy when the topics stay
+  // locked past the timeout, else an I/O error naming the path.
+  Status Commit();
 
  private:
-  bool Recover(std::ostream& log, std::string* error);
-  bool LinkKeptEntries(std::string* error);
-  bool Swap(std::string* old, std::string* error);
+  Status Recover(std::ostream& log);
+  Status LinkKeptEntries();
+  Status Swap(std::string* old);
 
   std::string target_;    // OUT
   std::string parent_;    // OUT's parent

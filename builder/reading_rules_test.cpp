@@ -45,8 +45,7 @@ class ReadingRulesTest : public ::testing::Test {
                         "благодаря Бога, данную Богом верно уже, дабы верные. #2 И Гад и гады, и Гада тьмы и тем, и Боже, и Ангелу, "
                         "и Ангел, и ангел, и Всевышнего, и тому, и века, и бога"),
                     0, words_);
-    std::string error;
-    ASSERT_TRUE(BuildMorphologyModel(words_, lexemes_, {}, &model_, &error)) << error;
+    if (const Status s = BuildMorphologyModel(words_, lexemes_, {}, &model_); !s.ok()) FAIL() << s.ToString();
   }
   // The lexemes a text form is a form of.
   std::vector<std::string> LexemesOf(const std::string& form) const {

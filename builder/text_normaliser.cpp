@@ -50,12 +50,11 @@ class Writer {
 
 }  // namespace
 
-bool NormaliseSpans(const std::vector<UsfmSpan>& spans, const std::string& file, std::string* out, std::string* error) {
+Status NormaliseSpans(const std::vector<UsfmSpan>& spans, const std::string& file, std::string* out) {
   Writer writer(out);
   for (const UsfmSpan& span : spans) {
     const auto fail = [&](const std::string& reason) {
-      *error = file + ":" + std::to_string(span.line) + ": " + reason;
-      return false;
+      return Status::InvalidArgument(file + ":" + std::to_string(span.line) + ": " + reason);
     };
     std::size_t pos = 0;
     while (pos < span.text.size()) {
@@ -85,7 +84,7 @@ bool NormaliseSpans(const std::vector<UsfmSpan>& spans, const std::string& file,
       writer.Put(static_cast<unsigned char>(byte), span.added);
     }
   }
-  return true;
+  return Status::OK();
 }
 
 }  // namespace zelmar::builder

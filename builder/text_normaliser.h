@@ -6,15 +6,17 @@
 //   - « » „ “ ” -> "   — – ‐ -> -   … -> ...   no-break space -> blank
 //   - every word of an added span gets the mark '%' right before its first letter
 // Any other character that code page 866 lacks, a control character, and the
-// markup characters '#', '$' and '%' stop with "file:line: ..." naming it.
+// markup characters '#', '$' and '%' stop with an invalid argument "file:line: ..."
+// naming it.
 #include <string>
 #include <vector>
 
 #include "builder/usfm_reader.h"
+#include "engine/base/status.h"
 
 namespace zelmar::builder {
 
-bool NormaliseSpans(const std::vector<UsfmSpan>& spans, const std::string& file, std::string* out, std::string* error);
+Status NormaliseSpans(const std::vector<UsfmSpan>& spans, const std::string& file, std::string* out);
 
 // True for the Cyrillic letters А..я of code page 866 (the letters of the lexer).
 inline bool IsDosLetter(unsigned char c) { return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF); }

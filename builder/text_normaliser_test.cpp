@@ -13,8 +13,9 @@ namespace {
 using testing::Dos;
 
 std::string Normalised(const std::vector<UsfmSpan>& spans) {
-  std::string out, error;
-  EXPECT_TRUE(NormaliseSpans(spans, "t.usfm", &out, &error)) << error;
+  std::string out;
+  const Status normalised = NormaliseSpans(spans, "t.usfm", &out);
+  EXPECT_TRUE(normalised.ok()) << normalised.ToString();
   return out;
 }
 
@@ -48,9 +49,10 @@ TEST(TextNormaliser, RefusedCharactersNameFileLineAndCharacter) {
       {"\xD0", "t.usfm:7: the text is not valid UTF-8"},
   };
   for (const auto& c : cases) {
-    std::string out, error;
-    EXPECT_FALSE(NormaliseSpans({{"ok", false, 6}, {c.in, false, 7}}, "t.usfm", &out, &error)) << c.in;
-    EXPECT_EQ(error, c.error);
+    std::string out;
+    const Status normalised = NormaliseSpans({{"ok", false, 6}, {c.in, false, 7}}, "t.usfm", &out);
+    EXPECT_TRUE(normalised.IsInvalidArgument()) << c.in;
+    EXPECT_EQ(normalised.message(), c.error);
   }
 }
 

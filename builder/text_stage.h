@@ -20,6 +20,7 @@
 
 #include "builder/text_model.h"
 #include "builder/usfm_reader.h"
+#include "engine/base/status.h"
 
 namespace zelmar::builder {
 
@@ -38,18 +39,20 @@ struct TextStageReport {
   std::uint32_t longestChapterCoded = 0;
 };
 
-// Reads every *.usfm file of folder; false with a message naming the file (and
-// line) that failed, or the book whose file is missing.
-bool ReadUsfmFolder(const std::string& folder, std::vector<UsfmBook>* books, UsfmBook* manasseh, std::string* error);
+// Reads every *.usfm file of folder. The status names the file (and line) that
+// failed: an invalid argument for a book that cannot be placed, not found for a
+// missing folder or book, an I/O error for one that cannot be read.
+Status ReadUsfmFolder(const std::string& folder, std::vector<UsfmBook>* books, UsfmBook* manasseh);
 
-// Builds the text from the 77 books (by book index) and the Prayer of Manasseh.
-bool AssembleText(const std::vector<UsfmBook>& books, const UsfmBook& manasseh, BuiltText* text, std::string* error);
+// Builds the text from the 77 books (by book index) and the Prayer of Manasseh;
+// an invalid argument naming the verse or chapter that cannot be placed.
+Status AssembleText(const std::vector<UsfmBook>& books, const UsfmBook& manasseh, BuiltText* text);
 
 // Codes the built text and writes text.d0, text.d1 and text.d2 into folder.
-bool WriteTextFiles(const BuiltText& text, const std::string& folder, TextStageReport* report, std::string* error);
+Status WriteTextFiles(const BuiltText& text, const std::string& folder, TextStageReport* report);
 
 // The whole stage: read, assemble, write.
-bool RunTextStage(const std::string& usfmFolder, const std::string& outFolder, BuiltText* text,
-                  TextStageReport* report, std::string* error);
+Status RunTextStage(const std::string& usfmFolder, const std::string& outFolder, BuiltText* text,
+                    TextStageReport* report);
 
 }  // namespace zelmar::builder

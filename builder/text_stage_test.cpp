@@ -22,9 +22,8 @@ class TextStageTest : public ::testing::Test {
   // Builds from the fixture folder with some files replaced; the error, or empty.
   std::string Build(const std::map<int, std::string>& texts = {}) {
     WriteUsfmFolder(usfm_.path(), texts);
-    std::string error;
-    if (!RunTextStage(usfm_.path(), out_.path(), &text_, &report_, &error)) return error;
-    return {};
+    const Status built = RunTextStage(usfm_.path(), out_.path(), &text_, &report_);
+    return built.message();
   }
 
   // Reads a verse back through the engine, in UTF-8, as "ref|text".
@@ -109,15 +108,21 @@ std::string OversizedChapter() {
 
 TEST_F(TextStageTest, RefusedInputNamesFileLineAndWhat) {
   const std::string g = "\\id GEN\n\\c 1\n\\p \\v 1 Раз.\n";
-  const struct { const char* what; std::map<int, std::string> texts; std::string error; } cases[] = {
+  using C = Status::Code;
+  const struct {
+    const char* what;
+    std::map<int, std::string> texts;
+    std::string error;
+    C code = C::kInvalidArgument;
+  } cases[] = {
       {"euro sign", {{0, g + "\\v 2 Цена €.\n"}}, "01-book.usfm:4: the character U+20AC '€' has no place in code page 866"},
       {"markup", {{0, g + "\\v 2 Номер #2.\n"}}, "01-book.usfm:4: the markup character '#' in the text"},
       {"verse gap", {{0, g + "\\v 3 Три.\n"}}, "01-book.usfm:4: verse 3 follows verse 1 in chapter 1"},
       {"chapter gap", {{0, g + "\\c 3\n\\p \\v 1 Раз.\n"}}, "01-book.usfm:4: chapter 3 follows chapter 1"},
       {"verse 0", {{0, "\\id GEN\n\\c 1\n\\p \\v 0 Ноль.\n"}}, "01-book.usfm:3: verse number 0 is outside 1 .. 255"},
       {"no verses", {{0, "\\id GEN\n\\c 1\n\\p Раз.\n"}}, "01-book.usfm:2: chapter 1 has no verses"},
-      {"missing book", {{1, ""}}, "no file for the book Исход (\\id EXO)"},
-      {"missing prayer", {{-1, ""}}, "no file for the Prayer of Manasseh (\\id MAN)"},
+      {"missing book", {{1, ""}}, "no file for the book Исход (\\id EXO)", C::kNotFound},
+      {"missing prayer", {{-1, ""}}, "no file for the Prayer of Manasseh (\\id MAN)", C::kNotFound},
       {"unknown code", {{1, "\\id XYZ\n\\c 1\n\\v 1 a\n"}}, "02-book.usfm: unknown book code \\id XYZ"},
       {"second file", {{1, "\\id GEN\n\\c 1\n\\v 1 a\n"}}, "a second file with \\id GEN"},
       {"word too long", {{0, g + "\\v 2 " + std::string(81, 'x') + "\n"}},
@@ -130,11 +135,11 @@ TEST_F(TextStageTest, RefusedInputNamesFileLineAndWhat) {
   for (const auto& c : cases) {
     TempDir usfm, out;
     WriteUsfmFolder(usfm.path(), c.texts);
-    std::string error;
     BuiltText text;
     TextStageReport report;
-    EXPECT_FALSE(RunTextStage(usfm.path(), out.path(), &text, &report, &error)) << c.what;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    const Status built = RunTextStage(usfm.path(), out.path(), &text, &report);
+    EXPECT_EQ(built.code(), c.code) << c.what << ": " << built.ToString();
+    EXPECT_NE(built.message().find(c.error), std::string::npos) << c.what << ": " << built.message();
   }
 }
 

@@ -50,31 +50,24 @@ void AddChapterWords(std::string_view chapterText, std::int32_t firstVerse, Text
   }
 }
 
-bool CollectTextWords(const std::string& folder, TextWords* words, std::string* error) {
+Status CollectTextWords(const std::string& folder, TextWords* words) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   // A text store of its own: the open database, if any, stays as it is.
   TextStore store;
   if (!store.LoadChapterTable((base + "text.d0").c_str())) {
-    *error = base + "text.d0: cannot read the chapter table";
-    return false;
+    return Status::Corruption(base + "text.d0: cannot read the chapter table");
   }
   if (!store.OpenTextFile((base + "text.d2").c_str())) {
-    *error = base + "text.d2: cannot open the coded text";
-    return false;
+    return Status::Corruption(base + "text.d2: cannot open the coded text");
   }
-  bool ok = true;
   for (int c = 0; c < store.chapter_count(); ++c) {
     TChapter chapter(&store);
     if (!chapter.Set(c)) continue;
     const std::string text = chapter.Text();
-    if (text.empty()) {
-      *error = base + "text.d2: chapter " + std::to_string(c) + " cannot be decoded";
-      ok = false;
-      break;
-    }
+    if (text.empty()) return Status::Corruption(base + "text.d2: chapter " + std::to_string(c) + " cannot be decoded");
     AddChapterWords(text, store.chapter_starts()[static_cast<size_t>(c)], *words);
   }
-  return ok;
+  return Status::OK();
 }
 
 }  // namespace zelmar::builder

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/status.h"
+
 namespace zelmar::builder {
 
 inline constexpr int kWordsPerVerse = 63;
@@ -39,7 +41,8 @@ struct TextWords {
 // firstVerse.
 void AddChapterWords(std::string_view chapterText, std::int32_t firstVerse, TextWords& words);
 
-// Reads every chapter of the text store in folder (text.d0, text.d2).
-bool CollectTextWords(const std::string& folder, TextWords* words, std::string* error);
+// Reads every chapter of the text store in folder (text.d0, text.d2); a
+// corruption naming the file that cannot be read or decoded.
+Status CollectTextWords(const std::string& folder, TextWords* words);
 
 }  // namespace zelmar::builder

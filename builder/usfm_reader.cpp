@@ -30,7 +30,7 @@ class Parser {
   Parser(const std::string& text, const std::string& fileName, UsfmBook* book)
       : text_(text), file_(fileName), book_(book) {}
 
-  bool Run(std::string* error) {
+  Status Run() {
     book_->file = file_;
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
@@ -44,11 +44,8 @@ class Parser {
       if (!Text(c)) break;
     }
     if (error_.empty() && note_) Fail(noteLine_, "a footnote is not closed");
-    if (!error_.empty()) {
-      *error = error_;
-      return false;
-    }
-    return true;
+    if (!error_.empty()) return Status::InvalidArgument(error_);
+    return Status::OK();
   }
 
  private:
@@ -222,18 +219,18 @@ class Parser {
 
 }  // namespace
 
-bool ParseUsfm(const std::string& text, const std::string& fileName, UsfmBook* book, std::string* error) {
+Status ParseUsfm(const std::string& text, const std::string& fileName, UsfmBook* book) {
   *book = UsfmBook{};
-  return Parser(text, fileName, book).Run(error);
+  return Parser(text, fileName, book).Run();
 }
 
-bool ReadUsfmFile(const std::string& path, UsfmBook* book, std::string* error) {
+Status ReadUsfmFile(const std::string& path, UsfmBook* book) {
   // The longest book of the text is under 400 KB.
   constexpr std::uint64_t kBookFileLimit = 64u << 20;
   const std::string name = path.substr(path.find_last_of('/') + 1);
   std::string contents;
-  if (!ReadInputFile(path, kBookFileLimit, &contents, error)) return false;
-  return ParseUsfm(contents, name, book, error);
+  if (Status s = ReadInputFile(path, kBookFileLimit, &contents); !s.ok()) return s;
+  return ParseUsfm(contents, name, book);
 }
 
 }  // namespace zelmar::builder

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/status.h"
+
 namespace zelmar::builder {
 
 struct UsfmSpan {
@@ -49,11 +51,11 @@ struct UsfmBook {
   std::vector<UsfmChapter> chapters;
 };
 
-// Parses USFM text; false with "file:line: reason" on markup it cannot place (a
-// bad number, text before the first chapter outside \ip, a stray backslash, an
-// open footnote).
-bool ParseUsfm(const std::string& text, const std::string& fileName, UsfmBook* book, std::string* error);
-// Reads and parses a file.
-bool ReadUsfmFile(const std::string& path, UsfmBook* book, std::string* error);
+// Parses USFM text; an invalid argument "file:line: reason" on markup it cannot
+// place (a bad number, text before the first chapter outside \ip, a stray
+// backslash, an open footnote).
+Status ParseUsfm(const std::string& text, const std::string& fileName, UsfmBook* book);
+// Reads and parses a file (ReadInputFile's status when it cannot be read).
+Status ReadUsfmFile(const std::string& path, UsfmBook* book);
 
 }  // namespace zelmar::builder

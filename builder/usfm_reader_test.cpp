@@ -16,8 +16,8 @@ std::string Flat(const std::vector<UsfmSpan>& spans) {
 
 UsfmBook Parse(const std::string& text) {
   UsfmBook book;
-  std::string error;
-  EXPECT_TRUE(ParseUsfm(text, "t.usfm", &book, &error)) << error;
+  const Status parsed = ParseUsfm(text, "t.usfm", &book);
+  EXPECT_TRUE(parsed.ok()) << parsed.ToString();
   return book;
 }
 
@@ -85,9 +85,9 @@ TEST(UsfmReader, ErrorsNameTheLine) {
   };
   for (const auto& c : cases) {
     UsfmBook book;
-    std::string error;
-    EXPECT_FALSE(ParseUsfm(c.text, "t.usfm", &book, &error)) << c.text;
-    EXPECT_EQ(error, c.error);
+    const Status parsed = ParseUsfm(c.text, "t.usfm", &book);
+    EXPECT_TRUE(parsed.IsInvalidArgument()) << c.text;
+    EXPECT_EQ(parsed.message(), c.error);
   }
 }
 

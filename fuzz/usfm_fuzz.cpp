@@ -12,15 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace zelmar::builder;
   const std::string text(reinterpret_cast<const char*>(data), size);
   UsfmBook book;
-  std::string error;
-  if (!ParseUsfm(text, "fuzz.usfm", &book, &error)) {
-    ZELMAR_FUZZ_CHECK(!error.empty());
+  if (const zelmar::Status parsed = ParseUsfm(text, "fuzz.usfm", &book); !parsed.ok()) {
+    ZELMAR_FUZZ_CHECK(parsed.IsInvalidArgument() && !parsed.message().empty());
     return 0;
   }
   for (const UsfmChapter& chapter : book.chapters) {
     for (const UsfmVerse& verse : chapter.verses) {
       std::string line;
-      if (!NormaliseSpans(verse.spans, book.file, &line, &error)) continue;
+      if (!NormaliseSpans(verse.spans, book.file, &line).ok()) continue;
       std::vector<std::string> lines;
       std::string tooLong;
       if (!LayOutVerse("#" + std::to_string(verse.number), line, &lines, &tooLong)) continue;
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const UsfmParagraph& paragraph : book.introduction) {
     std::string line;
-    (void)NormaliseSpans(paragraph.spans, book.file, &line, &error);
+    (void)NormaliseSpans(paragraph.spans, book.file, &line);
   }
   return 0;
 }

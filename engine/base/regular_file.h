@@ -7,17 +7,19 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/status.h"
+
 namespace zelmar {
 
-// The file at path opened for reading, or null with *error set to
-// "path: reason" (errno is kept: ENOENT for a missing file).
-std::FILE* OpenRegularFile(const std::string& path, std::string* error);
+// The file at path opened for reading, or null with *status saying why as
+// "path: reason": not found for a missing file, corruption for a folder or
+// another kind of file in its place, else an I/O error.
+std::FILE* OpenRegularFile(const std::string& path, Status* status);
 
 // The whole contents of the regular file at path, which may be at most maxBytes
-// long (a huge or sparse file in its place is refused, not read into memory).
-// False with *error set when it cannot be opened or read; *missing tells a file
-// that is not there.
-bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string* contents, bool* missing,
-                     std::string* error);
+// long (a huge or sparse file in its place is refused as a corruption, not read
+// into memory). Not found for a file that is not there; an I/O error for a
+// failed read.
+Status ReadRegularFile(const std::string& path, size_t maxBytes, std::string* contents);
 
 }  // namespace zelmar

@@ -13,11 +13,15 @@ ManifestCheck CheckAgainstManifest(const std::string& directory) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   ManifestCheck result;
   std::vector<ManifestEntry> entries;
-  if (!ReadManifest(folder, &entries, &result.manifestMissing, &result.manifestProblem)) return result;
+  if (const Status read = ReadManifest(folder, &entries); !read.ok()) {
+    result.manifestMissing = read.IsNotFound();
+    result.manifestProblem = read.message();
+    return result;
+  }
   for (const ManifestEntry& expected : entries) {
     FileCheck check{expected.name, FileFault::kNone, {}};
     ManifestEntry found;
-    check.fault = DigestFile(folder + "/" + expected.name, &expected.size, &found, &check.message);
+    check.message = DigestFile(folder + "/" + expected.name, &expected.size, &found, &check.fault).message();
     if (check.fault == FileFault::kNone && found.digest != expected.digest) {
       check.fault = FileFault::kDigestDiffers;
       check.message = folder + "/" + expected.name + ": its SHA-256 differs from " + kManifestName;

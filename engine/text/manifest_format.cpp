@@ -22,16 +22,20 @@ namespace {
 std::string SystemText(const std::string& path, int error) { return path + ": " + std::strerror(error); }
 
 // Opens path for reading only when it is a regular file (a FIFO in its place
-// does not wait for a writer).
-int OpenRegular(const std::string& path, struct stat* st, std::string* error, bool* missing = nullptr) {
+// does not wait for a writer). Else -1 with the fault: missing, not regular or
+// unreadable.
+int OpenRegular(const std::string& path, struct stat* st, Status* status, FileFault* fault) {
   const int fd = OpenRegularFileDescriptor(path.c_str(), st);
   if (fd >= 0) return fd;
-  if (missing != nullptr) *missing = errno == ENOENT;
   if (errno == EISDIR || errno == kErrorNotRegularFile) {
-    *error = path + ": not a regular file";
-    errno = 0;
+    *status = Status::Corruption(path + ": not a regular file");
+    *fault = FileFault::kNotRegular;
+  } else if (errno == ENOENT) {
+    *status = Status::NotFound(SystemText(path, errno));
+    *fault = FileFault::kMissing;
   } else {
-    *error = SystemText(path, errno);
+    *status = Status::IoError(SystemText(path, errno));
+    *fault = FileFault::kUnreadable;
   }
   return -1;
 }
@@ -74,13 +78,12 @@ std::string FormatManifest(const std::vector<ManifestEntry>& entries) {
   return text;
 }
 
-bool ParseManifest(std::string_view text, std::vector<ManifestEntry>* entries, std::string* error) {
+Status ParseManifest(std::string_view text, std::vector<ManifestEntry>* entries) {
   entries->clear();
   int line = 0;
   auto fail = [&](const char* reason) {
-    *error = std::string(kManifestName) + ":" + std::to_string(line) + ": " + reason;
     entries->clear();
-    return false;
+    return Status::Corruption(std::string(kManifestName) + ":" + std::to_string(line) + ": " + reason);
   };
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -109,19 +112,23 @@ bool ParseManifest(std::string_view text, std::vector<ManifestEntry>* entries, s
     entries->push_back(std::move(entry));
   }
   if (line == 0) return fail("the file is empty");
-  return true;
+  return Status::OK();
 }
 
-FileFault DigestFile(const std::string& path, const std::uint64_t* expectedSize, ManifestEntry* entry,
-                     std::string* error) {
+Status DigestFile(const std::string& path, const std::uint64_t* expectedSize, ManifestEntry* entry,
+                  FileFault* fault) {
+  FileFault ignored;
+  if (fault == nullptr) fault = &ignored;
+  *fault = FileFault::kNone;
   struct stat st {};
-  bool missing = false;
-  const int fd = OpenRegular(path, &st, error, &missing);
-  if (fd < 0) return missing ? FileFault::kMissing : errno == 0 ? FileFault::kNotRegular : FileFault::kUnreadable;
+  Status status;
+  const int fd = OpenRegular(path, &st, &status, fault);
+  if (fd < 0) return status;
   if (expectedSize != nullptr && static_cast<std::uint64_t>(st.st_size) != *expectedSize) {
     ::close(fd);
-    *error = path + ": " + std::to_string(st.st_size) + " bytes, " + std::to_string(*expectedSize) + " expected";
-    return FileFault::kSizeDiffers;
+    *fault = FileFault::kSizeDiffers;
+    return Status::Corruption(path + ": " + std::to_string(st.st_size) + " bytes, " + std::to_string(*expectedSize) +
+                              " expected");
   }
   Sha256 hash;
   std::uint64_t size = 0;
@@ -130,9 +137,10 @@ FileFault DigestFile(const std::string& path, const std::uint64_t* expectedSize,
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      *error = SystemText(path, errno);
+      const Status failed = Status::IoError(SystemText(path, errno));
       ::close(fd);
-      return FileFault::kUnreadable;
+      *fault = FileFault::kUnreadable;
+      return failed;
     }
     if (got == 0) break;
     hash.Update(buffer, static_cast<std::size_t>(got));
@@ -144,37 +152,35 @@ FileFault DigestFile(const std::string& path, const std::uint64_t* expectedSize,
   entry->digest = Sha256::Hex(hash.Final());
   entry->size = size;
   if (expectedSize != nullptr && size != *expectedSize) {
-    *error = path + ": " + std::to_string(size) + " bytes read, " + std::to_string(*expectedSize) + " expected";
-    return FileFault::kSizeDiffers;
+    *fault = FileFault::kSizeDiffers;
+    return Status::Corruption(path + ": " + std::to_string(size) + " bytes read, " + std::to_string(*expectedSize) +
+                              " expected");
   }
-  return FileFault::kNone;
+  return Status::OK();
 }
 
-bool WriteManifest(const std::string& folder, std::string* error) {
+Status WriteManifest(const std::string& folder) {
   std::vector<ManifestEntry> entries;
   for (const char* name : kDatabaseFiles) {
     ManifestEntry entry;
-    if (DigestFile(folder + "/" + name, nullptr, &entry, error) != FileFault::kNone) return false;
+    if (Status s = DigestFile(folder + "/" + name, nullptr, &entry); !s.ok()) return s;
     entry.name = name;
     entries.push_back(std::move(entry));
   }
-  const std::string path = folder + "/" + kManifestName;
-  const Status written = ReplaceFile(path, FormatManifest(entries));
-  if (!written.ok()) *error = written.message();
-  return written.ok();
+  return ReplaceFile(folder + "/" + kManifestName, FormatManifest(entries));
 }
 
-bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>* entries, bool* missing,
-                  std::string* error) {
+Status ReadManifest(const std::string& folder, std::vector<ManifestEntry>* entries) {
   const std::string path = folder + "/" + kManifestName;
-  *missing = false;
+  entries->clear();
   struct stat st {};
-  const int fd = OpenRegular(path, &st, error, missing);
-  if (fd < 0) return false;
+  Status status;
+  FileFault fault;
+  const int fd = OpenRegular(path, &st, &status, &fault);
+  if (fd < 0) return status;
   if (static_cast<std::uint64_t>(st.st_size) > kManifestMaxBytes) {
     ::close(fd);
-    *error = path + ": larger than a manifest can be";
-    return false;
+    return Status::Corruption(path + ": larger than a manifest can be");
   }
   std::string text(static_cast<std::size_t>(st.st_size), '\0');
   std::size_t have = 0;
@@ -186,7 +192,7 @@ bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>* entries
   }
   ::close(fd);
   text.resize(have);
-  return ParseManifest(text, entries, error);
+  return ParseManifest(text, entries);
 }
 
 }  // namespace zelmar

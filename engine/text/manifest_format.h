@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/status.h"
+
 namespace zelmar {
 
 inline constexpr char kManifestName[] = "zelmar.sum";
@@ -36,8 +38,8 @@ struct ManifestEntry {
 };
 
 std::string FormatManifest(const std::vector<ManifestEntry>& entries);
-// False with "zelmar.sum:LINE: reason" when text is not in the format above.
-bool ParseManifest(std::string_view text, std::vector<ManifestEntry>* entries, std::string* error);
+// A corruption "zelmar.sum:LINE: reason" when text is not in the format above.
+Status ParseManifest(std::string_view text, std::vector<ManifestEntry>* entries);
 
 // What is wrong with a database file, measured against its manifest entry.
 enum class FileFault {
@@ -51,18 +53,19 @@ enum class FileFault {
 };
 
 // The digest and size of a regular file, read to its end. With expectedSize, a
-// file of another size is refused (kSizeDiffers) before a byte is read. Else the
-// fault, with a message naming the file.
-FileFault DigestFile(const std::string& path, const std::uint64_t* expectedSize, ManifestEntry* entry,
-                     std::string* error);
+// file of another size is refused (kSizeDiffers) before a byte is read. Else a
+// status naming the file (not found for a missing file, corruption for one not
+// regular or of another size, an I/O error for a failed read) and, when fault is
+// given, which fault it is.
+Status DigestFile(const std::string& path, const std::uint64_t* expectedSize, ManifestEntry* entry,
+                  FileFault* fault = nullptr);
 
 // Writes folder/zelmar.sum for the database files in folder, through a temporary
-// file renamed into place. False with a message naming the file.
-bool WriteManifest(const std::string& folder, std::string* error);
+// file renamed into place. The status names the file.
+Status WriteManifest(const std::string& folder);
 
-// Reads folder/zelmar.sum. False with a message; *missing tells a manifest that
-// is not there from one that cannot be read or parsed.
-bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>* entries, bool* missing,
-                  std::string* error);
+// Reads folder/zelmar.sum: not found when it is not there, corruption when it
+// cannot be parsed or is too large, an I/O error when it cannot be read.
+Status ReadManifest(const std::string& folder, std::vector<ManifestEntry>* entries);
 
 }  // namespace zelmar

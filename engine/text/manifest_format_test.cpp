@@ -16,8 +16,8 @@ TEST(ManifestFormat, RoundTrip) {
   EXPECT_EQ(text, "zelmar.sum 1\n" + kDigest + " 0 text.d0\n" + std::string(64, '0') +
                       " 18446744073709551615 word.d2\n");
   std::vector<ManifestEntry> read;
-  std::string error;
-  ASSERT_TRUE(ParseManifest(text, &read, &error)) << error;
+  const Status parsed = ParseManifest(text, &read);
+  ASSERT_TRUE(parsed.ok()) << parsed.ToString();
   EXPECT_EQ(read, entries);
 }
 
@@ -48,9 +48,9 @@ TEST(ManifestFormat, RefusesWhatIsNotInTheFormat) {
   };
   for (const auto& c : cases) {
     std::vector<ManifestEntry> read;
-    std::string error;
-    EXPECT_FALSE(ParseManifest(c.text, &read, &error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    const Status parsed = ParseManifest(c.text, &read);
+    EXPECT_TRUE(parsed.IsCorruption()) << c.text;
+    EXPECT_EQ(parsed.message().rfind(c.error, 0), 0u) << parsed.message();
     EXPECT_TRUE(read.empty());
   }
 }

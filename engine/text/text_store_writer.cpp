@@ -14,22 +14,15 @@
 namespace zelmar {
 namespace {
 
-bool Fail(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-  return false;
-}
+// A chapter the files cannot hold is a fault of the text given.
+Status Fail(std::string text) { return Status::InvalidArgument(std::move(text)); }
 
 bool FitsByte(int v) { return v >= 0 && v <= 255; }
 
-bool WriteFile(const std::string& path, const std::string& bytes, std::string* error) {
-  const Status written = ReplaceFile(path, bytes);
-  if (!written.ok()) return Fail(error, written.message());
-  return true;
-}
 
 }  // namespace
 
-bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage* image, std::string* error) {
+Status EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage* image) {
   std::vector<std::string> lines;
   for (const StoredChapter& chapter : chapters) {
     for (const std::string& line : chapter.leadLines) lines.push_back(line);
@@ -38,14 +31,14 @@ bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage*
     }
   }
   for (const std::string& line : lines) {
-    if (line.find('\0') != std::string::npos) return Fail(error, "a line holds a 0 byte");
+    if (line.find('\0') != std::string::npos) return Fail("a line holds a 0 byte");
     if (line.size() > kMaxLineLength) {
-      return Fail(error, "a line of more than " + std::to_string(kMaxLineLength) + " characters: " + line);
+      return Fail("a line of more than " + std::to_string(kMaxLineLength) + " characters: " + line);
     }
   }
   CodedFileImage coded = EncodeCodedFile(lines);
   if (coded.bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return Fail(error, "the coded text is 4 GiB or more");
+    return Fail("the coded text is 4 GiB or more");
   }
   const auto endOfLine = [&](std::size_t i) -> std::uint32_t {
     return i + 1 < coded.offsets.size() ? coded.offsets[i + 1] : static_cast<std::uint32_t>(coded.bytes.size());
@@ -57,10 +50,10 @@ bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage*
   std::size_t line = 0;
   for (const StoredChapter& chapter : chapters) {
     const std::string name = chapter.name.empty() ? "chapter " + std::to_string(records.size()) : chapter.name;
-    if (chapter.bookIndex < 0 || chapter.bookIndex > 76) return Fail(error, name + ": a book index outside 0 .. 76");
+    if (chapter.bookIndex < 0 || chapter.bookIndex > 76) return Fail(name + ": a book index outside 0 .. 76");
     if (!FitsByte(chapter.firstVerse) || !FitsByte(chapter.lastVerse) || !FitsByte(chapter.letteredAfter) ||
         !FitsByte(chapter.letteredCount)) {
-      return Fail(error, name + ": a verse number above 255");
+      return Fail(name + ": a verse number above 255");
     }
     BibleChapter record;
     record.bookNumber = static_cast<std::uint8_t>(chapter.bookIndex + 1);
@@ -69,26 +62,26 @@ bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage*
     record.letteredAfter = static_cast<std::uint8_t>(chapter.letteredAfter);
     record.letteredCount = static_cast<std::uint8_t>(chapter.letteredCount);
     if (ChapterVerseCount(record) != static_cast<int>(chapter.verses.size())) {
-      return Fail(error, name + ": a verse count that its numbers do not give");
+      return Fail(name + ": a verse count that its numbers do not give");
     }
     const std::size_t firstLine = line;
     line += chapter.leadLines.size();
     for (const StoredVerse& verse : chapter.verses) {
-      if (verse.lines.empty()) return Fail(error, name + ": a verse without lines");
+      if (verse.lines.empty()) return Fail(name + ": a verse without lines");
       const std::uint32_t start = line < coded.offsets.size() ? coded.offsets[line] : 0;
       line += verse.lines.size();
       const std::uint32_t length = endOfLine(line - 1) - start;
       if (length > std::numeric_limits<std::uint16_t>::max()) {
-        return Fail(error, name + ": a verse of more than 65535 coded bytes");
+        return Fail(name + ": a verse of more than 65535 coded bytes");
       }
       verses.push_back({start, static_cast<std::uint16_t>(length)});
       if (length > result.longestVerse) result.longestVerse = length;
     }
-    if (line == firstLine) return Fail(error, name + ": a chapter without lines");
+    if (line == firstLine) return Fail(name + ": a chapter without lines");
     record.textOffset = coded.offsets[firstLine];
     const std::uint32_t length = endOfLine(line - 1) - record.textOffset;
     if (length > kMaxChapterCodedBytes) {
-      return Fail(error, name + ": the chapter takes " + std::to_string(length) +
+      return Fail(name + ": the chapter takes " + std::to_string(length) +
                              " coded bytes, more than the " + std::to_string(kMaxChapterCodedBytes) +
                              " that a reader decodes");
     }
@@ -101,14 +94,15 @@ bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage*
   result.verseOffsets = EncodeVerseOffsets(verses);
   result.codedText = std::move(coded.bytes);
   *image = std::move(result);
-  return true;
+  return Status::OK();
 }
 
-bool WriteTextStore(const std::string& directory, const TextStoreImage& image, std::string* error) {
+Status WriteTextStore(const std::string& directory, const TextStoreImage& image) {
   std::string base = directory;
   if (!base.empty() && base.back() != '/') base += '/';
-  return WriteFile(base + "text.d2", image.codedText, error) && WriteFile(base + "text.d0", image.chapterTable, error) &&
-         WriteFile(base + "text.d1", image.verseOffsets, error);
+  if (Status s = ReplaceFile(base + "text.d2", image.codedText); !s.ok()) return s;
+  if (Status s = ReplaceFile(base + "text.d0", image.chapterTable); !s.ok()) return s;
+  return ReplaceFile(base + "text.d1", image.verseOffsets);
 }
 
 }  // namespace zelmar

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/status.h"
+
 namespace zelmar {
 
 struct StoredVerse {
@@ -32,13 +34,14 @@ struct TextStoreImage {
   std::uint32_t longestVerse = 0;     // coded bytes of the longest verse
 };
 
-// Codes the chapters. Fails (false, with the reason) when the readers could not
-// read them back whole: a line of more than 80 characters, a chapter of more than
+// Codes the chapters. Refuses them (an invalid argument, with the reason) when the
+// readers could not read them back whole: a line of more than 80 characters, a chapter of more than
 // 15000 coded bytes, a verse of more than 65535, a verse number above 255, a verse
 // count that the chapter's numbers do not give, a text of 4 GiB or more.
-bool EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage* image, std::string* error);
+Status EncodeTextStore(const std::vector<StoredChapter>& chapters, TextStoreImage* image);
 
-// Writes the three files into directory (which must exist); false with the reason.
-bool WriteTextStore(const std::string& directory, const TextStoreImage& image, std::string* error);
+// Writes the three files into directory (which must exist); the status of the
+// first write that failed (ReplaceFile's, naming the file).
+Status WriteTextStore(const std::string& directory, const TextStoreImage& image);
 
 }  // namespace zelmar

@@ -100,10 +100,8 @@ void TopicsCatalog::ReadFolder() {
   for (int attempt = 0; attempt < 5; ++attempt) {
     ReadFolderOnce();
     if (!folderError_.empty() || !descriptionExists_) return;
-    std::string again, error;
-    bool missing = false;
-    if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &again, &missing, &error) &&
-        again == descriptionText_) {
+    std::string again;
+    if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &again).ok() && again == descriptionText_) {
       return;
     }
   }
@@ -126,12 +124,11 @@ void TopicsCatalog::ReadFolderOnce() {
     return;
   }
 
-  bool missing = false;
-  std::string readError;
-  if (ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &descriptionText_, &missing, &readError)) {
+  const Status read = ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &descriptionText_);
+  if (read.ok()) {
     descriptionExists_ = true;
-  } else if (!missing) {
-    folderError_ = readError + " (the topic names cannot be read)";
+  } else if (!read.IsNotFound()) {
+    folderError_ = read.message() + " (the topic names cannot be read)";
     descriptionText_.clear();
   }
 
@@ -229,7 +226,7 @@ Status TopicsCatalog::Removed(const std::string& path) {
 }
 
 Status TopicsCatalog::LoadVerses(int number, BitVector& verses) const {
-  std::string error;
+  Status opened;
   verses.Clear();
   // Its own file, else the set-aside copy of a change stopped half-way, which is
   // then the topic's; a change under way may move it in between, so look twice.
@@ -237,20 +234,19 @@ Status TopicsCatalog::LoadVerses(int number, BitVector& verses) const {
   std::string path;
   for (int attempt = 0; attempt < 2 && f == nullptr; ++attempt) {
     for (const std::string& candidate : {TopicPath(number), AsidePath(number)}) {
-      errno = 0;
-      f = OpenRegularFile(candidate, &error);
-      if (f != nullptr || errno != ENOENT) {
+      f = OpenRegularFile(candidate, &opened);
+      if (f != nullptr || !opened.IsNotFound()) {
         path = candidate;
         break;
       }
     }
   }
   if (f == nullptr) {
-    if (errno == ENOENT) {
+    if (opened.IsNotFound()) {
       return Status::NotFound(TopicPath(number) +
                               ": missing (the topic is named in DESCRIPT.ION, but its file is not in the folder)");
     }
-    return Status::IoError(error);
+    return Status::IoError(opened.message());
   }
   errno = 0;
   const bool loaded = verses.Load(f) != BitVector::kFailure;
@@ -283,10 +279,9 @@ Status TopicsCatalog::LoadTopic(int i, Topic& topic) const {
 }
 
 bool TopicsCatalog::StillNamed(int number, const std::string& name) const {
-  std::string text, error;
-  bool missing = false;
-  if (!ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &text, &missing, &error)) {
-    return missing && !descriptionExists_;
+  std::string text;
+  if (const Status read = ReadRegularFile(DescriptionPath(), kMaxDescriptionBytes, &text); !read.ok()) {
+    return read.IsNotFound() && !descriptionExists_;
   }
   if (text == descriptionText_) return true;
   // Changed: the number's line must give this name (or, for a file listed under

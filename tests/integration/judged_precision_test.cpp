@@ -145,8 +145,7 @@ class JudgedPrecision : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!testing::HaveDatabase()) return;
     words_ = new builder::TextWords;
-    std::string error;
-    ASSERT_TRUE(builder::CollectTextWords(testing::DatabaseDir(), words_, &error)) << error;
+    if (const Status s = builder::CollectTextWords(testing::DatabaseDir(), words_); !s.ok()) FAIL() << s.ToString();
     formsAt_ = new std::unordered_map<std::uint32_t, std::vector<std::string>>;
     for (const auto& [form, where] : words_->forms) {
       for (std::uint32_t p : where.positions) (*formsAt_)[p].push_back(form);

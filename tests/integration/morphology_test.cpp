@@ -34,11 +34,14 @@ struct RealIndex {
   std::string error;
 
   bool Load() {
-    if (!builder::CollectTextWords(testing::DatabaseDir(), &words, &error)) return false;
-    error = dictionary.Load(testing::MorphologyDir());
-    if (!error.empty()) return false;
+    Status s = builder::CollectTextWords(testing::DatabaseDir(), &words);
+    if (s.ok()) s = dictionary.Load(testing::MorphologyDir());
     const builder::OpencorporaLexemes source(dictionary);
-    if (!builder::BuildMorphologyModel(words, source, {}, &model, &error)) return false;
+    if (s.ok()) s = builder::BuildMorphologyModel(words, source, {}, &model);
+    if (!s.ok()) {
+      error = s.message();
+      return false;
+    }
     for (const auto& [form, where] : words.forms) {
       for (std::uint32_t p : where.positions) formsAt[p].push_back(form);
     }

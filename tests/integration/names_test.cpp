@@ -31,8 +31,7 @@ class RealNames : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!testing::HaveDatabase()) return;
     words_ = new builder::TextWords;
-    std::string error;
-    ASSERT_TRUE(builder::CollectTextWords(testing::DatabaseDir(), words_, &error)) << error;
+    if (const Status s = builder::CollectTextWords(testing::DatabaseDir(), words_); !s.ok()) FAIL() << s.ToString();
   }
   static void TearDownTestSuite() {
     delete words_;

@@ -162,8 +162,8 @@ TEST_F(ManifestCheckTest, TheStructuralChecksRunAfterTheChecksums) {
   const std::string folder = copy.File("db");
   CopyDatabase(built(), folder);
   fs::resize_file(folder + "/text.d0", 3);
-  std::string error;
-  ASSERT_TRUE(WriteManifest(folder, &error)) << error;
+  const Status written = WriteManifest(folder);
+  ASSERT_TRUE(written.ok()) << written.ToString();
   const CliRun run = Check(folder);
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_EQ(run.out.rfind("cannot open the database in " + folder + ": text.d0: ", 0), 0u) << run.out;

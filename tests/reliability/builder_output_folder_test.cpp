@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "builder/build_lock.h"
+#include "builder/output_check.h"
 #include "engine/text/database_check.h"
 #include "tests/reliability/builder_support.h"
 #include "tests/support/usfm_fixture.h"
@@ -70,6 +72,14 @@ TEST_F(OutputFolderTest, RefusedOutputsChangeNothing) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");  // refused before any work
+    // Every refusal is the user's choice of folder; the verdict tells the
+    // command line's (exit 2) from an output in the way (exit 1).
+    std::string resolved;
+    builder::OutputVerdict verdict;
+    const Status checked =
+        builder::CheckOutputFolder(c.out, {{"--usfm", usfm()}, {"--morphology", dict()}}, &resolved, &verdict);
+    EXPECT_TRUE(checked.IsInvalidArgument()) << checked.ToString();
+    EXPECT_EQ(verdict, c.status == 2 ? builder::OutputVerdict::kBadCommandLine : builder::OutputVerdict::kRefused);
     EXPECT_EQ(Snapshot(root_.path()), before);
   }
 }
@@ -152,7 +162,23 @@ TEST_F(OutputFolderTest, AHostileLockFileIsRefused) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(Snapshot(root_.path()), before);
     EXPECT_EQ(Entries(out.path()), std::vector<std::string>{".db.lock"});
+    builder::BuildLock lock;
+    EXPECT_TRUE(lock.Acquire(out.File(".db.lock"), out.File("db")).IsIoError());
   }
+}
+
+// A lock another build holds is busy, and names the folder it guards; once
+// released it is taken.
+TEST_F(OutputFolderTest, ALockHeldIsBusy) {
+  TempDir out;
+  builder::BuildLock held, other;
+  ASSERT_TRUE(held.Acquire(out.File(".db.lock"), out.File("db")).ok());
+  const Status busy = other.Acquire(out.File(".db.lock"), out.File("db"));
+  EXPECT_TRUE(busy.IsBusy()) << busy.ToString();
+  EXPECT_EQ(busy.message(), out.File("db") + ": another zelmar-build is writing this folder (it holds " +
+                                out.File(".db.lock") + ")");
+  held.Release();
+  EXPECT_TRUE(other.Acquire(out.File(".db.lock"), out.File("db")).ok());
 }
 
 }  // namespace

@@ -113,9 +113,8 @@ inline std::string WriteFixtureDatabase(const std::string& directory, const std:
   std::vector<StoredChapter> stored;
   for (const FixtureChapter& c : chapters) stored.push_back(LayOut(c));
   TextStoreImage image;
-  std::string error;
-  if (!EncodeTextStore(stored, &image, &error)) return error;
-  if (!WriteTextStore(directory, image, &error)) return error;
+  if (Status s = EncodeTextStore(stored, &image); !s.ok()) return s.message();
+  if (Status s = WriteTextStore(directory, image); !s.ok()) return s.message();
   return WriteEmptyIndex(directory);
 }
 
