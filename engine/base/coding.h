@@ -189,7 +189,13 @@ inline int DecodePackedNumber(const std::uint8_t* p, std::uint32_t* value) {
 // Reads one packed number from p, which has avail bytes; returns the bytes used,
 // or 0 when the number does not fit in avail (a truncated list).
 inline int ReadPackedNumber(const std::uint8_t* p, std::size_t avail, std::uint32_t* value) {
-  if (avail == 0 || static_cast<std::size_t>(PackedNumberSizeOf(p[0])) > avail) return 0;
+  if (avail == 0) return 0;
+  // The one-byte form first: it is most of what a list holds.
+  if (p[0] < 0x80) {
+    *value = p[0];
+    return 1;
+  }
+  if (static_cast<std::size_t>(PackedNumberSizeOf(p[0])) > avail) return 0;
   return DecodePackedNumber(p, value);
 }
 

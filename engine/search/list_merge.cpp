@@ -252,19 +252,10 @@ bool DecodeSound(const Hits& list, PositionArray& out) {
   while (p < end) {
     // One byte is the form of every difference within a verse, two of nearly
     // every other; the first position of a list and long gaps take more.
-    const uint32_t b = *p;
     uint32_t diff;
-    if (b < 0x80) {
-      diff = b;
-      ++p;
-    } else if (b < 0xC0 && end - p >= 2) {
-      diff = (b & 0x3Fu) << 8 | p[1];
-      p += 2;
-    } else {
-      const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
-      if (size == 0) return false;  // a number cut short
-      p += size;
-    }
+    const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
+    if (size == 0) return false;  // a number cut short
+    p += size;
     const uint32_t before = position;
     position += diff;
     faults |= static_cast<uint32_t>(position <= before) | static_cast<uint32_t>((position & 63u) == 0);
@@ -674,19 +665,10 @@ bool CheckAndIndexList(const Hits& list, ListSkips* skips) {
       skips->offsets.push_back(static_cast<uint32_t>(p - base));
       skips->before.push_back(position);
     }
-    const uint32_t b = *p;
     uint32_t diff;
-    if (b < 0x80) {
-      diff = b;
-      ++p;
-    } else if (b < 0xC0 && end - p >= 2) {
-      diff = (b & 0x3Fu) << 8 | p[1];
-      p += 2;
-    } else {
-      const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
-      if (size == 0) return false;  // a number cut short
-      p += size;
-    }
+    const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
+    if (size == 0) return false;  // a number cut short
+    p += size;
     const uint32_t previous = position;
     position += diff;
     faults |= static_cast<uint32_t>(position <= previous) | static_cast<uint32_t>((position & 63u) == 0);

@@ -45,18 +45,9 @@ class SkipReader {
       valid_ = false;
       return;
     }
-    const uint32_t b = *p_;
-    if (b < 0x80) {
-      position_ += b;
-      ++p_;
-    } else if (b < 0xC0) {
-      position_ += (b & 0x3Fu) << 8 | p_[1];
-      p_ += 2;
-    } else {
-      uint32_t diff = 0;
-      p_ += ReadPackedNumber(p_, static_cast<size_t>(end_ - p_), &diff);  // sound: never 0
-      position_ += diff;
-    }
+    uint32_t diff = 0;
+    p_ += DecodePackedNumber(p_, &diff);  // a sound list: the whole number is there
+    position_ += diff;
   }
 
   // Moves to the first position of a verse not before verse (staying when the
