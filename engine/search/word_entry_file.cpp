@@ -27,7 +27,7 @@ bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::
 
 bool WordEntryFile::Open(const char* path) {
   Close();
-  std::vector<uint8_t> bytes;
+  RecordBytes bytes;
   if (!ReadRecordFile(path, kWordEntrySize, kMaxWordEntryFileBytes, &bytes)) return false;
   int64_t listEnd = 0;
   int64_t listBytes = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/file_bytes.h"
+
 #include "engine/search/word_entry.h"
 
 namespace zelmar {
@@ -47,7 +49,7 @@ class WordEntryFile {
   bool Read(int32_t index, WordEntry* entry) const;
 
  private:
-  std::vector<uint8_t> records_;  // the file's bytes
+  RecordBytes records_;  // the file's bytes
   bool open_ = false;
   int32_t count_ = 0;
   int64_t listEnd_ = 0;

@@ -87,14 +87,16 @@ const char* WordIndex::PartnerFault(int32_t stemEntries) const {
   if (exact.count > dictionary_.keyed_line_count()) return "word.d2";
   // A stem entry without a list of its own is there for its related keys only:
   // each key missing between two stem records must be a key of word.d4.
-  std::vector<int32_t> related;
+  // Both files ascend by key: one walk through each, not a search per missing key.
+  const int32_t relatedCount = relatedKeys.record_count();
+  int32_t cursor = 0;  // the first word.d4 record whose key may still be asked for
   int64_t previous = -1;
   for (int32_t record = 0; record <= stemRecords; ++record) {
     WordEntry e;
     const int64_t key = record < stemRecords && wordEntries.Read(record, &e) ? e.key : stems;
     for (int64_t missing = previous + 1; missing < key; ++missing) {
-      related.clear();
-      if (relatedKeys.Find(static_cast<int32_t>(missing), &related) == 0) return "word.d4";
+      while (cursor < relatedCount && relatedKeys.KeyOf(cursor) < missing) ++cursor;
+      if (cursor >= relatedCount || relatedKeys.KeyOf(cursor) != missing) return "word.d4";
     }
     previous = key;
   }
