@@ -242,9 +242,9 @@ bool OutputFolder::Commit(std::string* error) {
   struct stat st {};
   const std::string data = target_ + "/DATA";
   if (::lstat(data.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::string lockError;
-    if (!topicsLock.Acquire(data + "/" + kTopicsLockName, kTopicsLockTimeout, kTopicsLockRetry, &lockError)) {
-      *error = lockError + " (the topics are being changed; the database is not replaced)";
+    const Status locked = topicsLock.Acquire(data + "/" + kTopicsLockName, kTopicsLockTimeout, kTopicsLockRetry);
+    if (!locked.ok()) {
+      *error = locked.message() + " (the topics are being changed; the database is not replaced)";
       return false;
     }
   }

@@ -135,8 +135,8 @@ int List(TopicsCatalog& catalog, std::ostream& out, std::ostream& err) {
   bool whole = ReportFolder(catalog, err);
   for (int i = 0; i < catalog.TopicCount(); ++i) {
     Topic topic(TotalVerses());
-    if (catalog.LoadTopic(i, topic) != 0) {
-      err << "zelmar-cli topics: " << catalog.LastError() << "\n";
+    if (const Status loaded = catalog.LoadTopic(i, topic); !loaded.ok()) {
+      err << "zelmar-cli topics: " << loaded.message() << "\n";
       out << Cp1251ToUtf8(catalog.TopicName(i)) << "\t?\n";
       whole = false;
       continue;
@@ -167,11 +167,12 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   Status result;
   Topic topic(TotalVerses());
   topic.SetName(name);
-  const int index = catalog.UpdateTopic(topic, o.mode != kModeReplace, [&](Topic& t, bool) {
+  const Status saved = catalog.UpdateTopic(topic, o.mode != kModeReplace, [&](Topic& t, bool) {
     result = SearchWith(queries, queryUtf8, t.Verses(), t.Occurrences(), o.mode);
-    return result.ok();
+    return result;
   });
-  if (index == TopicsCatalog::kNotChanged) {
+  // A failed search declined the change (result is set only when the query ran).
+  if (!result.ok()) {
     const std::string message = Cp1251ToUtf8(result.message());
     if (!result.IsNotFound()) {
       PrintQueryError(queryUtf8, message, result.position() < 0 ? 0 : result.position(), err);
@@ -180,9 +181,11 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
     err << message << "\n";
     return kExitFailure;
   }
-  if (index < 0) {
+  // Explicit: a name refused here is the catalogue's failure, not bad input (the
+  // name was checked above).
+  if (!saved.ok()) {
     err << "zelmar-cli topics: the topic was not saved";
-    if (!catalog.LastError().empty()) err << ": " << catalog.LastError();
+    if (!saved.message().empty()) err << ": " << saved.message();
     err << "\n";
     return kExitFailure;
   }
@@ -244,9 +247,9 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitBadInput;
   }
   if (sub == "delete") {
-    if (catalog.DeleteTopic(index) != 0) {
-      err << "zelmar-cli topics: the topic was not deleted: " << catalog.LastError() << "\n";
-      return kExitFailure;
+    if (const Status deleted = catalog.DeleteTopic(index); !deleted.ok()) {
+      err << "zelmar-cli topics: the topic was not deleted: " << deleted.message() << "\n";
+      return ExitCodeOf(deleted);  // never an invalid argument: 1
     }
     return kExitOk;
   }
@@ -259,16 +262,18 @@ int RunTopicsCommand(const std::vector<std::string>& args, std::ostream& out, st
       err << "zelmar-cli topics: \"" << o.words[1] << "\" cannot be used: the name is taken or not acceptable\n";
       return kExitBadInput;
     }
-    if (catalog.RenameTopic(index, newName) < 0) {
-      err << "zelmar-cli topics: the topic was not renamed: " << catalog.LastError() << "\n";
+    // Explicit: a name taken meanwhile by another process is a failure here, as
+    // every other refusal after the check above.
+    if (const Status renamed = catalog.RenameTopic(index, newName); !renamed.ok()) {
+      err << "zelmar-cli topics: the topic was not renamed: " << renamed.message() << "\n";
       return kExitFailure;
     }
     return kExitOk;
   }
   Topic topic(TotalVerses());
-  if (catalog.LoadTopic(index, topic) != 0) {
-    err << "zelmar-cli topics: " << catalog.LastError() << "\n";
-    return kExitFailure;
+  if (const Status loaded = catalog.LoadTopic(index, topic); !loaded.ok()) {
+    err << "zelmar-cli topics: " << loaded.message() << "\n";
+    return ExitCodeOf(loaded);  // never an invalid argument: 1
   }
   if (sub == "show") return PrintTopicVerses(topic, o.refs, out);
   // run

@@ -37,11 +37,11 @@ std::vector<Listed> ListOf(const zelmar::TopicsCatalog& catalog) {
     zelmar::Topic topic(kVerses);
     const int number = catalog.TopicNumber(i);
     if (!HasFile(number)) {
-      ZELMAR_FUZZ_CHECK(catalog.LoadTopic(i, topic) == zelmar::TopicsCatalog::kFileError);
+      ZELMAR_FUZZ_CHECK(catalog.LoadTopic(i, topic).IsNotFound());
       list.push_back({catalog.TopicName(i), number, false});
       continue;
     }
-    ZELMAR_FUZZ_CHECK(catalog.LoadTopic(i, topic) == 0);
+    ZELMAR_FUZZ_CHECK(catalog.LoadTopic(i, topic).ok());
     ZELMAR_FUZZ_CHECK(std::strcmp(topic.Name().c_str(), catalog.TopicName(i)) == 0);
     list.push_back({topic.Name(), number, true});
   }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "engine/base/status.h"
+
 namespace zelmar {
 
 class FileLock {
@@ -17,10 +19,10 @@ class FileLock {
   ~FileLock() { Release(); }
 
   // Locks path (created when missing), trying again every retry while another
-  // process holds it, for at most timeout. False, with a message naming the
-  // file, when the file cannot be opened or the time has run out.
-  bool Acquire(const std::string& path, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds retry, std::string* error);
+  // process holds it, for at most timeout. Busy when the time has run out, an
+  // I/O error when the file cannot be opened or locked; the message names it.
+  Status Acquire(const std::string& path, std::chrono::milliseconds timeout,
+                 std::chrono::milliseconds retry);
   bool Held() const { return fd_ >= 0; }
   void Release();
 

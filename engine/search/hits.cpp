@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,9 +94,24 @@ bool HugeCharVector::ReadFrom(std::FILE* file, int32_t offset, int32_t count) {
 bool HugeCharVector::ReadRange(std::FILE* file, int64_t fileLength, int32_t offset, int32_t count) {
   if (file == nullptr || offset < 0 || count <= 0 || int64_t{offset} + count > fileLength) return false;
   if (!Ensure(static_cast<uint32_t>(count) + 1)) return false;
-  if (std::fseek(file, offset, SEEK_SET) != 0) return false;
-  if (std::fread(data_, 1, static_cast<size_t>(count), file) != static_cast<size_t>(count)) return false;
+  // One positioned read rather than a seek and a read: a search reads several
+  // short lists, and the calls into the system were much of its time.
+  const int fd = ::fileno(file);
+  size_t done = 0;
+  while (done < static_cast<size_t>(count)) {
+    const ssize_t n = ::pread(fd, data_ + done, static_cast<size_t>(count) - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // an error, or the file ended early
+    done += static_cast<size_t>(n);
+  }
   length_ = static_cast<uint32_t>(count);
+  return true;
+}
+
+bool HugeCharVector::AssignBytes(const uint8_t* bytes, uint32_t n) {
+  if (n == UINT32_MAX || !Ensure(n + 1)) return false;
+  if (n > 0) std::memmove(data_, bytes, n);
+  length_ = n;
   return true;
 }
 
@@ -137,6 +155,17 @@ bool Hits::AppendSlow(uint32_t p) {
   const int size = WritePackedNumber(p - last_, Data() + Length());
   SetLength(Length() + static_cast<uint32_t>(size));
   last_ = p;
+  return true;
+}
+
+bool Hits::AppendCoded(const uint8_t* bytes, uint32_t n, uint32_t last) {
+  if (n > UINT32_MAX - 4 - Length() || !Ensure(Length() + n + 4)) {  // and room for the next number
+    failed_ = true;
+    return false;
+  }
+  std::memcpy(Data() + Length(), bytes, n);
+  SetLength(Length() + n);
+  last_ = last;
   return true;
 }
 

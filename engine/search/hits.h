@@ -45,6 +45,9 @@ class HugeCharVector {
   bool ReadRange(std::FILE* file, int64_t fileLength, int32_t offset, int32_t count);
   // Copies other's bytes and length; false when the room cannot be made.
   bool Assign(const HugeCharVector& other);
+  // The n bytes at bytes as the contents, with room for one more (as ReadRange
+  // leaves it); false when the room cannot be made (the contents stay).
+  bool AssignBytes(const uint8_t* bytes, uint32_t n);
 
  protected:
   void SetLength(uint32_t n) { length_ = n; }
@@ -89,6 +92,10 @@ class Hits : public HugeCharVector {
     }
     return AppendSlow(p);
   }
+  // Appends n bytes already coded as this list codes them, their first difference
+  // from the current last position, and last as the new last position (the caller
+  // has decoded them). False, setting the failed flag, when the buffer cannot grow.
+  bool AppendCoded(const uint8_t* bytes, uint32_t n, uint32_t last);
   // Empties the list: length 0, not failed, last 0, no long-verse words, checked.
   void Clear();
 

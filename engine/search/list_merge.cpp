@@ -1,7 +1,11 @@
 #include "engine/search/list_merge.h"
 
+#include "engine/search/list_skips.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -21,19 +25,16 @@ inline void AppendOnce(Hits& out, uint32_t p) {
 
 // The positions of several lists as one ascending list, each once: the union of
 // the operands of a chain a | b | c read without writing it out.
-class UnionReader {
+template <typename Reader>
+class UnionReaderOf {
  public:
-  explicit UnionReader(const std::vector<const Hits*>& lists) {
-    readers_.reserve(lists.size());
-    for (const Hits* list : lists) readers_.emplace_back(*list);
-    Settle();
-  }
+  explicit UnionReaderOf(std::vector<Reader> readers) : readers_(std::move(readers)) { Settle(); }
   bool Valid() const { return !readers_.empty(); }
   uint32_t Position() const { return position_; }
   uint32_t Verse() const { return position_ >> 6; }
   void Advance() {
     bool ended = false;
-    for (PositionReader& r : readers_) {
+    for (Reader& r : readers_) {
       if (r.Position() == position_) {
         r.Advance();
         ended |= !r.Valid();
@@ -43,21 +44,21 @@ class UnionReader {
     TakeLowest();
   }
   void SkipToVerse(uint32_t verse) {
-    for (PositionReader& r : readers_) r.SkipToVerse(verse);
+    for (Reader& r : readers_) r.SkipToVerse(verse);
     Settle();
   }
   // Whether every list read was sound (PositionReader::Sound); reads the rest.
   bool Sound() {
-    for (PositionReader& r : readers_) sound_ = r.Sound() && sound_;
+    for (Reader& r : readers_) sound_ = r.Sound() && sound_;
     return sound_;
   }
 
  private:
   void DropEnded() {
-    for (PositionReader& r : readers_) {
+    for (Reader& r : readers_) {
       if (!r.Valid()) sound_ = r.Sound() && sound_;
     }
-    readers_.erase(std::remove_if(readers_.begin(), readers_.end(), [](const PositionReader& r) { return !r.Valid(); }),
+    readers_.erase(std::remove_if(readers_.begin(), readers_.end(), [](const Reader& r) { return !r.Valid(); }),
                    readers_.end());
   }
   void TakeLowest() {
@@ -70,9 +71,22 @@ class UnionReader {
     TakeLowest();
   }
 
-  std::vector<PositionReader> readers_;
+  std::vector<Reader> readers_;
   uint32_t position_ = 0;
   bool sound_ = true;  // of the readers that ended
+};
+
+class UnionReader : public UnionReaderOf<PositionReader> {
+ public:
+  explicit UnionReader(const std::vector<const Hits*>& lists) : UnionReaderOf(Readers(lists)) {}
+
+ private:
+  static std::vector<PositionReader> Readers(const std::vector<const Hits*>& lists) {
+    std::vector<PositionReader> readers;
+    readers.reserve(lists.size());
+    for (const Hits* list : lists) readers.emplace_back(*list);
+    return readers;
+  }
 };
 
 // Two positions of one verse are at most 63 apart: a range from -63 or below to
@@ -129,8 +143,8 @@ void MarkPartners(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const 
 // Near by verses: the readers skip to the verses both lists have, and only there
 // are partners looked for. The result is the definition's: every position of a
 // with a partner in b and every position of b that is a partner, ascending, once.
-template <typename Reader>
-void NearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& out) {
+template <typename ReaderA, typename ReaderB>
+void NearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hits& out) {
   if (lo > hi) return;  // an empty range has no pairs
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
   std::vector<uint32_t> av, bv;
@@ -169,8 +183,8 @@ void NearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& ou
 
 // Not near by verses: the positions of a in a verse where b has none are all
 // kept; only in the verses both lists have are partners looked for.
-template <typename Reader>
-void NotNearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits& out) {
+template <typename ReaderA, typename ReaderB>
+void NotNearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hits& out) {
   const bool noPairs = lo > hi;  // an empty range has no partners
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
   std::vector<uint32_t> av, bv;
@@ -195,6 +209,228 @@ void NotNearInCommonVerses(int64_t lo, int64_t hi, Reader& ar, Reader& br, Hits&
   }
 }
 
+// --- the merges over decoded lists --------------------------------------------------
+//
+// The lists of a merge are decoded once into arrays, and the merge works on those:
+// a verse is found in the longer list by galloping (a doubling search from where
+// it stood, then halving) rather than by reading every position before it, so a
+// rare word beside a frequent one costs about its own positions. A list that is
+// not strictly ascending words (1..63) with no number cut short is left to the
+// readers above, which settle what such a list gives.
+
+// Positions decoded for a merge: the room is written before it is read, so it
+// is not cleared first.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PositionArray = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+
+// The positions of list into out; true when every step was one a sound list makes,
+// so that out is exactly what PositionReader gives and its Sound() would hold.
+bool DecodeSound(const Hits& list, PositionArray& out) {
+  out.resize(list.Length());  // at least one byte a position
+  uint32_t* o = out.data();
+  const uint8_t* p = list.Data();
+  const uint8_t* const end = p + list.Length();
+  uint32_t position = 0;
+  uint32_t faults = 0;
+  while (p < end) {
+    // One byte is the form of every difference within a verse, two of nearly
+    // every other; the first position of a list and long gaps take more.
+    const uint32_t b = *p;
+    uint32_t diff;
+    if (b < 0x80) {
+      diff = b;
+      ++p;
+    } else if (b < 0xC0 && end - p >= 2) {
+      diff = (b & 0x3Fu) << 8 | p[1];
+      p += 2;
+    } else {
+      const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
+      if (size == 0) return false;  // a number cut short
+      p += size;
+    }
+    const uint32_t before = position;
+    position += diff;
+    faults |= static_cast<uint32_t>(position <= before) | static_cast<uint32_t>((position & 63u) == 0);
+    *o++ = position;
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return faults == 0;
+}
+
+// The first index from i on whose position is at least p (a is ascending).
+inline size_t Gallop(const PositionArray& a, size_t i, uint32_t p) {
+  const size_t n = a.size();
+  if (i >= n || a[i] >= p) return i;
+  size_t step = 1, lo = i;  // a[lo] < p
+  while (lo + step < n && a[lo + step] < p) {
+    lo += step;
+    step <<= 1;
+  }
+  const size_t hi = std::min(lo + step, n);
+  return static_cast<size_t>(std::lower_bound(a.begin() + static_cast<std::ptrdiff_t>(lo) + 1,
+                                              a.begin() + static_cast<std::ptrdiff_t>(hi), p) -
+                             a.begin());
+}
+
+// The end of the verse that starts at a[i].
+inline size_t VerseEnd(const PositionArray& a, size_t i) {
+  const uint32_t verse = VerseOf(a[i]);
+  size_t e = i + 1;
+  while (e < a.size() && VerseOf(a[e]) == verse) ++e;
+  return e;
+}
+
+// The positions of a[ai..ae) and b[bi..be) (one verse, at most 63 each) that have a
+// partner in the other, marked; as MarkPartners.
+void MarkSpans(int64_t lo, int64_t hi, const uint32_t* a, size_t na, const uint32_t* b, size_t nb,
+               uint8_t* aMarked, uint8_t* bMarked) {
+  std::fill(aMarked, aMarked + na, 0);
+  std::fill(bMarked, bMarked + nb, 0);
+  size_t first = 0, past = 0, marked = 0;
+  for (size_t i = 0; i < na; ++i) {
+    while (first < nb && Distance(a[i], b[first]) < lo) ++first;
+    if (past < first) past = first;
+    while (past < nb && Distance(a[i], b[past]) <= hi) ++past;
+    if (first == past) continue;
+    aMarked[i] = 1;
+    for (size_t j = std::max(first, marked); j < past; ++j) bMarked[j] = 1;
+    marked = std::max(marked, past);
+  }
+}
+
+void NearOfArrays(int64_t lo, int64_t hi, const PositionArray& a, const PositionArray& b, Hits& out) {
+  if (lo > hi) return;
+  const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
+  uint8_t aMarked[64], bMarked[64];
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const uint32_t va = VerseOf(a[i]), vb = VerseOf(b[j]);
+    if (va < vb) {
+      i = Gallop(a, i, vb << 6);
+      continue;
+    }
+    if (vb < va) {
+      j = Gallop(b, j, va << 6);
+      continue;
+    }
+    const size_t ae = VerseEnd(a, i), be = VerseEnd(b, j);
+    if (wholeVerse) {
+      while (i < ae && j < be) {
+        if (a[i] <= b[j]) {
+          AppendOnce(out, a[i++]);
+        } else {
+          AppendOnce(out, b[j++]);
+        }
+      }
+      for (; i < ae; ++i) AppendOnce(out, a[i]);
+      for (; j < be; ++j) AppendOnce(out, b[j]);
+      continue;
+    }
+    const size_t na = ae - i, nb = be - j;
+    MarkSpans(lo, hi, a.data() + i, na, b.data() + j, nb, aMarked, bMarked);
+    size_t x = 0, y = 0;
+    for (;;) {
+      while (x < na && !aMarked[x]) ++x;
+      while (y < nb && !bMarked[y]) ++y;
+      if (x == na && y == nb) break;
+      if (y == nb || (x < na && a[i + x] <= b[j + y])) {
+        AppendOnce(out, a[i + x++]);
+      } else {
+        AppendOnce(out, b[j + y++]);
+      }
+    }
+    i = ae;
+    j = be;
+  }
+}
+
+void NotNearOfArrays(int64_t lo, int64_t hi, const PositionArray& a, const PositionArray& b,
+                     Hits& out) {
+  const bool noPairs = lo > hi;
+  const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
+  uint8_t aMarked[64], bMarked[64];
+  size_t i = 0, j = 0;
+  while (i < a.size()) {
+    const uint32_t verse = VerseOf(a[i]);
+    const size_t ae = VerseEnd(a, i);
+    j = Gallop(b, j, verse << 6);
+    if (noPairs || j == b.size() || VerseOf(b[j]) != verse) {
+      for (; i < ae; ++i) AppendOnce(out, a[i]);
+      continue;
+    }
+    if (wholeVerse) {
+      i = ae;
+      continue;
+    }
+    const size_t be = VerseEnd(b, j);
+    const size_t na = ae - i, nb = be - j;
+    MarkSpans(lo, hi, a.data() + i, na, b.data() + j, nb, aMarked, bMarked);
+    for (size_t x = 0; x < na; ++x) {
+      if (!aMarked[x]) AppendOnce(out, a[i + x]);
+    }
+    i = ae;
+    j = be;
+  }
+}
+
+// The decoded lists of one merge, kept so that their room serves the next merge.
+struct Scratch {
+  PositionArray a, b, t;
+  std::vector<PositionArray> many;
+};
+Scratch& ScratchLists() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// The union of lists decoded into out; false when one is not sound (see DecodeSound).
+bool DecodeUnion(const std::vector<const Hits*>& lists, PositionArray& out, PositionArray& t,
+                 std::vector<PositionArray>& parts) {
+  if (lists.size() == 1) return DecodeSound(*lists[0], out);
+  if (parts.size() < lists.size()) parts.resize(lists.size());
+  for (size_t k = 0; k < lists.size(); ++k) {
+    if (!DecodeSound(*lists[k], parts[k])) return false;
+  }
+  // Pairs are merged until one is left, so that each position is copied about
+  // log k times rather than compared with every list at each step.
+  size_t n = lists.size();
+  while (n > 1) {
+    size_t w = 0;
+    for (size_t k = 0; k + 1 < n; k += 2) {
+      t.clear();
+      t.reserve(parts[k].size() + parts[k + 1].size());
+      std::set_union(parts[k].begin(), parts[k].end(), parts[k + 1].begin(), parts[k + 1].end(),
+                     std::back_inserter(t));
+      std::swap(parts[w++], t);
+    }
+    if (n % 2 == 1) std::swap(parts[w++], parts[n - 1]);
+    n = w;
+  }
+  std::swap(out, parts[0]);
+  return true;
+}
+
+void AppendAll(const PositionArray& a, Hits& out) {
+  for (uint32_t p : a) AppendOnce(out, p);
+}
+
 // Makes room for n bytes of output at once rather than growing step by step; when
 // that is refused the appends grow the list as far as they can.
 void Reserve(Hits& out, uint64_t n) {
@@ -209,6 +445,22 @@ ListResult Finish(Hits&& merged, bool sound) {
   return r;
 }
 
+// The list a merge writes into: room for what it can hold at most (the bytes of
+// its operands, see MergeUnion) up to the usual first block, growing in the usual
+// steps; most results are far shorter than a block, which would be cleared for
+// nothing at every merge.
+Hits ResultList(uint64_t operandBytes) {
+  const uint64_t room = std::min<uint64_t>(operandBytes + 8, Hits::kListCapacity);
+  return Hits(static_cast<uint32_t>(room), Hits::kListStep);
+}
+
+uint64_t BytesOf(const std::unique_ptr<Hits>& list) { return list ? list->Length() : 0; }
+uint64_t BytesOf(const std::vector<std::unique_ptr<Hits>>& lists) {
+  uint64_t n = 0;
+  for (const std::unique_ptr<Hits>& list : lists) n += BytesOf(list);
+  return n;
+}
+
 const Hits& OrEmpty(const std::unique_ptr<Hits>& list) {
   static const Hits kEmpty(0, 0);
   return list ? *list : kEmpty;
@@ -216,7 +468,8 @@ const Hits& OrEmpty(const std::unique_ptr<Hits>& list) {
 
 }  // namespace
 
-bool MergeUnion(const Hits& left, const Hits& right, Hits& out) {
+namespace {
+bool MergeUnionByReaders(const Hits& left, const Hits& right, Hits& out) {
   // Every position's difference in the union is at most its difference in its own
   // list, so the union takes at most the bytes of both.
   Reserve(out, uint64_t{out.Length()} + left.Length() + right.Length());
@@ -241,8 +494,8 @@ bool MergeUnion(const Hits& left, const Hits& right, Hits& out) {
   return b.Sound() && sound;
 }
 
-bool MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
-  if (lists.size() == 2) return MergeUnion(*lists[0], *lists[1], out);
+bool MergeUnionOfManyByReaders(const std::vector<const Hits*>& lists, Hits& out) {
+  if (lists.size() == 2) return MergeUnionByReaders(*lists[0], *lists[1], out);
   uint64_t bytes = out.Length();
   bool sound = true;  // of the readers that ended
   std::vector<PositionReader> readers;
@@ -275,7 +528,31 @@ bool MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
   return sound;
 }
 
+}  // namespace
+
+bool MergeUnion(const Hits& left, const Hits& right, Hits& out) {
+  return MergeUnionOfMany({&left, &right}, out);
+}
+
+bool MergeUnionOfMany(const std::vector<const Hits*>& lists, Hits& out) {
+  Scratch& s = ScratchLists();
+  if (DecodeUnion(lists, s.a, s.t, s.many)) {
+    uint64_t bytes = out.Length();
+    for (const Hits* list : lists) bytes += list->Length();
+    Reserve(out, bytes);  // at most the bytes of all
+    AppendAll(s.a, out);
+    return true;
+  }
+  if (lists.size() == 2) return MergeUnionByReaders(*lists[0], *lists[1], out);
+  return MergeUnionOfManyByReaders(lists, out);
+}
+
 bool MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
+  Scratch& s = ScratchLists();
+  if (DecodeSound(left, s.a) && DecodeSound(right, s.b)) {
+    NearOfArrays(lo, hi, s.a, s.b, out);
+    return true;
+  }
   PositionReader a(left), b(right);
   NearInCommonVerses(lo, hi, a, b, out);
   const bool sound = a.Sound();
@@ -284,6 +561,11 @@ bool MergeNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits
 
 bool MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, Hits& out) {
   Reserve(out, uint64_t{out.Length()} + left.Length());  // a part of left
+  Scratch& s = ScratchLists();
+  if (DecodeSound(left, s.a) && DecodeSound(right, s.b)) {
+    NotNearOfArrays(lo, hi, s.a, s.b, out);
+    return true;
+  }
   PositionReader a(left), b(right);
   NotNearInCommonVerses(lo, hi, a, b, out);
   const bool sound = a.Sound();
@@ -293,6 +575,11 @@ bool MergeNotNear(int32_t lo, int32_t hi, const Hits& left, const Hits& right, H
 bool MergeNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>& left,
                        const std::vector<const Hits*>& right, Hits& out) {
   if (left.size() == 1 && right.size() == 1) return MergeNear(lo, hi, *left[0], *right[0], out);
+  Scratch& s = ScratchLists();
+  if (DecodeUnion(left, s.a, s.t, s.many) && DecodeUnion(right, s.b, s.t, s.many)) {
+    NearOfArrays(lo, hi, s.a, s.b, out);
+    return true;
+  }
   UnionReader a(left), b(right);
   NearInCommonVerses(lo, hi, a, b, out);
   const bool sound = a.Sound();
@@ -305,6 +592,11 @@ bool MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>
   uint64_t bytes = out.Length();
   for (const Hits* list : left) bytes += list->Length();
   Reserve(out, bytes);
+  Scratch& s = ScratchLists();
+  if (DecodeUnion(left, s.a, s.t, s.many) && DecodeUnion(right, s.b, s.t, s.many)) {
+    NotNearOfArrays(lo, hi, s.a, s.b, out);
+    return true;
+  }
   UnionReader a(left), b(right);
   NotNearInCommonVerses(lo, hi, a, b, out);
   const bool sound = a.Sound();
@@ -312,20 +604,20 @@ bool MergeNotNearOfUnions(int32_t lo, int32_t hi, const std::vector<const Hits*>
 }
 
 ListResult UnionLists(int32_t, int32_t, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left) + BytesOf(right));
   const bool sound = MergeUnion(OrEmpty(left), OrEmpty(right), merged);
   return Finish(std::move(merged), sound);
 }
 
 ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left) + BytesOf(right));
   const bool sound = MergeNear(lo, hi, OrEmpty(left), OrEmpty(right), merged);
   return Finish(std::move(merged), sound);
 }
 
 ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
                         std::unique_ptr<Hits> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left));
   const bool sound = MergeNotNear(lo, hi, OrEmpty(left), OrEmpty(right), merged);
   return Finish(std::move(merged), sound);
 }
@@ -350,22 +642,117 @@ std::vector<const Hits*> Operands(const std::vector<std::unique_ptr<Hits>>& list
 }  // namespace
 
 ListResult UnionOfManyLists(std::vector<std::unique_ptr<Hits>> lists) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(lists));
   const bool sound = MergeUnionOfMany(Operands(lists), merged);
   return Finish(std::move(merged), sound);
 }
 
 ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                         std::vector<std::unique_ptr<Hits>> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left) + BytesOf(right));
   const bool sound = MergeNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
   return Finish(std::move(merged), sound);
 }
 
 ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                            std::vector<std::unique_ptr<Hits>> right) {
-  Hits merged;
+  Hits merged = ResultList(BytesOf(left));
   const bool sound = MergeNotNearOfUnions(lo, hi, Operands(left), Operands(right), merged);
+  return Finish(std::move(merged), sound);
+}
+
+bool CheckAndIndexList(const Hits& list, ListSkips* skips) {
+  skips->offsets.clear();
+  skips->before.clear();
+  const uint8_t* const base = list.Data();
+  const uint8_t* p = base;
+  const uint8_t* const end = p + list.Length();
+  uint32_t position = 0;
+  uint32_t faults = 0;
+  for (uint32_t n = 0; p < end; ++n) {
+    if (n % kSkipEvery == 0) {
+      skips->offsets.push_back(static_cast<uint32_t>(p - base));
+      skips->before.push_back(position);
+    }
+    const uint32_t b = *p;
+    uint32_t diff;
+    if (b < 0x80) {
+      diff = b;
+      ++p;
+    } else if (b < 0xC0 && end - p >= 2) {
+      diff = (b & 0x3Fu) << 8 | p[1];
+      p += 2;
+    } else {
+      const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
+      if (size == 0) return false;  // a number cut short
+      p += size;
+    }
+    const uint32_t previous = position;
+    position += diff;
+    faults |= static_cast<uint32_t>(position <= previous) | static_cast<uint32_t>((position & 63u) == 0);
+  }
+  return faults == 0;
+}
+
+namespace {
+
+// The lists of one side as Operands() keeps them (equal lists once), each with its
+// table when skips has one for every list, else none.
+std::vector<std::pair<const Hits*, const ListSkips*>> SideOperands(const std::vector<std::unique_ptr<Hits>>& lists,
+                                                                   const std::vector<const ListSkips*>& skips) {
+  const bool tabled = skips.size() == lists.size() &&
+                      std::none_of(skips.begin(), skips.end(), [](const ListSkips* t) { return t == nullptr; });
+  std::vector<std::pair<const Hits*, const ListSkips*>> kept;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    const Hits& l = OrEmpty(lists[i]);
+    const auto same = [&l](const auto& o) {
+      return o.first->Length() == l.Length() &&
+             (l.Length() == 0 || std::memcmp(o.first->Data(), l.Data(), l.Length()) == 0);
+    };
+    if (std::any_of(kept.begin(), kept.end(), same)) continue;
+    kept.emplace_back(&l, tabled ? skips[i] : nullptr);
+  }
+  if (kept.empty()) kept.emplace_back(&OrEmpty(nullptr), nullptr);
+  return kept;
+}
+
+// Calls with the reader of one side: its one list's reader, or the union of them;
+// skipping readers when the lists have tables. Returns what with returns.
+template <typename With>
+bool WithReader(const std::vector<std::pair<const Hits*, const ListSkips*>>& side, const With& with) {
+  if (side[0].second != nullptr) {
+    std::vector<SkipReader> readers;
+    for (const auto& [list, skips] : side) readers.emplace_back(*list, *skips);
+    if (readers.size() == 1) return with(readers[0]);
+    UnionReaderOf<SkipReader> u(std::move(readers));
+    return with(u);
+  }
+  std::vector<PositionReader> readers;
+  for (const auto& o : side) readers.emplace_back(*o.first);
+  if (readers.size() == 1) return with(readers[0]);
+  UnionReaderOf<PositionReader> u(std::move(readers));
+  return with(u);
+}
+
+}  // namespace
+
+ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
+                                const std::vector<const ListSkips*>& leftSkips,
+                                std::vector<std::unique_ptr<Hits>> right,
+                                const std::vector<const ListSkips*>& rightSkips) {
+  Hits merged = ResultList(notNear ? BytesOf(left) : BytesOf(left) + BytesOf(right));
+  const auto a = SideOperands(left, leftSkips), b = SideOperands(right, rightSkips);
+  const bool sound = WithReader(a, [&](auto& ar) {
+    return WithReader(b, [&](auto& br) {
+      if (notNear) {
+        NotNearInCommonVerses(lo, hi, ar, br, merged);
+      } else {
+        NearInCommonVerses(lo, hi, ar, br, merged);
+      }
+      const bool soundA = ar.Sound();
+      return br.Sound() && soundA;
+    });
+  });
   return Finish(std::move(merged), sound);
 }
 
@@ -398,6 +785,10 @@ ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntr
 
 void ToVerseSet(const Hits& list, BitVector& set) {
   set.Clear();
+  AddToVerseSet(list, set);
+}
+
+void AddToVerseSet(const Hits& list, BitVector& set) {
   const auto bits = static_cast<uint32_t>(set.BitCount());
   uint32_t previous = UINT32_MAX;  // words of one verse come together: set it once
   for (PositionReader c(list); c.Valid(); c.Advance()) {

@@ -64,6 +64,16 @@ ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits
 ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                            std::vector<std::unique_ptr<Hits>> right);
 
+// NearOfUnions (notNear false) and NotNearOfUnions, where the lists of a side may
+// come with their skip tables (list_skips.h, CheckAndIndexList; one for each list,
+// at the same index, or the side is read as usual): the same result, with the
+// stretches of a side with tables that hold no verse of the other jumped over.
+struct ListSkips;
+ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
+                                const std::vector<const ListSkips*>& leftSkips,
+                                std::vector<std::unique_ptr<Hits>> right,
+                                const std::vector<const ListSkips*>& rightSkips);
+
 // Reads the list of an index entry from the open word.d3: listLength bytes at
 // listOffset. kQueryReadError when the entry's bounds are not sound or the seek or
 // the read falls short.
@@ -74,5 +84,7 @@ ListResult ReadWordList(std::FILE* wordLists, int64_t fileLength, const WordEntr
 // Clears set and sets the verse of every position of list (verses beyond the set
 // are left out).
 void ToVerseSet(const Hits& list, BitVector& set);
+// The same into a set known to be clear (a new one), which is not cleared again.
+void AddToVerseSet(const Hits& list, BitVector& set);
 
 }  // namespace zelmar

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/search/list_skips.h"
 #include "engine/search/occurrence_file.h"
 
 namespace zelmar {
@@ -221,6 +222,71 @@ TEST(ListMerge, NearAndNotNearOfUnionsAreThoseOfTheUnionsWrittenOut) {
     ListResult notNear = NotNearOfUnions(lo, hi, std::move(left2), std::move(right2));
     ASSERT_EQ(notNear.error, 0);
     ASSERT_EQ(Read(*notNear.list), BruteNotNear(lo, hi, ua, ub));
+  }
+}
+
+// Lists as word.d3 holds them (words 1..63 only), with their skip tables: a long
+// side over many verses beside a short one, so that the readers jump far and land
+// inside and between samples.
+TEST(ListMerge, SkippingMergesGiveWhatTheMergesGive) {
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<int> bound(-70, 70);
+  const auto sound = [](Positions p) {
+    p.erase(std::remove_if(p.begin(), p.end(), [](uint32_t x) { return (x & 63u) == 0; }), p.end());
+    return p;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    const uint32_t base = round % 2 == 0 ? 0 : 65534;
+    std::vector<Positions> longSide, shortSide;
+    for (int i = 0, n = 1 + round % 3; i < n; ++i) longSide.push_back(sound(RandomList(rng, base, 400, 900)));
+    for (int i = 0, n = 1 + round / 3 % 2; i < n; ++i) shortSide.push_back(sound(RandomList(rng, base, 400, 12)));
+    int lo = bound(rng), hi = bound(rng);
+    if (round % 4 == 0) lo = -128, hi = 128;
+    if (round % 4 == 1 && lo > hi) std::swap(lo, hi);
+    const bool notNear = round % 5 == 0;
+    const bool shortLeft = notNear || round % 2 == 0;
+    const std::vector<Positions>& left = shortLeft ? shortSide : longSide;
+    const std::vector<Positions>& right = shortLeft ? longSide : shortSide;
+    std::vector<ListSkips> skips(left.size() + right.size());
+    const auto lists = [&](const std::vector<Positions>& side, size_t first, std::vector<const ListSkips*>* tables) {
+      std::vector<std::unique_ptr<Hits>> out;
+      for (size_t i = 0; i < side.size(); ++i) {
+        out.push_back(List(side[i]));
+        EXPECT_TRUE(CheckAndIndexList(*out.back(), &skips[first + i]));
+        tables->push_back(&skips[first + i]);
+      }
+      return out;
+    };
+    std::vector<const ListSkips*> leftSkips, rightSkips;
+    std::vector<std::unique_ptr<Hits>> l1 = lists(left, 0, &leftSkips), r1 = lists(right, left.size(), &rightSkips);
+    std::vector<std::unique_ptr<Hits>> l2, r2;
+    for (const auto& l : l1) l2.push_back(std::make_unique<Hits>(*l));
+    for (const auto& r : r1) r2.push_back(std::make_unique<Hits>(*r));
+    // Now and then the shorter side comes without tables (a list a merge wrote).
+    if (round % 3 == 0) (shortLeft ? leftSkips : rightSkips).clear();
+    SCOPED_TRACE(::testing::Message() << "round " << round << " range " << lo << ".." << hi);
+    ListResult skipped = NearOfUnionsSkipping(lo, hi, notNear, std::move(l1), leftSkips, std::move(r1), rightSkips);
+    ListResult merged = notNear ? NotNearOfUnions(lo, hi, std::move(l2), std::move(r2))
+                                : NearOfUnions(lo, hi, std::move(l2), std::move(r2));
+    ASSERT_EQ(skipped.error, 0);
+    ASSERT_EQ(Read(*skipped.list), Read(*merged.list));
+  }
+}
+
+TEST(ListMerge, OnlyASoundListGetsASkipTable) {
+  ListSkips skips;
+  EXPECT_TRUE(CheckAndIndexList(*List({At(3, 1), At(3, 2), At(40000, 63)}), &skips));
+  EXPECT_EQ(skips.offsets, (std::vector<uint32_t>{0}));
+  EXPECT_FALSE(CheckAndIndexList(*List({At(3, 0), At(3, 2)}), &skips));  // word 0
+  const std::vector<std::vector<uint8_t>> damaged = {
+      {0x81, 0x2C, 0x00},  // a step of 0
+      {0x81, 0x2C, 0xC0},  // a number cut short
+      {0x81, 0x40},        // 320: word 0
+  };
+  for (const auto& bytes : damaged) {
+    Hits list(8, 8);
+    ASSERT_TRUE(list.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    EXPECT_FALSE(CheckAndIndexList(list, &skips)) << bytes.size();
   }
 }
 

@@ -88,7 +88,164 @@ std::vector<uint32_t> EvaluateInVerse(const ResolvedQuery& query,
   return EvaluateNodeInVerse(query, *query.syntax.root, entryWords);
 }
 
+namespace {
+
+// The positions SpliceLongVerses writes for a verse of exact, into into.
+void ExactPositions(uint32_t v, const std::vector<uint32_t>& exactWords, std::vector<uint32_t>& into) {
+  into.clear();
+  std::vector<uint32_t> words = exactWords;
+  std::sort(words.begin(), words.end());
+  bool late = false;
+  for (uint32_t w : words) {
+    if (w < kLastWordNumber) {
+      const uint32_t p = PositionOf(v, w);
+      if (into.empty() || p > into.back()) into.push_back(p);
+    } else {
+      late = true;
+    }
+  }
+  if (late) {
+    const uint32_t p = PositionOf(v, kLastWordNumber);
+    if (into.empty() || p > into.back()) into.push_back(p);
+  }
+}
+
+// True when the list already holds exactly the positions the verses of exact are
+// to have there, so that splicing them in would write the same list again. Reads
+// the list only up to the last of those verses (past them it ascends: every list
+// reaching here was made by appends or checked when it was read).
+bool HoldsExactPositions(const std::map<int32_t, std::vector<uint32_t>>& exact, const Hits& list) {
+  std::vector<uint32_t> expected, held;
+  PositionReader r(list);
+  uint32_t previous = 0;
+  bool first = true;
+  for (const auto& [verse, words] : exact) {
+    const auto v = static_cast<uint32_t>(verse);
+    ExactPositions(v, words, expected);
+    held.clear();
+    for (; r.Valid() && r.Verse() <= v; r.Advance()) {
+      if (!first && r.Position() <= previous) return false;  // not ascending: leave it to the long way
+      first = false;
+      previous = r.Position();
+      if (r.Verse() == v) held.push_back(r.Position());
+    }
+    if (held != expected) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+static bool SpliceByRuns(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list);
+static bool SpliceByPositions(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list);
+
 bool SpliceLongVerses(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list) {
+  if (HoldsExactPositions(exact, list)) {
+    // Only the long-verse words of those verses change.
+    std::vector<uint64_t> longWords = list.LongVerseWords();
+    longWords.erase(std::remove_if(longWords.begin(), longWords.end(),
+                                   [&exact](uint64_t k) { return exact.count(static_cast<int32_t>(k >> 32)) != 0; }),
+                    longWords.end());
+    for (const auto& [verse, words] : exact) {
+      for (uint32_t w : words) {
+        if (w >= kLastWordNumber) longWords.push_back(Hits::LongVerseWord(static_cast<uint32_t>(verse), w));
+      }
+    }
+    std::sort(longWords.begin(), longWords.end());
+    list.SetLongVerseWords(std::move(longWords));
+    return true;
+  }
+  if (SpliceByRuns(exact, list)) return true;
+  return SpliceByPositions(exact, list);
+}
+
+namespace {
+
+// The positions SpliceLongVerses writes for the verses of exact, with the verses'
+// long-verse words put into longWords; add appends a position.
+template <typename Add>
+void AddExactVerse(uint32_t v, const std::vector<uint32_t>& exactWords, std::vector<uint64_t>& longWords,
+                   const Add& add) {
+  longWords.erase(std::remove_if(longWords.begin(), longWords.end(), [v](uint64_t k) { return (k >> 32) == v; }),
+                  longWords.end());
+  std::vector<uint32_t> words = exactWords;
+  std::sort(words.begin(), words.end());
+  bool late = false;
+  for (uint32_t w : words) {
+    if (w < kLastWordNumber) {
+      add(PositionOf(v, w));
+    } else {
+      late = true;
+      longWords.push_back(Hits::LongVerseWord(v, w));
+    }
+  }
+  if (late) add(PositionOf(v, kLastWordNumber));
+}
+
+}  // namespace
+
+// Most of the list lies between the verses of exact and is the same in the result:
+// there its bytes are copied as they are, and only the first position after each
+// verse is coded again. False, with list unchanged, when the list does not strictly
+// ascend (SpliceByPositions settles what such a list gives) or cannot grow.
+static bool SpliceByRuns(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list) {
+  std::vector<uint64_t> longWords = list.LongVerseWords();
+  Hits out(list.Capacity() > 0 ? list.Capacity() : Hits::kListCapacity, Hits::kListStep);
+  bool grew = true;
+  const auto add = [&](uint32_t p) {
+    if (out.Empty() || p > out.Last()) grew = out.Append(p) && grew;
+  };
+  const uint8_t* p = list.Data();
+  const uint8_t* const end = p + list.Length();
+  uint32_t position = 0;  // the list's position before p
+  bool ascends = true;
+  // The difference at p, or false at the end (or a number cut short: not ascending).
+  const auto peek = [&](uint32_t* diff, int* size) {
+    if (p == end) return false;
+    *size = ReadPackedNumber(p, static_cast<size_t>(end - p), diff);
+    if (*size == 0 || *diff == 0 || uint64_t{position} + *diff > UINT32_MAX) {
+      ascends = false;
+      return false;
+    }
+    return true;
+  };
+  // Copies the list's positions below limit.
+  const auto copyBelow = [&](uint64_t limit) {
+    uint32_t diff = 0;
+    int size = 0;
+    if (!peek(&diff, &size) || position + diff >= limit) return;
+    position += diff;
+    p += size;
+    add(position);
+    const bool sameLast = !out.Empty() && out.Last() == position;
+    const uint8_t* run = p;
+    while (peek(&diff, &size) && position + diff < limit) {
+      position += diff;
+      p += size;
+      if (!sameLast) add(position);
+    }
+    if (sameLast && p > run) grew = out.AppendCoded(run, static_cast<uint32_t>(p - run), position) && grew;
+  };
+  for (const auto& [verse, words] : exact) {
+    const auto v = static_cast<uint32_t>(verse);
+    copyBelow(uint64_t{v} << 6);
+    uint32_t diff = 0;
+    int size = 0;
+    while (peek(&diff, &size) && ((position + diff) >> 6) == v) {  // the list's own positions there go
+      position += diff;
+      p += size;
+    }
+    AddExactVerse(v, words, longWords, add);
+  }
+  copyBelow(UINT64_MAX);
+  if (!ascends || !grew) return false;
+  std::sort(longWords.begin(), longWords.end());
+  out.SetLongVerseWords(std::move(longWords));
+  list = std::move(out);
+  return true;
+}
+
+static bool SpliceByPositions(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list) {
   // The list ascends and so do the verses of exact: one merge of the two, the
   // list's own positions in those verses left out.
   std::vector<uint64_t> longWords = list.LongVerseWords();

@@ -1,14 +1,21 @@
 #include "engine/search/m_request.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/search/chapter_scanner.h"
 #include "engine/search/list_merge.h"
+#include "engine/search/list_skips.h"
 #include "engine/search/long_verses.h"
 #include "engine/search/morphology.h"
 #include "engine/search/occurrence_file.h"
@@ -101,10 +108,8 @@ struct LongVerseCache::Slot {
   SearchData data;
   DatabaseLongVerses source;
   std::unique_ptr<LongVerseIndex> index;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = -1;
-  timespec modified{};
+  uint64_t changes = 0;  // OccurrenceFileChanges() when it was made
+  std::FILE* lists = nullptr;
   int32_t verses = -1;
 };
 
@@ -126,20 +131,19 @@ LongVerseCache::~LongVerseCache() = default;
 
 LongVerseIndex* LongVerseCache::Index() {
   Slot& slot = *slot_;
+  // The open word.d3 is known by its handle and the count of opens and closes: a
+  // stat of the file at every search was much of a short search's time.
   std::FILE* lists = WordsOf(slot.data).OccurrenceListFile();
-  struct stat st {};
-  if (lists == nullptr || ::fstat(::fileno(lists), &st) != 0) return nullptr;
+  if (lists == nullptr) return nullptr;
+  const uint64_t changes = OccurrenceFileChanges();
   const int32_t verses = TextOf(slot.data).total_verses();
-  const bool same = slot.index && slot.device == st.st_dev && slot.inode == st.st_ino && slot.size == st.st_size &&
-                    slot.modified.tv_sec == st.st_mtim.tv_sec && slot.modified.tv_nsec == st.st_mtim.tv_nsec &&
-                    slot.verses == verses && slot.index->CachedPositions() < kMaxCachedPositions;
+  const bool same = slot.index && slot.changes == changes && slot.lists == lists && slot.verses == verses &&
+                    slot.index->CachedPositions() < kMaxCachedPositions;
   if (!same) {
     slot.source = DatabaseLongVerses(slot.data);  // its decoded chapter belongs to the old database
     slot.index = std::make_unique<LongVerseIndex>(slot.source);
-    slot.device = st.st_dev;
-    slot.inode = st.st_ino;
-    slot.size = st.st_size;
-    slot.modified = st.st_mtim;
+    slot.changes = changes;
+    slot.lists = lists;
     slot.verses = verses;
   }
   return slot.index.get();
@@ -151,16 +155,212 @@ LongVerseIndex* OpenDatabaseLongVerses() { return DefaultLongVerses().Index(); }
 
 void DropDatabaseLongVerses() { DefaultLongVerses().Drop(); }
 
+namespace {
+
+// The open word.d3 in blocks, each read once while it stays open: a search reads
+// a few short lists, and a call into the system for each was much of its time. The
+// lists checked sound are kept with their skip tables: the bytes they were checked
+// on stay as they are while the blocks are held.
+class ListBlocks {
+ public:
+  static constexpr uint32_t kBlock = 4096;
+
+  // The blocks of file, of the given length; drops what it holds of another.
+  void Use(std::FILE* file, int64_t length) {
+    const uint64_t changes = OccurrenceFileChanges();
+    if (file == file_ && length == length_ && changes == changes_) return;
+    file_ = file;
+    length_ = length;
+    changes_ = changes;
+    // Left uninitialised: only the pages of blocks read take memory.
+    bytes_.reset(length > 0 ? new (std::nothrow) uint8_t[static_cast<size_t>(length)] : nullptr);
+    loaded_.assign(bytes_ ? static_cast<size_t>((length + kBlock - 1) / kBlock) : 0, 0);
+    checked_.clear();
+  }
+
+  // False when there was no room for them (the lists are then read one by one).
+  bool Ready() const { return bytes_ != nullptr; }
+
+  // The count bytes at offset (inside the file) into list; false when a read fails.
+  bool Read(int32_t offset, int32_t count, Hits& list) {
+    const auto first = static_cast<size_t>(offset / kBlock);
+    const auto last = static_cast<size_t>((int64_t{offset} + count - 1) / kBlock);
+    for (size_t b = first; b <= last; ++b) {
+      if (loaded_[b]) continue;
+      size_t past = b + 1;  // the missing blocks from b on are read at once
+      while (past <= last && !loaded_[past]) ++past;
+      if (!Load(b, past)) return false;
+      b = past - 1;
+    }
+    return list.AssignBytes(bytes_.get() + offset, static_cast<uint32_t>(count));
+  }
+
+  // The skip table of the list of entry, read into list: checked and made at its
+  // first read; null when the list is not sound.
+  const ListSkips* Checked(const WordEntry& entry, const Hits& list) {
+    const uint64_t key = uint64_t{static_cast<uint32_t>(entry.listOffset)} << 32 | static_cast<uint32_t>(entry.listLength);
+    auto it = checked_.find(key);
+    if (it == checked_.end()) {
+      auto skips = std::make_unique<ListSkips>();
+      if (!CheckAndIndexList(list, skips.get())) skips.reset();
+      it = checked_.emplace(key, std::move(skips)).first;
+    }
+    return it->second.get();
+  }
+
+ private:
+  // Reads blocks first .. past - 1.
+  bool Load(size_t first, size_t past) {
+    const int64_t start = static_cast<int64_t>(first) * kBlock;
+    const auto size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(past - first) * kBlock, length_ - start));
+    uint8_t* to = bytes_.get() + start;
+    const int fd = ::fileno(file_);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(start) + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // an error, or the file ended early
+      done += static_cast<size_t>(n);
+    }
+    std::fill(loaded_.begin() + static_cast<std::ptrdiff_t>(first), loaded_.begin() + static_cast<std::ptrdiff_t>(past), 1);
+    return true;
+  }
+
+  std::FILE* file_ = nullptr;
+  int64_t length_ = -1;
+  uint64_t changes_ = 0;
+  std::unique_ptr<uint8_t[]> bytes_;  // the file, as far as its blocks are loaded
+  std::vector<uint8_t> loaded_;       // per block
+  std::unordered_map<uint64_t, std::unique_ptr<ListSkips>> checked_;  // by offset and length
+};
+
+ListBlocks& OpenListBlocks() {
+  static ListBlocks blocks;
+  return blocks;
+}
+
+}  // namespace
+
 ListResult DatabaseQueryIndex::ReadWordList(const WordEntry& entry) {
   const WordIndex& words = WordsOf(data_);
   std::FILE* file = words.OccurrenceListFile();
   if (file == nullptr) return {nullptr, kQueryReadError};
-  ListResult r = zelmar::ReadWordList(file, words.OccurrenceListFileLength(), entry);
+  const int64_t length = words.OccurrenceListFileLength();
+  if (entry.listOffset < 0 || entry.listLength <= 0 || int64_t{entry.listOffset} + entry.listLength > length) {
+    return zelmar::ReadWordList(file, length, entry);  // refused there as before
+  }
+  ListBlocks& blocks = OpenListBlocks();
+  blocks.Use(file, length);
+  if (!blocks.Ready()) {
+    ListResult r = zelmar::ReadWordList(file, length, entry);
+    if (r.error == 0 && r.list) r.list->SetUnchecked(true);  // checked by the merges
+    return r;
+  }
+  // Room as zelmar::ReadWordList makes it: the list as it is, growing in the usual steps.
+  const uint32_t room = static_cast<uint32_t>(entry.listLength) < Hits::kListCapacity
+                            ? static_cast<uint32_t>(entry.listLength) + 1
+                            : Hits::kListCapacity;
+  ListResult r;
+  r.list = std::make_unique<Hits>(room, Hits::kListStep);
+  if (!blocks.Read(entry.listOffset, entry.listLength, *r.list)) {
+    r.list->Clear();
+    r.error = kQueryReadError;
+    return r;
+  }
   // A list that its writer could not have made is damage in word.d3, which would
-  // otherwise be shown as verses the word is not in: the merges check it as they
-  // decode it, and FinishList a list that reached no merge.
-  if (r.error == 0 && r.list) r.list->SetUnchecked(true);
+  // otherwise be shown as verses the word is not in: it is checked at its first
+  // read, and one that fails is left to the merges (or FinishList) to refuse.
+  if (const ListSkips* skips = blocks.Checked(entry, *r.list)) {
+    skips_.emplace_back(r.list.get(), skips);
+  } else {
+    r.list->SetUnchecked(true);
+  }
   return r;
+}
+
+namespace {
+
+// Skipping through the longer side pays when it jumps further than it reads: each
+// position of the shorter side costs every list of the longer a search of its table
+// and part of a sample's positions, where the merge of decoded lists reads every
+// position once (a byte is about a position). Measured on the text: from about three
+// times as long, with one or two lists on the longer side.
+constexpr uint64_t kSkipRatio = 3;
+
+bool SkippingPays(uint64_t shortBytes, uint64_t longBytes, size_t longLists) {
+  return longBytes >= kSkipRatio * shortBytes * ((longLists + 1) / 2);
+}
+
+uint64_t Bytes(const std::vector<std::unique_ptr<Hits>>& lists) {
+  uint64_t n = 0;
+  for (const std::unique_ptr<Hits>& l : lists) n += l ? l->Length() : 0;
+  return n;
+}
+
+std::vector<std::unique_ptr<Hits>> One(std::unique_ptr<Hits> list) {
+  std::vector<std::unique_ptr<Hits>> lists;
+  lists.push_back(std::move(list));
+  return lists;
+}
+
+}  // namespace
+
+ListResult DatabaseQueryIndex::Proximity(int32_t lo, int32_t hi, bool notNear,
+                                         std::vector<std::unique_ptr<Hits>> left,
+                                         std::vector<std::unique_ptr<Hits>> right) {
+  // The tables of these lists are taken off: the lists end with this merge. A side
+  // is skipped through only when each of its lists has one.
+  const auto take = [&](const std::vector<std::unique_ptr<Hits>>& lists, std::vector<const ListSkips*>& skips) {
+    bool all = true;
+    for (const std::unique_ptr<Hits>& l : lists) {
+      const auto it = std::find_if(skips_.begin(), skips_.end(), [&l](const auto& e) { return e.first == l.get(); });
+      if (l == nullptr || it == skips_.end()) {
+        all = false;
+        skips.push_back(nullptr);
+        continue;
+      }
+      skips.push_back(it->second);
+      skips_.erase(it);
+    }
+    return all;
+  };
+  std::vector<const ListSkips*> leftSkips, rightSkips;
+  const bool leftTabled = take(left, leftSkips);
+  const bool rightTabled = take(right, rightSkips);
+  const uint64_t a = Bytes(left), b = Bytes(right);
+  // The longer side is skipped through (for '~' only the right one can be).
+  const bool rightLonger = notNear || b >= a;
+  const bool pays = rightLonger ? rightTabled && SkippingPays(a, b, right.size())
+                                : leftTabled && SkippingPays(b, a, left.size());
+  if (pays) {
+    return NearOfUnionsSkipping(lo, hi, notNear, std::move(left), leftSkips, std::move(right), rightSkips);
+  }
+  if (left.size() == 1 && right.size() == 1) {
+    return notNear ? QueryIndex::NotNearLists(lo, hi, std::move(left[0]), std::move(right[0]))
+                   : QueryIndex::NearLists(lo, hi, std::move(left[0]), std::move(right[0]));
+  }
+  return notNear ? QueryIndex::NotNearOfUnions(lo, hi, std::move(left), std::move(right))
+                 : QueryIndex::NearOfUnions(lo, hi, std::move(left), std::move(right));
+}
+
+ListResult DatabaseQueryIndex::NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
+                                         std::unique_ptr<Hits> right) {
+  return Proximity(lo, hi, false, One(std::move(left)), One(std::move(right)));
+}
+
+ListResult DatabaseQueryIndex::NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left,
+                                            std::unique_ptr<Hits> right) {
+  return Proximity(lo, hi, true, One(std::move(left)), One(std::move(right)));
+}
+
+ListResult DatabaseQueryIndex::NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                            std::vector<std::unique_ptr<Hits>> right) {
+  return Proximity(lo, hi, false, std::move(left), std::move(right));
+}
+
+ListResult DatabaseQueryIndex::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                                               std::vector<std::unique_ptr<Hits>> right) {
+  return Proximity(lo, hi, true, std::move(left), std::move(right));
 }
 
 int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/search/query.h"
@@ -29,6 +30,8 @@ struct SearchData {
   LongVerseCache* longVerses = nullptr;
 };
 
+struct ListSkips;
+
 class DatabaseQueryIndex : public QueryIndex {
  public:
   // On the open database, or on data.
@@ -37,12 +40,26 @@ class DatabaseQueryIndex : public QueryIndex {
 
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override;
   ListResult ReadWordList(const WordEntry& entry) override;
+  // The proximity merges: when one side is much longer than the other and its
+  // lists are ones read from word.d3 with their skip tables, it is skipped through
+  // (list_skips.h); otherwise the merges of list_merge.h.
+  ListResult NearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) override;
+  ListResult NotNearLists(int32_t lo, int32_t hi, std::unique_ptr<Hits> left, std::unique_ptr<Hits> right) override;
+  ListResult NearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                          std::vector<std::unique_ptr<Hits>> right) override;
+  ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
+                             std::vector<std::unique_ptr<Hits>> right) override;
   // Checks a list that reached no merge, and corrects the verses of more than 63
   // words (long_verses.h).
   int FinishList(const ResolvedQuery& query, Hits& list) override;
 
  private:
+  ListResult Proximity(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
+                       std::vector<std::unique_ptr<Hits>> right);
+
   SearchData data_;
+  // The skip tables of the lists this search has read and not yet merged, by list.
+  std::vector<std::pair<const Hits*, const ListSkips*>> skips_;
 };
 
 class LongVerseIndex;

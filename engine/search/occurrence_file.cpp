@@ -1,5 +1,6 @@
 #include "engine/search/occurrence_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
@@ -82,8 +83,15 @@ bool OccurrenceFileBuilder::Place(std::string_view list, WordEntry* entry, std::
   return true;
 }
 
+namespace {
+std::atomic<uint64_t> changes{0};
+}  // namespace
+
+uint64_t OccurrenceFileChanges() { return changes.load(std::memory_order_acquire); }
+
 bool OccurrenceFile::Open(const char* path) {
   Close();
+  changes.fetch_add(1, std::memory_order_acq_rel);
   // Lists are found by 32-bit offsets and end within 2 GiB.
   int64_t length = 0;
   std::FILE* file = OpenDatabaseFile(path, INT32_MAX, &length);
@@ -97,7 +105,10 @@ bool OccurrenceFile::Open(const char* path) {
 }
 
 void OccurrenceFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    changes.fetch_add(1, std::memory_order_acq_rel);
+  }
   file_ = nullptr;
   length_ = 0;
 }

@@ -41,6 +41,11 @@ class OccurrenceFileBuilder {
   std::string bytes_;
 };
 
+// Counts the times any OccurrenceFile was opened or closed: what a search keeps
+// about the open lists (the long verses it has worked out) is stale once the count
+// has moved, and this is cheaper to ask at every search than the file itself.
+uint64_t OccurrenceFileChanges();
+
 // word.d3 kept open; one list per read.
 class OccurrenceFile {
  public:

@@ -76,6 +76,12 @@ BitVector Combine(const BitVector& old, const BitVector& fresh, char mode) {
   return w;
 }
 
+// The same for a new set the caller is done with: a replacement takes it as it is.
+BitVector Combine(const BitVector& old, BitVector&& fresh, char mode) {
+  if (mode == kModeReplace || !IsSearchMode(mode)) return std::move(fresh);
+  return Combine(old, static_cast<const BitVector&>(fresh), mode);
+}
+
 }  // namespace
 
 bool IsSearchMode(char mode) {
@@ -134,8 +140,8 @@ Status SearchWith(QueryIndex& index, const TextStore& text, std::string_view que
   std::unique_ptr<Hits> list = std::move(result.list);
   if (!list) list = std::make_unique<Hits>();
 
-  BitVector verses(text.total_verses());
-  ToVerseSet(*list, verses);
+  BitVector verses(text.total_verses());  // all clear
+  AddToVerseSet(*list, verses);
   if (verses.Count() == 0) return Status::NotFound(kMessageNoVerse);
   const BitVector& limit = BookLimitOverAllVerses(text.total_verses());
   if (limit.Count() == 0) return Status::NotFound(kMessageNoBooks);
@@ -143,7 +149,7 @@ Status SearchWith(QueryIndex& index, const TextStore& text, std::string_view que
   if (limit.BitCount() != verses.BitCount() || limit.Count() != limit.BitCount()) verses.And(limit);
   if (verses.Count() == 0) return Status::NotFound(kMessageOutsideBooks);
 
-  BitVector combined = Combine(foundVerses, verses, mode);
+  BitVector combined = Combine(foundVerses, std::move(verses), mode);
   if (combined.Count() == 0) return Status::NotFound(kMessageNothingLeft);
   // The positions are taken first: if copying them fails, nothing has changed.
   Hits positions(1, 4096);

@@ -12,9 +12,9 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/topics/atomic_file.h"
 #include "engine/topics/change_steps.h"
 #include "engine/topics/description_file.h"
+#include "engine/base/atomic_file.h"
 #include "engine/base/file_lock.h"
 #include "engine/base/regular_file.h"
 #include "engine/topics/topics_location.h"
@@ -200,41 +200,36 @@ std::string TopicsCatalog::DescriptionText() const {
   return text;
 }
 
-bool TopicsCatalog::WriteDescription() {
-  const std::string text = DescriptionText();
-  return ReplaceFileContents(
-      DescriptionPath(),
-      [&](std::FILE* f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); },
-      &lastError_);
+// A replacement the system refused is an I/O error whatever its errno (a folder
+// gone under the catalogue is no missing topic); each of its steps is one of the
+// change.
+Status TopicsCatalog::WriteDescription() {
+  const Status written = ReplaceFile(DescriptionPath(), DescriptionText(), ChangeStepDone);
+  return written.ok() ? written : Status::IoError(written.message());
 }
 
-bool TopicsCatalog::WriteVerses(const std::string& path, const BitVector& verses) {
-  return ReplaceFileContents(
-      path, [&](std::FILE* f) { return verses.Save(f) != BitVector::kFailure; }, &lastError_);
+Status TopicsCatalog::WriteVerses(const std::string& path, const BitVector& verses) {
+  const Status written =
+      ReplaceFile(path, [&](std::FILE* f) { return verses.Save(f) != BitVector::kFailure; }, ChangeStepDone);
+  return written.ok() ? written : Status::IoError(written.message());
 }
 
-bool TopicsCatalog::Renamed(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) {
-    lastError_ = from + ": " + std::strerror(errno);
-    return false;
-  }
+Status TopicsCatalog::Renamed(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return Status::IoError(from + ": " + std::strerror(errno));
   SyncFolderOf(to);
   ChangeStepDone();
-  return true;
+  return Status::OK();
 }
 
-bool TopicsCatalog::Removed(const std::string& path) {
-  if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-    lastError_ = path + ": " + std::strerror(errno);
-    return false;
-  }
+Status TopicsCatalog::Removed(const std::string& path) {
+  if (std::remove(path.c_str()) != 0 && errno != ENOENT) return Status::IoError(path + ": " + std::strerror(errno));
   SyncFolderOf(path);
   ChangeStepDone();
-  return true;
+  return Status::OK();
 }
 
-int TopicsCatalog::LoadVerses(int number, BitVector& verses) const {
-  std::string& error = lastError_;
+Status TopicsCatalog::LoadVerses(int number, BitVector& verses) const {
+  std::string error;
   verses.Clear();
   // Its own file, else the set-aside copy of a change stopped half-way, which is
   // then the topic's; a change under way may move it in between, so look twice.
@@ -252,9 +247,10 @@ int TopicsCatalog::LoadVerses(int number, BitVector& verses) const {
   }
   if (f == nullptr) {
     if (errno == ENOENT) {
-      error = TopicPath(number) + ": missing (the topic is named in DESCRIPT.ION, but its file is not in the folder)";
+      return Status::NotFound(TopicPath(number) +
+                              ": missing (the topic is named in DESCRIPT.ION, but its file is not in the folder)");
     }
-    return kFileError;
+    return Status::IoError(error);
   }
   errno = 0;
   const bool loaded = verses.Load(f) != BitVector::kFailure;
@@ -263,34 +259,27 @@ int TopicsCatalog::LoadVerses(int number, BitVector& verses) const {
   const long long size = ::fstat(::fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
   const bool closed = std::fclose(f) == 0;
   if (!loaded) {
-    error = path + ": " + VerseFileFault(size, verses.ByteCount(), readError);
+    const std::string message = path + ": " + VerseFileFault(size, verses.ByteCount(), readError);
     verses.Clear();
-    return kFileError;
+    return readError ? Status::IoError(message) : Status::Corruption(message);
   }
-  if (!closed) {
-    error = path + ": " + std::strerror(errno);
-    return kFileError;
-  }
-  return 0;
+  if (!closed) return Status::IoError(path + ": " + std::strerror(errno));
+  return Status::OK();
 }
 
-int TopicsCatalog::LoadTopic(int i, Topic& topic) const {
-  if (i < 0 || i >= TopicCount()) {
-    lastError_ = "no topic " + std::to_string(i);
-    return kFileError;
-  }
+Status TopicsCatalog::LoadTopic(int i, Topic& topic) const {
+  if (i < 0 || i >= TopicCount()) return Status::NotFound("no topic " + std::to_string(i));
   topic.Clear();
   topic.Occurrences().Clear();
-  if (LoadVerses(entries_[i].number, topic.Verses()) != 0) return kFileError;
+  if (Status loaded = LoadVerses(entries_[i].number, topic.Verses()); !loaded.ok()) return loaded;
   // The list was read earlier: another process may since have deleted this
   // topic and given its number to another, whose verses were just read.
   if (!StillNamed(entries_[i].number, entries_[i].name)) {
     topic.Clear();
-    lastError_ = TopicPath(entries_[i].number) + ": the topics were changed by another program meanwhile";
-    return kFileError;
+    return Status::NotFound(TopicPath(entries_[i].number) + ": the topics were changed by another program meanwhile");
   }
   topic.SetName(entries_[i].name);
-  return 0;
+  return Status::OK();
 }
 
 bool TopicsCatalog::StillNamed(int number, const std::string& name) const {
@@ -312,32 +301,29 @@ bool TopicsCatalog::StillNamed(int number, const std::string& name) const {
   return now ? *now == name : !lineOf(descriptionText_);
 }
 
-bool TopicsCatalog::BeginChange(FileLock& lock) {
+Status TopicsCatalog::BeginChange(FileLock& lock) {
   std::error_code error;
   const fs::file_status status = fs::status(directory_, error);
   if (fs::exists(status) && !fs::is_directory(status)) {
     ReadFolder();  // says what is in the way
-    lastError_ = folderError_;
-    return false;
+    return Status::IoError(folderError_);
   }
   if (!fs::exists(status) && !fs::create_directories(directory_, error) && !fs::is_directory(directory_)) {
-    lastError_ = directory_ + ": " + error.message();
-    return false;
+    return Status::IoError(directory_ + ": " + error.message());
   }
-  if (!lock.Acquire(LockPath(), options_.lockTimeout, options_.lockRetry, &lastError_)) return false;
+  if (Status locked = lock.Acquire(LockPath(), options_.lockTimeout, options_.lockRetry); !locked.ok()) {
+    return locked;
+  }
   ReadFolder();
-  if (!folderError_.empty()) {
-    lastError_ = folderError_;
-    return false;
-  }
+  if (!folderError_.empty()) return Status::IoError(folderError_);
   return Recover();
 }
 
-bool TopicsCatalog::Recover() {
+Status TopicsCatalog::Recover() {
   bool changed = false;
   // Temporary files are never read; one that cannot be removed is removed again
   // before its name is next written.
-  for (const std::string& name : files_.leftovers) changed = Removed(directory_ + "/" + name) || changed;
+  for (const std::string& name : files_.leftovers) changed = Removed(directory_ + "/" + name).ok() || changed;
   for (int n = 1; n <= kMaxNumber; ++n) {
     if (!files_.aside[n]) continue;
     // Named and without its own file: the set-aside verses are the topic's (a
@@ -346,14 +332,16 @@ bool TopicsCatalog::Recover() {
     // removed (a folder that stood in a topic file's place) only keeps its
     // number from being used again.
     if (used_[n] && files_.file[n].empty()) {
-      if (!Renamed(AsidePath(n), directory_ + "/" + TopicFileName(n))) return false;
+      if (Status renamed = Renamed(AsidePath(n), directory_ + "/" + TopicFileName(n)); !renamed.ok()) {
+        return renamed;
+      }
     } else {
-      Removed(AsidePath(n));
+      (void)Removed(AsidePath(n));
     }
     changed = true;
   }
   if (changed) ReadFolder();
-  return true;
+  return Status::OK();
 }
 
 int TopicsCatalog::AddEntry(std::string name, int number) {
@@ -361,7 +349,7 @@ int TopicsCatalog::AddEntry(std::string name, int number) {
   size_t at = entries_.size();
   while (at > 0) {
     const int order = entries_[at - 1].name.compare(name);
-    if (order == 0) return kEntryRefused;
+    if (order == 0) return -1;
     if (order < 0) break;
     --at;
   }
@@ -380,7 +368,7 @@ int TopicsCatalog::FirstFreeNumber() const {
   for (int n = 1; n <= kMaxNumber; ++n) {
     if (!used_[n] && files_.file[n].empty() && !files_.aside[n]) return n;
   }
-  return -4;
+  return -1;
 }
 
 int TopicsCatalog::FindName(std::string_view name) const {
@@ -402,178 +390,181 @@ int TopicsCatalog::IndexOfNumber(int number) const {
   return -1;
 }
 
-bool TopicsCatalog::NameRefused(std::string_view name) {
-  if (!IsAcceptableName(name)) {
-    lastError_ = "the name holds a control character or is too long";
-    return true;
-  }
-  if (FindName(name) >= 0) {
-    lastError_ = "a topic of that name exists";
-    return true;
-  }
-  return false;
+Status TopicsCatalog::CheckName(std::string_view name) const {
+  if (!IsAcceptableName(name)) return Status::InvalidArgument("the name holds a control character or is too long");
+  if (FindName(name) >= 0) return Status::InvalidArgument("a topic of that name exists");
+  return Status::OK();
 }
 
-int TopicsCatalog::Finish(int number) {
+Status TopicsCatalog::NoFreeNumber() const {
+  return Status::IoError("all " + std::to_string(kMaxNumber) + " topic numbers are in use");
+}
+
+Status TopicsCatalog::Finish(int number, int* index) {
   ReadFolder();
-  return IndexOfNumber(number);
-}
-
-int TopicsCatalog::CreateTopic(const Topic& topic) {
-  FileLock lock;
-  if (!BeginChange(lock)) return kEntryRefused;
-  return CreateLocked(topic);
-}
-
-int TopicsCatalog::CreateLocked(const Topic& topic) {
-  if (NameRefused(topic.Name())) return kEntryRefused;
-  const int number = FirstFreeNumber();
-  if (number < 0) {
-    lastError_ = "all " + std::to_string(kMaxNumber) + " topic numbers are in use";
-    return kEntryRefused;
+  const int at = IndexOfNumber(number);
+  // The change is done; only a folder that can no longer be read loses it from the list.
+  if (at < 0) {
+    return Status::IoError(!folderError_.empty() ? folderError_
+                                                 : TopicPath(number) + ": not in the folder after the change");
   }
+  if (index != nullptr) *index = at;
+  return Status::OK();
+}
+
+Status TopicsCatalog::CreateTopic(const Topic& topic, int* index) {
+  FileLock lock;
+  if (Status begun = BeginChange(lock); !begun.ok()) return begun;
+  return CreateLocked(topic, index);
+}
+
+Status TopicsCatalog::CreateLocked(const Topic& topic, int* index) {
+  if (Status name = CheckName(topic.Name()); !name.ok()) return name;
+  const int number = FirstFreeNumber();
+  if (number < 0) return NoFreeNumber();
   // The verses first, set aside under a name no topic reads yet; then the line
   // that names them (the commit); then they take their own name.
-  if (!WriteVerses(AsidePath(number), topic)) return kEntryRefused;
+  if (Status written = WriteVerses(AsidePath(number), topic); !written.ok()) return written;
   AddEntry(topic.Name(), number);
-  if (!WriteDescription()) {
+  if (Status committed = WriteDescription(); !committed.ok()) {
     std::remove(AsidePath(number).c_str());
     ReadFolder();
-    return kEntryRefused;
+    return committed;
   }
   // Committed: if the last rename fails, the set-aside file is read as the
   // topic's and the next change puts it in place.
-  Renamed(AsidePath(number), directory_ + "/" + TopicFileName(number));
-  return Finish(number);
+  (void)Renamed(AsidePath(number), directory_ + "/" + TopicFileName(number));
+  return Finish(number, index);
 }
 
-int TopicsCatalog::SaveInPlaceLocked(int index, const BitVector& verses) {
+Status TopicsCatalog::SaveInPlaceLocked(int index, const BitVector& verses, int* newIndex) {
   const int number = entries_[index].number;
   // One rename replaces the verses; DESCRIPT.ION is mended after when it
   // disagreed with the folder.
-  if (!WriteVerses(TopicPath(number), verses)) {
+  if (Status written = WriteVerses(TopicPath(number), verses); !written.ok()) {
     ReadFolder();
-    return kFileError;
+    return written;
   }
-  if (DescriptionText() != descriptionText_) WriteDescription();
-  return Finish(number);
+  if (DescriptionText() != descriptionText_) (void)WriteDescription();
+  return Finish(number, newIndex);
 }
 
-int TopicsCatalog::RenameLocked(int index, const std::string& newName) {
-  if (NameRefused(newName)) return kEntryRefused;
+Status TopicsCatalog::RenameLocked(int index, const std::string& newName, int* newIndex) {
+  if (Status name = CheckName(newName); !name.ok()) return name;
   const int number = entries_[index].number;
   RemoveEntry(index);
   AddEntry(newName, number);
   // Only the name changes: the rewrite of DESCRIPT.ION is the whole change.
-  if (!WriteDescription()) {
+  if (Status committed = WriteDescription(); !committed.ok()) {
     ReadFolder();
-    return kEntryRefused;
+    return committed;
   }
-  return Finish(number);
+  return Finish(number, newIndex);
 }
 
-int TopicsCatalog::MoveLocked(int index, const Topic& topic) {
-  if (NameRefused(topic.Name())) return kEntryRefused;
+Status TopicsCatalog::MoveLocked(int index, const Topic& topic, int* newIndex) {
+  if (Status name = CheckName(topic.Name()); !name.ok()) return name;
   const int oldNumber = entries_[index].number;
   const int number = FirstFreeNumber();
-  if (number < 0) {
-    lastError_ = "all " + std::to_string(kMaxNumber) + " topic numbers are in use";
-    return kEntryRefused;
-  }
+  if (number < 0) return NoFreeNumber();
   // New name and new verses: the new verses are set aside under a fresh number,
   // the old file is set aside (still the old topic's while its line stands),
   // the new DESCRIPT.ION commits, then the files take their places.
-  if (!WriteVerses(AsidePath(number), topic)) {
+  if (Status written = WriteVerses(AsidePath(number), topic); !written.ok()) {
     ReadFolder();
-    return kFileError;
+    return written;
   }
   const bool hadFile = !files_.file[oldNumber].empty();
-  if (hadFile && !Renamed(TopicPath(oldNumber), AsidePath(oldNumber))) {
-    std::remove(AsidePath(number).c_str());
-    ReadFolder();
-    return kFileError;
+  if (hadFile) {
+    if (Status moved = Renamed(TopicPath(oldNumber), AsidePath(oldNumber)); !moved.ok()) {
+      std::remove(AsidePath(number).c_str());
+      ReadFolder();
+      return moved;
+    }
   }
   RemoveEntry(index);
   AddEntry(topic.Name(), number);
-  if (!WriteDescription()) {
+  if (Status committed = WriteDescription(); !committed.ok()) {
     if (hadFile) std::rename(AsidePath(oldNumber).c_str(), TopicPath(oldNumber).c_str());
     std::remove(AsidePath(number).c_str());
     ReadFolder();
-    return kEntryRefused;
+    return committed;
   }
-  Renamed(AsidePath(number), directory_ + "/" + TopicFileName(number));
-  if (hadFile) Removed(AsidePath(oldNumber));
-  return Finish(number);
+  (void)Renamed(AsidePath(number), directory_ + "/" + TopicFileName(number));
+  if (hadFile) (void)Removed(AsidePath(oldNumber));
+  return Finish(number, newIndex);
 }
 
-int TopicsCatalog::SaveTopic(int i, const Topic& topic) {
-  if (i < 0 || i >= TopicCount()) return kFileError;
+Status TopicsCatalog::SaveTopic(int i, const Topic& topic, int* index) {
+  if (i < 0 || i >= TopicCount()) return Status::NotFound("no topic " + std::to_string(i));
   const Entry old = entries_[i];
   const bool sameName = topic.Name() == old.name;
   FileLock lock;
-  if (!BeginChange(lock)) return sameName ? kFileError : kEntryRefused;
+  if (Status begun = BeginChange(lock); !begun.ok()) return begun;
   const int current = FindEntry(old.number, old.name);
-  if (current < 0) return CreateLocked(topic);  // removed meanwhile: keep the verses
-  if (sameName) return SaveInPlaceLocked(current, topic);
-  if (NameRefused(topic.Name())) return kEntryRefused;
+  if (current < 0) return CreateLocked(topic, index);  // removed meanwhile: keep the verses
+  if (sameName) return SaveInPlaceLocked(current, topic, index);
+  if (Status name = CheckName(topic.Name()); !name.ok()) return name;
   BitVector onDisk(topic.BitCount());
-  if (LoadVerses(old.number, onDisk) == 0 && onDisk == topic.Verses()) {
-    return RenameLocked(current, topic.Name());
+  if (LoadVerses(old.number, onDisk).ok() && onDisk == topic.Verses()) {
+    return RenameLocked(current, topic.Name(), index);
   }
-  return MoveLocked(current, topic);
+  return MoveLocked(current, topic, index);
 }
 
-int TopicsCatalog::RenameTopic(int i, const std::string& newName) {
-  if (i < 0 || i >= TopicCount()) return kFileError;
+Status TopicsCatalog::RenameTopic(int i, const std::string& newName, int* index) {
+  if (i < 0 || i >= TopicCount()) return Status::NotFound("no topic " + std::to_string(i));
   const Entry old = entries_[i];
   FileLock lock;
-  if (!BeginChange(lock)) return kEntryRefused;
+  if (Status begun = BeginChange(lock); !begun.ok()) return begun;
   const int current = FindEntry(old.number, old.name);
-  if (current < 0) {
-    lastError_ = "the topic was deleted or renamed meanwhile";
-    return kFileError;
+  if (current < 0) return Status::NotFound("the topic was deleted or renamed meanwhile");
+  if (newName == old.name) {
+    if (index != nullptr) *index = current;
+    return Status::OK();
   }
-  if (newName == old.name) return current;
-  return RenameLocked(current, newName);
+  return RenameLocked(current, newName, index);
 }
 
-int TopicsCatalog::DeleteTopic(int i) {
-  if (i < 0 || i >= TopicCount()) return kFileError;
+Status TopicsCatalog::DeleteTopic(int i) {
+  if (i < 0 || i >= TopicCount()) return Status::NotFound("no topic " + std::to_string(i));
   const Entry old = entries_[i];
   FileLock lock;
-  if (!BeginChange(lock)) return kFileError;
+  if (Status begun = BeginChange(lock); !begun.ok()) return begun;
   const int current = FindEntry(old.number, old.name);
-  if (current < 0) return 0;  // already gone
+  if (current < 0) return Status::OK();  // already gone
   const int n = old.number;
   // The file is set aside first (still the topic's while its line stands), the
   // line goes with the commit, the set-aside file last.
   const bool hadFile = !files_.file[n].empty();
-  if (hadFile && !Renamed(TopicPath(n), AsidePath(n))) {
-    ReadFolder();
-    return kFileError;
+  if (hadFile) {
+    if (Status moved = Renamed(TopicPath(n), AsidePath(n)); !moved.ok()) {
+      ReadFolder();
+      return moved;
+    }
   }
   RemoveEntry(current);
-  if (!WriteDescription()) {
+  if (Status committed = WriteDescription(); !committed.ok()) {
     if (hadFile) std::rename(AsidePath(n).c_str(), TopicPath(n).c_str());
     ReadFolder();
-    return kFileError;
+    return committed;
   }
-  if (hadFile) Removed(AsidePath(n));
+  if (hadFile) (void)Removed(AsidePath(n));
   ReadFolder();
-  return 0;
+  return Status::OK();
 }
 
-int TopicsCatalog::UpdateTopic(Topic& topic, bool readOldVerses, const TopicChange& change) {
+Status TopicsCatalog::UpdateTopic(Topic& topic, bool readOldVerses, const TopicChange& change, int* index) {
   FileLock lock;
-  if (!BeginChange(lock)) return kEntryRefused;
-  const int index = FindName(topic.Name());
+  if (Status begun = BeginChange(lock); !begun.ok()) return begun;
+  const int existing = FindName(topic.Name());
   topic.Clear();
   topic.Occurrences().Clear();
-  if (index >= 0 && readOldVerses && LoadVerses(entries_[index].number, topic.Verses()) != 0) {
-    return kFileError;
+  if (existing >= 0 && readOldVerses) {
+    if (Status loaded = LoadVerses(entries_[existing].number, topic.Verses()); !loaded.ok()) return loaded;
   }
-  if (!change(topic, index >= 0)) return kNotChanged;
-  return index >= 0 ? SaveInPlaceLocked(index, topic) : CreateLocked(topic);
+  if (Status changed = change(topic, existing >= 0); !changed.ok()) return changed;
+  return existing >= 0 ? SaveInPlaceLocked(existing, topic, index) : CreateLocked(topic, index);
 }
 
 std::unique_ptr<TopicsCatalog> MakeTopicsCatalog(const char* path) {

@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/status.h"
 #include "engine/search/topic.h"
 
 namespace zelmar {
@@ -59,9 +60,6 @@ struct TopicsCatalogOptions {
 
 class TopicsCatalog {
  public:
-  static constexpr int kFileError = -1;     // a topic file could not be read or written
-  static constexpr int kEntryRefused = -3;  // no entry could be made
-  static constexpr int kNotChanged = -5;    // UpdateTopic: the change declined to store anything
   static constexpr int kMaxNumber = 999;
   static constexpr size_t kMaxNameBytes = 4000;  // so that DESCRIPT.ION stays readable
 
@@ -76,42 +74,48 @@ class TopicsCatalog {
   // Number of topic i's file, or -1.
   int TopicNumber(int i) const;
 
+  // The failures of the operations below name the file and the fault, coded:
+  //   kInvalidArgument  the name is refused (used already, a control character,
+  //                     too long)
+  //   kBusy             another process held the lock past the timeout
+  //   kNotFound         the topic file is missing, or the topic is gone (deleted
+  //                     or renumbered by another process since the list was read,
+  //                     or i outside the list)
+  //   kCorruption       the topic file is not a verse set of this text
+  //   kIoError          a read, write, rename, removal or lock refused by the
+  //                     system, the folder not usable as a catalogue, all topic
+  //                     numbers in use
+  // A failed change leaves the catalogue as it was. Where an operation gives an
+  // index, index may be null; it is set only on success.
+
   // Fills topic with the verses and name of topic i and empties its
-  // occurrences. 0, or kFileError when the file is missing or cannot be opened
-  // or read (LastError() names it and the fault).
-  int LoadTopic(int i, Topic& topic) const;
-  // Adds topic (its name and verses) under the lowest free number. Its index;
-  // kEntryRefused when no entry could be made (name already used or not
-  // acceptable, all numbers used, the files could not be written or locked).
-  int CreateTopic(const Topic& topic);
+  // occurrences.
+  Status LoadTopic(int i, Topic& topic) const;
+  // Adds topic (its name and verses) under the lowest free number; *index is
+  // its index.
+  Status CreateTopic(const Topic& topic, int* index = nullptr);
   // Stores topic as topic i: under the same name its verses replace the old ones
-  // and the result is i's index; under a new name the topic moves to the new
-  // name and the result is its new index (the number stays when the verses are
-  // those on disk). kFileError or kEntryRefused on failure, with the old topic
-  // left as it was.
-  int SaveTopic(int i, const Topic& topic);
-  // Gives topic i a new name; its verses stay untouched. Its new index, or
-  // kEntryRefused (the name is used or not acceptable, or the files could not be
-  // written), or kFileError when topic i is gone.
-  int RenameTopic(int i, const std::string& newName);
-  // Deletes topic i's file and entry. 0, or kFileError when deleting the file was
-  // refused or DESCRIPT.ION could not be rewritten.
-  int DeleteTopic(int i);
+  // and *index is i's index; under a new name the topic moves to the new name
+  // and *index is its new index (the number stays when the verses are those on
+  // disk).
+  Status SaveTopic(int i, const Topic& topic, int* index = nullptr);
+  // Gives topic i a new name; its verses stay untouched. *index is its new index.
+  Status RenameTopic(int i, const std::string& newName, int* index = nullptr);
+  // Deletes topic i's file and entry (a topic already gone is no failure).
+  Status DeleteTopic(int i);
 
   // A read-modify-write of the topic named topic.Name(), all under the lock:
   // when it exists and readOldVerses is set, topic gets its verses as they are
   // now (else topic is emptied); then change(topic, existed) runs, and unless it
-  // returns false (result kNotChanged, nothing written) topic is stored as that
-  // topic, or created. The index, or a failure code as above.
-  using TopicChange = std::function<bool(Topic& topic, bool existed)>;
-  int UpdateTopic(Topic& topic, bool readOldVerses, const TopicChange& change);
+  // fails (its status is the result, nothing is written) topic is stored as that
+  // topic, or created.
+  using TopicChange = std::function<Status(Topic& topic, bool existed)>;
+  Status UpdateTopic(Topic& topic, bool readOldVerses, const TopicChange& change, int* index = nullptr);
 
   // Reads the folder again, taking in what other processes have changed.
   void Reload();
 
   const std::string& Directory() const { return directory_; }
-  // What the last failure was, naming the file.
-  const std::string& LastError() const { return lastError_; }
   // Why the folder could not be read as a catalogue (not a folder; DESCRIPT.ION
   // there but unreadable), naming it; empty when it could. Changes are refused
   // then: they would lose the names.
@@ -147,34 +151,36 @@ class TopicsCatalog {
   void ReadFolder();
   void ReadFolderOnce();
   std::string DescriptionText() const;
-  bool WriteDescription();
-  bool WriteVerses(const std::string& path, const BitVector& verses);
-  int LoadVerses(int number, BitVector& verses) const;
+  Status WriteDescription();
+  Status WriteVerses(const std::string& path, const BitVector& verses);
+  Status LoadVerses(int number, BitVector& verses) const;
   // True when DESCRIPT.ION still gives number the name it had when it was read.
   bool StillNamed(int number, const std::string& name) const;
 
   // Takes the lock, makes the folder when missing, reads it and mends what a
-  // stopped change left. False (LastError() set) when no change can be made.
-  bool BeginChange(class FileLock& lock);
-  bool Recover();
-  bool Renamed(const std::string& from, const std::string& to);
-  bool Removed(const std::string& path);
+  // stopped change left; fails when no change can be made.
+  Status BeginChange(class FileLock& lock);
+  Status Recover();
+  Status Renamed(const std::string& from, const std::string& to);
+  Status Removed(const std::string& path);
 
-  // Inserts an entry in name order and marks its number used: its index, or
-  // kEntryRefused for a name already in the list.
+  // Inserts an entry in name order and marks its number used: its index, or -1
+  // for a name already in the list.
   int AddEntry(std::string name, int number);
   void RemoveEntry(int index);
-  int FirstFreeNumber() const;
+  int FirstFreeNumber() const;  // or -1
   int FindName(std::string_view name) const;
   int FindEntry(int number, std::string_view name) const;
   int IndexOfNumber(int number) const;
-  bool NameRefused(std::string_view name);
+  Status CheckName(std::string_view name) const;
+  Status NoFreeNumber() const;
 
-  int CreateLocked(const Topic& topic);
-  int SaveInPlaceLocked(int index, const BitVector& verses);
-  int RenameLocked(int index, const std::string& newName);
-  int MoveLocked(int index, const Topic& topic);
-  int Finish(int number);
+  Status CreateLocked(const Topic& topic, int* index);
+  Status SaveInPlaceLocked(int index, const BitVector& verses, int* newIndex);
+  Status RenameLocked(int index, const std::string& newName, int* newIndex);
+  Status MoveLocked(int index, const Topic& topic, int* newIndex);
+  // Reads the folder after a change to number; *index is number's index.
+  Status Finish(int number, int* index);
 
   std::string directory_;
   TopicsCatalogOptions options_;
@@ -183,7 +189,6 @@ class TopicsCatalog {
   FolderFiles files_;
   std::string descriptionText_;           // DESCRIPT.ION as read
   bool descriptionExists_ = false;
-  mutable std::string lastError_;  // loading sets it too
   std::string folderError_;
   std::vector<std::string> problems_;
 };

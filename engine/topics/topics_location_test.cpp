@@ -89,8 +89,9 @@ TEST(TopicsLocation, AFileOrFifoInPlaceOfTheDataFolderIsReportedNotAvoided) {
         << catalog.FolderError();
     Topic topic(100);
     topic.SetName("t");
-    EXPECT_EQ(catalog.CreateTopic(topic), TopicsCatalog::kEntryRefused);
-    EXPECT_NE(catalog.LastError().find("not a folder"), std::string::npos) << catalog.LastError();
+    const Status refused = catalog.CreateTopic(topic);
+    EXPECT_TRUE(refused.IsIoError()) << refused.ToString();
+    EXPECT_EQ(refused.message(), catalog.FolderError());
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("user")));
 }
@@ -106,7 +107,7 @@ TEST(TopicsLocation, TheOpenedCatalogueLivesInTheUserFolderThen) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("user/zelmar/DATA")));
   Topic topic(100);
   topic.SetName("t");
-  EXPECT_EQ(topics->CreateTopic(topic), 0);
+  EXPECT_EQ(topics->CreateTopic(topic).ToString(), "OK");
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("user/zelmar/DATA")));
 }
 

@@ -37,7 +37,7 @@ class DialogWiringTest : public QObject {
     topic.SetName(Win1251("Начало"));
     topic.Set(20);
     topic.Set(30);
-    QCOMPARE(catalog->CreateTopic(topic), 0);
+    QCOMPARE(testing::CreateTopicAt(*catalog, topic), 0);
 
     bool seen = false;
     OnNextModal([](QWidget* dialog) {

@@ -28,6 +28,12 @@
 
 namespace zelmar::testing {
 
+// The index the catalogue gives a new topic, or -1 when it refuses it.
+inline int CreateTopicAt(TopicsCatalog& catalog, const Topic& topic) {
+  int index = -1;
+  return catalog.CreateTopic(topic, &index).ok() ? index : -1;
+}
+
 
 // Types text into widget key by key: Latin characters as their keys (as a Latin
 // keyboard sends them), any other character as a key event that carries it.

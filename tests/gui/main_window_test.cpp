@@ -668,7 +668,7 @@ class MainWindowTest : public QObject {
       Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(verse);
-      return catalogue->CreateTopic(topic);
+      return testing::CreateTopicAt(*catalogue, topic);
     };
     const auto ranVerse = [&p] { return p.dialog->foundList().Verses().FirstSet(); };
     QCOMPARE(addTopic("Вера", 10), 0);
@@ -704,7 +704,7 @@ class MainWindowTest : public QObject {
     Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
-    QCOMPARE(catalogue->CreateTopic(topic), 0);
+    QCOMPARE(testing::CreateTopicAt(*catalogue, topic), 0);
     p.dialog->AddRecentTopic(catalogue->TopicName(0));
     QCOMPARE(p.Search(QStringLiteral("свет тьма")), QString());
     const BitVector found = p.dialog->foundList().Verses();

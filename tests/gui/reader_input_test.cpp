@@ -263,7 +263,7 @@ class ReaderInputTest : public QObject {
     topic.SetName(ToWindows(QStringLiteral("Тема")));
     topic.Set(100);
     topic.Set(2000);
-    QCOMPARE(catalogue->CreateTopic(topic), 0);
+    QCOMPARE(testing::CreateTopicAt(*catalogue, topic), 0);
     p.dialog->RunTopicSearch(0);
     p.Idle();
     check("a topic run", false);
@@ -556,7 +556,7 @@ class ReaderInputTest : public QObject {
     Topic topic(TotalVerses());
     topic.SetName(ToWindows(QStringLiteral("Свет")));
     for (int i = 0; i < 5; ++i) topic.Set(p.dialog->foundList().VerseAt(i).verseNumber);
-    QCOMPARE(catalogue->CreateTopic(topic), 0);
+    QCOMPARE(testing::CreateTopicAt(*catalogue, topic), 0);
     QList<int> selected;
     OnNextModal([&](QWidget* dialog) {
       ZELMAR_CHILD(topics, VListBox, dialog, QString::number(kCtlTopicListId));

@@ -144,7 +144,7 @@ class SettingsTest : public QObject {
         Topic topic(TotalVerses());
         topic.SetName(ToWindows(QString::fromUtf8(name)));
         topic.Set(7);
-        QVERIFY(catalogue->CreateTopic(topic) >= 0);
+        QVERIFY(catalogue->CreateTopic(topic).ok());
         p.dialog->AddRecentTopic(ToWindows(QString::fromUtf8(name)));
       }
     });

@@ -117,7 +117,7 @@ class TopicsTest : public QObject {
     TopicsCatalog other(folder.filePath(QStringLiteral("DATA")).toStdString());
     Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
-    QCOMPARE(other.CreateTopic(topic), 0);
+    QCOMPARE(testing::CreateTopicAt(other, topic), 0);
     TopicsDlg again(nullptr, catalog, {});
     QCOMPARE(again.countLabel()->text(), QStringLiteral("Темы (1)"));
   }
@@ -225,7 +225,7 @@ class TopicsTest : public QObject {
       Topic topic(TotalVerses());
       topic.SetName(Win1251("Тьма"));
       for (const int v : {5, 50, 500}) topic.Set(v);
-      QCOMPARE(catalog.CreateTopic(topic), 0);
+      QCOMPARE(testing::CreateTopicAt(catalog, topic), 0);
       TopicsDlg dialog(nullptr, catalog, {});
       dialog.ChooseTopic(0);
 
@@ -253,7 +253,7 @@ class TopicsTest : public QObject {
     }
     TopicsCatalog catalog(data);
     Topic reread(TotalVerses());
-    QCOMPARE(catalog.LoadTopic(0, reread), 0);
+    QVERIFY(catalog.LoadTopic(0, reread).ok());
     QCOMPARE(reread.Count(), 0);
   }
 
@@ -265,7 +265,7 @@ class TopicsTest : public QObject {
       Topic topic(TotalVerses());
       topic.SetName(Win1251(name));
       topic.Set(7);
-      QVERIFY(catalog.CreateTopic(topic) >= 0);
+      QVERIFY(catalog.CreateTopic(topic).ok());
     }
     RecentTopics recent;
     recent.Add(catalog.TopicName(0));
@@ -301,7 +301,7 @@ class TopicsTest : public QObject {
     Topic topic(TotalVerses());
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
-    QCOMPARE(catalog.CreateTopic(topic), 0);
+    QCOMPARE(testing::CreateTopicAt(catalog, topic), 0);
     TopicsDlg dialog(nullptr, catalog, {});
     QString message;
     TypeName(QStringLiteral("Мир"));
@@ -339,13 +339,12 @@ class TopicsTest : public QObject {
     topic.SetName(Win1251("Мир"));
     topic.Set(9);
     topic.Set(20);
-    QCOMPARE(catalog.CreateTopic(topic), 0);
+    QCOMPARE(testing::CreateTopicAt(catalog, topic), 0);
     TopicsDlg dialog(nullptr, catalog, {});
     dialog.ChooseTopic(0);
     FileLock other;
-    std::string error;
-    QVERIFY2(other.Acquire(data + "/DESCRIPT.LCK", std::chrono::milliseconds(0), std::chrono::milliseconds(0), &error),
-             error.c_str());
+    const Status locked = other.Acquire(data + "/DESCRIPT.LCK", std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    QVERIFY2(locked.ok(), locked.message().c_str());
 
     struct Step {
       int command;
@@ -382,7 +381,7 @@ class TopicsTest : public QObject {
     dialog.Command(kCmdDeleteTopicVerse);
     QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (1)"));
     Topic stored(TotalVerses());
-    QCOMPARE(catalog.LoadTopic(0, stored), 0);
+    QVERIFY(catalog.LoadTopic(0, stored).ok());
     QCOMPARE(stored.Count(), 1);
     QVERIFY(stored.Contains(20));
   }
@@ -401,7 +400,7 @@ class TopicsTest : public QObject {
       topic.SetName(Win1251(name));
       topic.Set(9);
       topic.Set(20);
-      QVERIFY(catalog.CreateTopic(topic) >= 0);
+      QVERIFY(catalog.CreateTopic(topic).ok());
     }
     for (const QString& name : {QStringLiteral("DESCRIPT.ION.tmp"), QStringLiteral("BIBL_001.LST.tmp")}) {
       QVERIFY(QDir(data).mkpath(name + QStringLiteral("/in the way")));
@@ -439,7 +438,7 @@ class TopicsTest : public QObject {
       QCOMPARE(dialog.captionLabel()->text(), QStringLiteral("Мир (2)"));
     }
     Topic stored(TotalVerses());
-    QCOMPARE(catalog.LoadTopic(0, stored), 0);
+    QVERIFY(catalog.LoadTopic(0, stored).ok());
     QCOMPARE(stored.Count(), 2);
   }
 
@@ -464,7 +463,7 @@ class TopicsTest : public QObject {
       topic.SetName(Win1251(name));
       topic.Set(20);
       topic.Set(30);
-      QVERIFY(catalog.CreateTopic(topic) >= 0);
+      QVERIFY(catalog.CreateTopic(topic).ok());
     }
     BuildBookLimit(AllBooks());
     Topic found(TotalVerses());
@@ -479,7 +478,7 @@ class TopicsTest : public QObject {
     // The main dialog's part: load the topic and merge it by the mode.
     hooks.runTopic = [&catalog, &found, mode](int t) {
       Topic topic(TotalVerses());
-      QCOMPARE(catalog.LoadTopic(t, topic), 0);
+      QVERIFY(catalog.LoadTopic(t, topic).ok());
       QVERIFY(TakeTopicWith(found.Verses(), found.Occurrences(), topic.Verses(), mode).ok());
     };
     for (int run = 0; run < 2; ++run) {

@@ -185,7 +185,7 @@ TEST_F(CommitTest, ASecondBuildIsRefusedAndTopicsWaitForTheSwap) {
   Topic topic(100);
   topic.SetName("new");
   topic.Set(7);
-  EXPECT_LT(catalog.CreateTopic(topic), 0);
+  EXPECT_TRUE(catalog.CreateTopic(topic).IsBusy());
 
   ASSERT_EQ(::write(goOn[1], &c, 1), 1);
   int status = 0;
@@ -195,7 +195,7 @@ TEST_F(CommitTest, ASecondBuildIsRefusedAndTopicsWaitForTheSwap) {
   EXPECT_FALSE(HoldsOldText());
   EXPECT_EQ(Entries(work_.path()), std::vector<std::string>{"db"});
   // Once the swap is done the save goes through, into the new database.
-  EXPECT_GE(catalog.CreateTopic(topic), 0) << catalog.LastError();
+  EXPECT_EQ(catalog.CreateTopic(topic).ToString(), "OK");
   EXPECT_NE(ReadBytes(out() + "/DATA/DESCRIPT.ION").find(" new\r\n"), std::string::npos);
   for (int fd : {arrived[0], arrived[1], goOn[0], goOn[1]}) ::close(fd);
 }
@@ -228,7 +228,7 @@ TEST_F(CommitTest, ConcurrentBuildsAndSavesLoseNoTopic) {
       Topic topic(100);
       topic.SetName("t" + std::to_string(i));
       topic.Set(i % 100);
-      if (catalog.CreateTopic(topic) >= 0) (void)!::write(savePipe[1], &i, sizeof i);
+      if (catalog.CreateTopic(topic).ok()) (void)!::write(savePipe[1], &i, sizeof i);
     }
     ::_exit(0);
   }
@@ -258,7 +258,7 @@ TEST_F(CommitTest, ConcurrentBuildsAndSavesLoseNoTopic) {
     }
     ASSERT_GE(found, 0) << name << " was saved and is lost";
     Topic loaded(100);
-    ASSERT_EQ(catalog.LoadTopic(found, loaded), 0) << name;
+    ASSERT_EQ(catalog.LoadTopic(found, loaded).ToString(), "OK") << name;
     EXPECT_EQ(loaded.Count(), 1) << name;
   }
   ExpectCompleteDatabase("after the builds");

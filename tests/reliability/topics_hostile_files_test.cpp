@@ -120,10 +120,9 @@ TEST(TopicsHostileFiles, ReadsAnswerWhileAnotherProcessHoldsTheLock) {
   TopicsDataDir dir;
   ASSERT_EQ(dir.Cli({"topics", "save", "Held", "свет"}).status, 0);
   FileLock held;
-  std::string error;
-  ASSERT_TRUE(held.Acquire(dir.DataFile("DESCRIPT.LCK"), std::chrono::milliseconds(0),
-                           std::chrono::milliseconds(0), &error))
-      << error;
+  ASSERT_EQ(held.Acquire(dir.DataFile("DESCRIPT.LCK"), std::chrono::milliseconds(0), std::chrono::milliseconds(0))
+                .ToString(),
+            "OK");
   // The hang guard is shorter than the time a change waits for the lock: a read
   // that waited for it would be killed.
   for (const std::vector<std::string>& args : {std::vector<std::string>{"topics", "list"},

@@ -46,7 +46,7 @@ State ReadState(const std::string& data) {
   EXPECT_TRUE(catalog.Problems().empty()) << catalog.Problems().front();
   for (int i = 0; i < catalog.TopicCount(); ++i) {
     Topic t(kVerses);
-    EXPECT_EQ(catalog.LoadTopic(i, t), 0) << catalog.LastError();
+    EXPECT_EQ(catalog.LoadTopic(i, t).ToString(), "OK");
     std::vector<int32_t>& verses = state[catalog.TopicName(i)];
     for (int32_t v = t.FirstSet(); v >= 0; v = t.NextSet(v)) verses.push_back(v);
   }
@@ -62,7 +62,7 @@ int IndexOf(const TopicsCatalog& catalog, const std::string& name) {
 
 struct Change {
   const char* what;
-  std::function<int(TopicsCatalog&)> run;  // negative on failure
+  std::function<Status(TopicsCatalog&)> run;
   std::function<void(State&)> effect;      // what it does to the catalogue
 };
 
@@ -71,7 +71,7 @@ const State kStart = {{"alpha", {1, 2, 3}}, {"beta", {10}}, {"gamma", {}}};
 void MakeStart(const std::string& data) {
   fs::remove_all(data);
   TopicsCatalog catalog(data);
-  for (const auto& [name, verses] : kStart) ASSERT_GE(catalog.CreateTopic(MakeTopic(name, verses)), 0);
+  for (const auto& [name, verses] : kStart) ASSERT_EQ(catalog.CreateTopic(MakeTopic(name, verses)).ToString(), "OK");
 }
 
 // Runs change in a child process that ends after its step-th step; the child's
@@ -81,7 +81,7 @@ int RunStoppedAfter(const std::string& data, const Change& change, int step) {
   if (pid == 0) {
     ::setenv("ZELMAR_TOPICS_STOP_AFTER", std::to_string(step).c_str(), 1);
     TopicsCatalog catalog(data);
-    ::_exit(change.run(catalog) >= 0 ? 0 : 1);
+    ::_exit(change.run(catalog).ok() ? 0 : 1);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -120,7 +120,7 @@ TEST(TopicsStoppedChanges, AStopAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
          s["aaa"] = {10, 11};
          s.erase("beta");
        }},
-      {"delete", [](TopicsCatalog& c) { return c.DeleteTopic(IndexOf(c, "alpha")) == 0 ? 0 : -1; },
+      {"delete", [](TopicsCatalog& c) { return c.DeleteTopic(IndexOf(c, "alpha")); },
        [](State& s) { s.erase("alpha"); }},
       {"merge into an existing topic",
        [](TopicsCatalog& c) {
@@ -128,7 +128,7 @@ TEST(TopicsStoppedChanges, AStopAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
          t.SetName("beta");
          return c.UpdateTopic(t, true, [](Topic& topic, bool) {
            topic.Set(12);
-           return true;
+           return Status::OK();
          });
        },
        [](State& s) {
@@ -140,7 +140,7 @@ TEST(TopicsStoppedChanges, AStopAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
          t.SetName("omega");
          return c.UpdateTopic(t, true, [](Topic& topic, bool) {
            topic.Set(7);
-           return true;
+           return Status::OK();
          });
        },
        [](State& s) { s["omega"] = {7}; }},
@@ -173,7 +173,7 @@ TEST(TopicsStoppedChanges, AStopAfterAnyStepLeavesTheOldOrTheNewCatalogue) {
       }
       // The next change mends what the stopped one left.
       TopicsCatalog next(data);
-      ASSERT_GE(next.CreateTopic(MakeTopic("next", {100})), 0) << next.LastError();
+      ASSERT_EQ(next.CreateTopic(MakeTopic("next", {100})).ToString(), "OK");
       State withNext = committed ? after : kStart;
       withNext["next"] = {100};
       EXPECT_EQ(ReadState(data), withNext);
@@ -200,7 +200,7 @@ TEST(TopicsStoppedChanges, LeftoversOfAStoppedChangeAreClearedByTheNextChange) {
   fs::rename(data + "/BIBL_001.LST", data + "/BIBL_001.LST.aside");
   EXPECT_EQ(ReadState(data), kStart);
   TopicsCatalog catalog(data);
-  ASSERT_GE(catalog.CreateTopic(MakeTopic("next", {100})), 0) << catalog.LastError();
+  ASSERT_EQ(catalog.CreateTopic(MakeTopic("next", {100})).ToString(), "OK");
   State want = kStart;
   want["next"] = {100};
   EXPECT_EQ(ReadState(data), want);

@@ -26,7 +26,7 @@ int SaveFoundAsTopic(QWidget* parent, TopicsCatalog* catalogue, Topic& found) {
                             &nameBuffer, kNameBufferSize);
     if (input.Run() != 1) return 2;
     found.SetName(ToWindows(nameBuffer));
-    if (catalogue != nullptr && catalogue->CreateTopic(found) >= 0) return 1;
+    if (catalogue != nullptr && catalogue->CreateTopic(found).ok()) return 1;
     ShowMessage(parent, QStringLiteral("Не могу сохранить найденное!"), QString(), kStyleOkCancel, kIconExclamation);
   }
 }

@@ -231,7 +231,7 @@ void TopicsDlg::Command(int command) {
 void TopicsDlg::ChooseTopic(int index) {
   if (index < 0 || index >= catalog_.TopicCount()) return;
   currentIndex_ = index;
-  const bool loaded = catalog_.LoadTopic(index, current_) == 0;
+  const bool loaded = catalog_.LoadTopic(index, current_).ok();
   if (!loaded) {
     current_.Clear();
     const char* name = catalog_.TopicName(index);
@@ -274,13 +274,13 @@ bool TopicsDlg::StoreVerseChange(const std::function<void(BitVector&)>& change, 
   stored.SetName(current_.Name());
   const bool saved = catalog_.UpdateTopic(stored, true, [&](Topic& topic, bool) {
     change(topic.Verses());
-    return true;
-  }) >= 0;
+    return Status::OK();
+  }).ok();
   if (!saved) ShowMessage(this, failure, QString(), kStyleOkCancel, kIconExclamation);
   // The list shows what is stored, saved or not.
   const std::string name = current_.Name();
   currentIndex_ = IndexOfTopicName(catalog_, name);
-  if (currentIndex_ < 0 || catalog_.LoadTopic(currentIndex_, current_) != 0) current_.Clear();
+  if (currentIndex_ < 0 || !catalog_.LoadTopic(currentIndex_, current_).ok()) current_.Clear();
   current_.SetName(currentIndex_ >= 0 ? name : std::string());
   verses_->ItemsChanged();
   RefreshCaption();
@@ -298,11 +298,12 @@ void TopicsDlg::NewTopic() {
   if (input.Run() != kCmdOk) return;
   Topic topic(TotalVerses());
   topic.SetName(ToWindows(name));
-  const int index = catalog_.CreateTopic(topic);
+  int index = -1;
+  const Status created = catalog_.CreateTopic(topic, &index);
   FollowCurrentTopic();
   RefreshCount();
   topics_->ItemsChanged();
-  if (index < 0) {
+  if (!created.ok()) {
     ShowMessage(this, QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }
@@ -323,12 +324,13 @@ void TopicsDlg::RenameTopic() {
   // The renamed topic is written anew from what was read: a topic that cannot be
   // read is left as it is rather than stored empty under the new name.
   Topic scratch(TotalVerses());
-  int index = catalog_.LoadTopic(i, scratch) == 0 ? 0 : TopicsCatalog::kFileError;
-  if (index == 0) {
+  int index = -1;
+  Status saved = catalog_.LoadTopic(i, scratch);
+  if (saved.ok()) {
     scratch.SetName(ToWindows(name));
-    index = catalog_.SaveTopic(i, scratch);
+    saved = catalog_.SaveTopic(i, scratch, &index);
   }
-  if (index < 0) {
+  if (!saved.ok()) {
     ShowMessage(this, QStringLiteral("Не могу переименовать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     FollowCurrentTopic();
     topics_->ItemsChanged();
@@ -355,7 +357,7 @@ void TopicsDlg::DeleteTopic() {
   const std::string name = oldName;
   const int number = catalog_.TopicNumber(i);
   if (!Confirmed(this, QStringLiteral("Удалять тему '%1'?").arg(TopicNameText(name)))) return;
-  const bool deleted = catalog_.DeleteTopic(i) == 0 && IndexOfTopicName(catalog_, name) < 0;
+  const bool deleted = catalog_.DeleteTopic(i).ok() && IndexOfTopicName(catalog_, name) < 0;
   if (i == currentIndex_ && deleted) currentIndex_ = -1;
   FollowCurrentTopic();
   RefreshCount();

@@ -112,7 +112,7 @@ QByteArray StateProbe::State() const {
       const QString name = FromWindows(catalogue->TopicName(i));
       topics.append(name);
       Topic topic(TotalVerses());
-      topicVerses[name] = catalogue->LoadTopic(i, topic) >= 0 ? topic.Count() : -1;
+      topicVerses[name] = catalogue->LoadTopic(i, topic).ok() ? topic.Count() : -1;
     }
   }
   state[QStringLiteral("topics")] = topics;

@@ -516,7 +516,7 @@ void ZelmarDialog::RunTopicSearch(int topicIndex) {
   TopicsCatalog* catalogue = Topics();
   // A topic whose file is missing or damaged (or that is gone) is not run as an
   // empty one: it is said, and the found list stays as it was.
-  if (catalogue == nullptr || catalogue->LoadTopic(topicIndex, topic) != 0) {
+  if (catalogue == nullptr || !catalogue->LoadTopic(topicIndex, topic).ok()) {
     ShowMessage(this, QStringLiteral("Не могу прочитать тему!"), QString(), kStyleOkCancel, kIconExclamation);
     return;
   }

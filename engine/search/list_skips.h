@@ -1,0 +1,111 @@
+#pragma once
+// Skipping through a coded occurrence list (hits.h) without reading every position
+// before the place wanted: a table of every kSkipEvery-th position's byte offset and
+// the position before it lets a reader jump close to a verse and read on from there.
+//
+// A table is made only for a list that has been checked to be one its writer could
+// have made (strictly ascending words 1..63, no number cut short), so a reader over
+// it decodes without checking.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/search/hits.h"
+
+namespace zelmar {
+
+inline constexpr uint32_t kSkipEvery = 16;
+
+struct ListSkips {
+  // For the k-th sample, of the (k * kSkipEvery)-th position (from 0): the offset of
+  // its difference in the list and the position before it (0 for the first).
+  std::vector<uint32_t> offsets;
+  std::vector<uint32_t> before;
+};
+
+// Checks list as PositionReader::Sound would for a list read unchecked and, when it
+// is sound, fills skips. False (skips then meaningless) when it is not.
+bool CheckAndIndexList(const Hits& list, ListSkips* skips);
+
+// Reads a sound list with its table: the interface of PositionReader.
+class SkipReader {
+ public:
+  SkipReader(const Hits& list, const ListSkips& skips)
+      : base_(list.Data()), p_(list.Data()), end_(list.Data() + list.Length()), skips_(&skips) {
+    Advance();
+  }
+
+  bool Valid() const { return valid_; }
+  uint32_t Position() const { return position_; }
+  uint32_t Verse() const { return position_ >> 6; }
+
+  void Advance() {
+    if (p_ == end_) {
+      valid_ = false;
+      return;
+    }
+    const uint32_t b = *p_;
+    if (b < 0x80) {
+      position_ += b;
+      ++p_;
+    } else if (b < 0xC0) {
+      position_ += (b & 0x3Fu) << 8 | p_[1];
+      p_ += 2;
+    } else {
+      uint32_t diff = 0;
+      p_ += ReadPackedNumber(p_, static_cast<size_t>(end_ - p_), &diff);  // sound: never 0
+      position_ += diff;
+    }
+  }
+
+  // Moves to the first position of a verse not before verse (staying when the
+  // current one is already there).
+  void SkipToVerse(uint32_t verse) {
+    const uint64_t first = uint64_t{verse} << 6;
+    if (!valid_ || position_ >= first) return;
+    // The last sample whose position before it lies below first: its position and
+    // those after it are the ones that may reach first. The verses asked for only
+    // grow, so it is searched for from the last one found, by doubling steps and
+    // then halving them (before[sample_] < first: it was below an earlier first).
+    const std::vector<uint32_t>& before = skips_->before;
+    const size_t n = before.size();
+    size_t lo = sample_, step = 1;
+    while (lo + step < n && before[lo + step] < first) {
+      lo += step;
+      step <<= 1;
+    }
+    size_t hi = std::min(lo + step, n);  // before[hi] >= first, or hi == n
+    while (hi - lo > 1) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (before[mid] < first) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    sample_ = lo;
+    if (n > 0) {
+      const uint8_t* at = base_ + skips_->offsets[lo];
+      if (at > p_) {  // only forward
+        p_ = at;
+        position_ = before[lo];
+        Advance();
+      }
+    }
+    while (valid_ && position_ < first) Advance();
+  }
+
+  bool Sound() { return true; }
+
+ private:
+  const uint8_t* base_;
+  const uint8_t* p_;  // the difference after the current position
+  const uint8_t* end_;
+  const ListSkips* skips_;
+  size_t sample_ = 0;  // the last sample found by SkipToVerse
+  uint32_t position_ = 0;
+  bool valid_ = true;
+};
+
+}  // namespace zelmar
