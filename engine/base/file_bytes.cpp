@@ -38,7 +38,7 @@ bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes) {
   return ok;
 }
 
-bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, std::vector<uint8_t>* bytes) {
+bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, RecordBytes* bytes) {
   bytes->clear();
   int64_t length = 0;
   std::FILE* file = OpenDatabaseFile(path, maxBytes, &length);

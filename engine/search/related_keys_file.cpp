@@ -32,7 +32,7 @@ bool EncodeRelatedKeys(std::vector<RelatedKey> records, std::string* bytes, std:
 
 bool RelatedKeysFile::Open(const char* path) {
   Close();
-  std::vector<uint8_t> bytes;
+  RecordBytes bytes;
   if (!ReadRecordFile(path, kRelatedKeyRecordSize, kMaxRelatedKeyFileBytes, &bytes)) return false;
   int64_t previous = INT64_MIN;
   int32_t largest = -1;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/file_bytes.h"
+
 namespace zelmar {
 
 inline constexpr size_t kRelatedKeyRecordSize = 8;
@@ -46,11 +48,18 @@ class RelatedKeysFile {
   // record the binary search hits, then those before it going backwards, then
   // those after it going forwards. Returns how many were appended.
   int Find(int32_t key, std::vector<int32_t>* values) const;
+  // The key of record index, 0 .. record_count()-1 (the records ascend by it).
+  int32_t KeyOf(int32_t index) const {
+    int32_t key = 0;
+    int32_t value = 0;
+    Read(index, &key, &value);
+    return key;
+  }
 
  private:
   bool Read(int32_t index, int32_t* key, int32_t* value) const;
 
-  std::vector<uint8_t> records_;  // the file's bytes
+  RecordBytes records_;  // the file's bytes
   bool open_ = false;
   int32_t count_ = 0;
   int32_t largest_ = -1;

@@ -4,8 +4,12 @@
 // record locates one occurrence list in word.d3.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/base/file_bytes.h"
 
 #include "engine/search/word_entry.h"
 
@@ -18,7 +22,15 @@ bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::
 // word.d1 holds one record per key of the word index: far fewer than this many.
 inline constexpr uint64_t kMaxWordEntryFileBytes = uint64_t{kWordEntrySize} << 24;
 
-// word.d1 read whole when opened (about a megabyte) and searched in memory.
+// word.d1, read through once when opened (about a megabyte: keys ascending, every
+// record a valid entry) and then searched block by block: a sparse index of the
+// first key of every block of kWordEntryBlockRecords records stays in memory, and
+// a block is read when a search first needs it and kept. A process that looks up
+// a few words reads a few blocks; fresh memory for the whole file costs a page
+// fault per 4 KiB, more than the search. Not for use from two threads at once
+// (the blocks are read on demand).
+inline constexpr int32_t kWordEntryBlockRecords = 256;
+
 class WordEntryFile {
  public:
   WordEntryFile() = default;
@@ -31,27 +43,40 @@ class WordEntryFile {
   // a valid entry; a file cut short therefore fails.
   bool Open(const char* path);
   void Close();
-  bool is_open() const { return open_; }
+  bool is_open() const { return file_ != nullptr; }
   int32_t record_count() const { return count_; }
   // The byte just past the furthest list any record locates: word.d3 must reach it.
   int64_t list_end() const { return listEnd_; }
   // The sum of the lengths of all lists: list_end() when the lists lie back to
   // back, as the writer puts them.
   int64_t list_bytes() const { return listBytes_; }
+  // The keys below limit that no record has, as ranges [first, second), ascending,
+  // up to the largest such key that has one: what the open saw below the limit it
+  // was given (SetGapLimit before Open; none by default).
+  void SetGapLimit(int32_t limit) { gapLimit_ = limit; }
+  const std::vector<std::pair<int32_t, int32_t>>& gaps() const { return gaps_; }
   // The index of the first record whose key is not below key (record_count() if none).
   int32_t LowerBound(int32_t key) const;
 
   // The record with the key; false when there is none or a read fails.
   bool Find(int32_t key, WordEntry* entry) const;
-  // Record i (0 .. record_count()-1); false for any other i.
+  // Record i (0 .. record_count()-1); false for any other i or when its block
+  // cannot be read as it was when opened.
   bool Read(int32_t index, WordEntry* entry) const;
 
  private:
-  std::vector<uint8_t> records_;  // the file's bytes
-  bool open_ = false;
+  // The bytes of block b, read on first use; null when the read fails or the
+  // block is not as the open saw it.
+  const uint8_t* Block(int32_t b) const;
+
+  std::FILE* file_ = nullptr;
   int32_t count_ = 0;
   int64_t listEnd_ = 0;
   int64_t listBytes_ = 0;
+  int32_t gapLimit_ = 0;
+  std::vector<std::pair<int32_t, int32_t>> gaps_;
+  std::vector<int32_t> blockFirstKeys_;
+  mutable std::vector<std::unique_ptr<uint8_t[]>> blocks_;
 };
 
 }  // namespace zelmar

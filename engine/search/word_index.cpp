@@ -15,7 +15,11 @@
 
 namespace zelmar {
 
-bool WordIndex::OpenWordEntries(const char* path) { return wordEntries_.Open(path); }
+bool WordIndex::OpenWordEntries(const char* path) {
+  // The stem keys without a record are checked against word.d4 once it is open.
+  wordEntries_.SetGapLimit(kStemKeyLimit);
+  return wordEntries_.Open(path);
+}
 bool WordIndex::OpenOccurrenceLists(const char* path) { return occurrenceLists_.Open(path); }
 bool WordIndex::OpenRelatedKeys(const char* path) { return relatedKeys_.Open(path); }
 bool WordIndex::OpenDictionary(const char* path) { return dictionary_.Open(path); }
@@ -71,10 +75,12 @@ const char* WordIndex::PartnerFault(int32_t stemEntries) const {
   if (wordEntries.list_bytes() != wordEntries.list_end()) return "word.d1";
   const int32_t stems = stemEntries;
   const int32_t stemRecords = wordEntries.LowerBound(kStemKeyLimit);
+  int64_t lastStemKey = -1;
   if (stemRecords > 0) {
     WordEntry last;
     wordEntries.Read(stemRecords - 1, &last);
     if (last.key >= stems) return "word.d1";
+    lastStemKey = last.key;
   }
   if (relatedKeys.largest_key() >= stems) return "word.d4";
   // A count of records against the count of what they stand for: fewer records,
@@ -87,17 +93,21 @@ const char* WordIndex::PartnerFault(int32_t stemEntries) const {
   if (exact.count > dictionary_.keyed_line_count()) return "word.d2";
   // A stem entry without a list of its own is there for its related keys only:
   // each key missing between two stem records must be a key of word.d4.
-  std::vector<int32_t> related;
-  int64_t previous = -1;
-  for (int32_t record = 0; record <= stemRecords; ++record) {
-    WordEntry e;
-    const int64_t key = record < stemRecords && wordEntries.Read(record, &e) ? e.key : stems;
-    for (int64_t missing = previous + 1; missing < key; ++missing) {
-      related.clear();
-      if (relatedKeys.Find(static_cast<int32_t>(missing), &related) == 0) return "word.d4";
+  // Both ascend by key: one walk through the gaps the open of word.d1 saw below
+  // the stem keys, and through word.d4, not a search per missing key.
+  const int32_t relatedCount = relatedKeys.record_count();
+  int32_t cursor = 0;  // the first word.d4 record whose key may still be asked for
+  const auto related = [&](int64_t from, int64_t to) {
+    for (int64_t missing = from; missing < to; ++missing) {
+      while (cursor < relatedCount && relatedKeys.KeyOf(cursor) < missing) ++cursor;
+      if (cursor >= relatedCount || relatedKeys.KeyOf(cursor) != missing) return false;
     }
-    previous = key;
+    return true;
+  };
+  for (const auto& [from, to] : wordEntries.gaps()) {
+    if (!related(from, to)) return "word.d4";
   }
+  if (!related(lastStemKey + 1, stems)) return "word.d4";
   // Nothing lies between or after the lists.
   if (occurrenceLists_.length() != wordEntries.list_end()) return "word.d3";
   return nullptr;

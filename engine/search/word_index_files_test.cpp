@@ -1,6 +1,8 @@
 // Round trips of the word index files: word.d1, word.d3, word.d4, nfnd.d2.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cerrno>
 #include <random>
@@ -49,6 +51,36 @@ TEST(WordEntryFile, RoundTripFindsEachKeyAndNothingBetweenOrOutside) {
   EXPECT_FALSE(file.Find(9, &e));
   EXPECT_FALSE(file.Find(3 * 999 + 11, &e));
   EXPECT_FALSE(file.Find(INT32_MIN, &e));
+  EXPECT_EQ(file.LowerBound(3 * 600 + 11), 601);  // past a block's first key
+  EXPECT_EQ(file.LowerBound(INT32_MAX), 1000);
+}
+
+TEST(WordEntryFile, GapsBelowTheLimitAndABlockChangedSinceTheOpen) {
+  std::string bytes;
+  std::string error;
+  std::vector<WordEntry> entries;
+  for (int32_t k = 0; k < 600; ++k) entries.push_back({k * 2 + 1, k, 0, 1});
+  ASSERT_TRUE(EncodeWordEntries(entries, &bytes, &error)) << error;
+  TempDir dir;
+  const std::string path = Write(dir, "word.d1", bytes);
+  WordEntryFile file;
+  file.SetGapLimit(6);
+  ASSERT_TRUE(file.Open(path.c_str()));
+  const std::vector<std::pair<int32_t, int32_t>> gaps = {{0, 1}, {2, 3}, {4, 5}};
+  EXPECT_EQ(file.gaps(), gaps);
+  // Keys of the second block rewritten in place after the open: that block is not
+  // searched as if it were what the open checked; the first still is.
+  std::string changed = bytes;
+  std::swap_ranges(changed.begin() + 300 * kWordEntrySize, changed.begin() + 301 * kWordEntrySize,
+                   changed.begin() + 301 * kWordEntrySize);
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(changed.data(), 1, changed.size(), f), changed.size());
+  std::fclose(f);
+  WordEntry e;
+  EXPECT_TRUE(file.Find(1, &e));
+  EXPECT_FALSE(file.Find(601, &e));
+  EXPECT_FALSE(file.Read(300, &e));
 }
 
 TEST(WordEntryFile, BadRecordsAreRefused) {

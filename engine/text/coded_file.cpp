@@ -1,5 +1,6 @@
 #include "engine/text/coded_file.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/base/database_file.h"
@@ -45,23 +46,24 @@ bool HasCycle(const std::vector<CodeNode>& nodes, int leafCount) {
   return false;
 }
 
-// For every inner node and byte value: the walk of the byte's eight bits, least
+// For every inner node and nibble value: the walk of its four bits, least
 // significant first, restarting at the root after each leaf. A string's end (a 0
-// leaf) inside a byte is found by the decoder among the characters.
-bool BuildByteSteps(const std::vector<CodeNode>& nodes, int leafCount, std::vector<CodedFile::ByteStep>* steps) {
+// leaf) inside a nibble is found by the decoder among the characters.
+bool BuildNibbleSteps(const std::vector<CodeNode>& nodes, int leafCount, std::vector<CodedFile::NibbleStep>* steps) {
   const int n = static_cast<int>(nodes.size());
   const int root = n - 1;
   try {
-    steps->assign(static_cast<std::size_t>(n - leafCount) * 256, CodedFile::ByteStep{});
+    steps->resize(static_cast<std::size_t>(n - leafCount) * 16);
   } catch (const std::bad_alloc&) {
     return false;
   }
   for (int start = leafCount; start < n; ++start) {
-    for (int byte = 0; byte < 256; ++byte) {
-      CodedFile::ByteStep& step = (*steps)[static_cast<std::size_t>(start - leafCount) * 256 + byte];
+    for (int nibble = 0; nibble < 16; ++nibble) {
+      CodedFile::NibbleStep& step = (*steps)[static_cast<std::size_t>(start - leafCount) * 16 + nibble];
+      step.count = 0;
       int a = start;
-      for (int bit = 0; bit < 8; ++bit) {
-        a = (byte >> bit) & 1 ? nodes[a].child1 : nodes[a].child0;
+      for (int bit = 0; bit < 4; ++bit) {
+        a = (nibble >> bit) & 1 ? nodes[a].child1 : nodes[a].child0;
         if (a < leafCount) {
           step.characters[step.count++] = nodes[a].character;
           a = root;
@@ -72,6 +74,73 @@ bool BuildByteSteps(const std::vector<CodeNode>& nodes, int leafCount, std::vect
   }
   return true;
 }
+
+// The same for whole bytes, each the low nibble's walk followed by the high
+// nibble's from where the first stopped.
+bool BuildByteSteps(const std::vector<CodedFile::NibbleStep>& nibbles, int leafCount,
+                    std::vector<CodedFile::ByteStep>* steps) {
+  const std::size_t inner = nibbles.size() / 16;
+  try {
+    steps->resize(inner * 256);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  CodedFile::ByteStep* out = steps->data();
+  for (std::size_t start = 0; start < inner; ++start) {
+    for (int byte = 0; byte < 256; ++byte, ++out) {
+      const CodedFile::NibbleStep& low = nibbles[start * 16 + (byte & 15)];
+      const CodedFile::NibbleStep& high =
+          nibbles[static_cast<std::size_t>(low.endNode - leafCount) * 16 + (byte >> 4)];
+      std::memcpy(out->characters, low.characters, 4);
+      std::memcpy(out->characters + low.count, high.characters, 4);
+      out->count = static_cast<std::uint8_t>(low.count + high.count);
+      out->endNode = high.endNode;
+    }
+  }
+  return true;
+}
+
+// Decoding of the next string by steps of Bits bits (4 or 8) from the table steps;
+// *consumed counts the bytes read. As DecodeString.
+template <int Bits, typename Step>
+char* DecodeBySteps(char* buffer, int maxLength, CodedFile* handle, const Step* steps, std::int64_t* consumed) {
+  constexpr int kPerByte = 8 / Bits;
+  constexpr int kRow = 1 << Bits;
+  const int leafCount = handle->leafCount;
+  std::FILE* stream = handle->stream;
+  // Strings begin on a byte boundary, and the bits after a string's end are
+  // dropped: so the bit state is empty here and a walk starts at the root.
+  int node = handle->nodeCount - 1;
+  int i = 0;
+  for (;;) {
+    const int c = getc_unlocked(stream);
+    if (c == EOF) {
+      handle->currentByte = 0;
+      handle->bitPosition = 8;
+      return nullptr;
+    }
+    ++handle->offset;
+    ++*consumed;
+    for (int part = 0; part < kPerByte; ++part) {
+      const int bits = (c >> (part * Bits)) & (kRow - 1);
+      const Step& step = steps[static_cast<std::size_t>(node - leafCount) * kRow + bits];
+      for (int k = 0; k < step.count; ++k, ++i) {
+        const char ch = i >= maxLength ? '\0' : static_cast<char>(step.characters[k]);
+        buffer[i] = ch;
+        if (ch == '\0') {
+          handle->currentByte = 0;
+          handle->bitPosition = 8;
+          return buffer;
+        }
+      }
+      node = step.endNode;
+    }
+  }
+}
+
+// The byte table costs about as much to make as decoding this much text by nibbles
+// loses against it.
+constexpr std::int64_t kByteTableAfter = 256 << 10;
 
 bool LoadTree(CodedFile& slot) {
   unsigned char counts[4];
@@ -107,9 +176,11 @@ bool LoadTree(CodedFile& slot) {
   }
   if (std::ferror(slot.stream) || HasCycle(nodes, l)) return false;
 
-  // The byte-step table is built by the first decode: a process that never reads
-  // the text (a search that prints references) does not pay for it.
+  // The step tables are made by the first decodes: a process that never reads
+  // the text (a search that prints references) does not pay for them.
+  slot.nibbleSteps.clear();
   slot.byteSteps.clear();
+  slot.decodedBytes = 0;
   slot.nodeCount = n;
   slot.leafCount = l;
   slot.nodes = std::move(nodes);
@@ -126,8 +197,11 @@ void FreeSlot(CodedFile& slot) {
   slot.leafCount = 0;
   slot.nodes.clear();
   slot.nodes.shrink_to_fit();
+  slot.nibbleSteps.clear();
+  slot.nibbleSteps.shrink_to_fit();
   slot.byteSteps.clear();
   slot.byteSteps.shrink_to_fit();
+  slot.decodedBytes = 0;
   slot.offset = 0;
   slot.length = 0;
   slot.currentByte = 0;
@@ -157,37 +231,23 @@ CodedFile* OpenCodedFile(const char* path) {
 }
 
 char* DecodeString(char* buffer, int maxLength, CodedFile* handle) {
-  if (handle->byteSteps.empty() && !BuildByteSteps(handle->nodes, handle->leafCount, &handle->byteSteps)) {
-    handle->byteSteps.clear();
-    return nullptr;
-  }
-  const CodedFile::ByteStep* steps = handle->byteSteps.data();
-  const int leafCount = handle->leafCount;
-  std::FILE* stream = handle->stream;
-  // Strings begin on a byte boundary, and the bits after a string's end are
-  // dropped: so the bit state is empty here and a walk starts at the root.
-  int node = handle->nodeCount - 1;
-  int i = 0;
-  for (;;) {
-    const int c = getc_unlocked(stream);
-    if (c == EOF) {
-      handle->currentByte = 0;
-      handle->bitPosition = 8;
+  if (handle->byteSteps.empty()) {
+    if (handle->nibbleSteps.empty() && !BuildNibbleSteps(handle->nodes, handle->leafCount, &handle->nibbleSteps)) {
+      handle->nibbleSteps.clear();
       return nullptr;
     }
-    ++handle->offset;
-    const CodedFile::ByteStep& step = steps[static_cast<std::size_t>(node - leafCount) * 256 + c];
-    for (int k = 0; k < step.count; ++k, ++i) {
-      const char ch = i >= maxLength ? '\0' : static_cast<char>(step.characters[k]);
-      buffer[i] = ch;
-      if (ch == '\0') {
-        handle->currentByte = 0;
-        handle->bitPosition = 8;
-        return buffer;
-      }
+    if (handle->decodedBytes < kByteTableAfter) {
+      return DecodeBySteps<4>(buffer, maxLength, handle, handle->nibbleSteps.data(), &handle->decodedBytes);
     }
-    node = step.endNode;
+    // Memory refused for the byte table leaves the nibble table to go on with.
+    if (!BuildByteSteps(handle->nibbleSteps, handle->leafCount, &handle->byteSteps)) {
+      handle->byteSteps.clear();
+      handle->decodedBytes = 0;
+      return DecodeBySteps<4>(buffer, maxLength, handle, handle->nibbleSteps.data(), &handle->decodedBytes);
+    }
   }
+  std::int64_t unused = 0;
+  return DecodeBySteps<8>(buffer, maxLength, handle, handle->byteSteps.data(), &unused);
 }
 
 void CloseCodedFile(CodedFile* handle) {

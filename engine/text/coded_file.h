@@ -30,18 +30,26 @@ struct CodedFile {
   std::vector<CodeNode> nodes;
   std::uint16_t currentByte = 0;
   std::uint16_t bitPosition = 8;  // 8: no bit left in currentByte
-  // Derived for the decoding loop (the table on the first decode): what a whole
-  // byte does from each inner node (the leaves its eight bits reach in turn, and
-  // the node where they stop), so that decoding takes a byte per step instead of a
-  // bit; and the offset of the next unread byte, counted instead of asked of the
-  // stream.
+  // Derived for the decoding loop, so that it takes four or eight bits per step
+  // instead of one: what a nibble (and later a whole byte) does from each inner
+  // node, the leaves its bits reach in turn and the node where they stop. The
+  // nibble table is small and made by the first decode; the byte table, eight times
+  // the work to make, only once this file has decoded enough text to repay it (a
+  // process that reads a few chapters never makes it).
+  struct NibbleStep {
+    unsigned char characters[4];
+    std::uint8_t count;      // leaves reached
+    std::int16_t endNode;    // where the walk stands after the fourth bit
+  };
   struct ByteStep {
     unsigned char characters[8];
-    std::uint8_t count = 0;     // leaves reached
-    std::int16_t endNode = 0;   // where the walk stands after the eighth bit
+    std::uint8_t count;
+    std::int16_t endNode;
   };
-  std::vector<ByteStep> byteSteps;  // (inner node - L) * 256 + byte
-  long offset = 0;
+  std::vector<NibbleStep> nibbleSteps;  // (inner node - L) * 16 + nibble
+  std::vector<ByteStep> byteSteps;      // (inner node - L) * 256 + byte
+  std::int64_t decodedBytes = 0;        // read by the nibble loop so far
+  long offset = 0;  // of the next unread byte, counted instead of asked of the stream
   std::int64_t length = 0;  // of the file, when it was opened
 };
 

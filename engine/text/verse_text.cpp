@@ -102,15 +102,30 @@ VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
     return VerseOffsetsFit::kUnusable;
   }
   const auto size = static_cast<std::size_t>(st.st_size);
-  const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);
-  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0 || std::fread(bytes.get(), 1, size + 1, verseOffsetFile) != size) {
-    return VerseOffsetsFit::kUnusable;  // it changed since it was measured
-  }
+  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0) return VerseOffsetsFit::kUnusable;
+  // The records are read in pieces into one small buffer: the whole file in fresh
+  // memory would cost a page fault per 4 KiB, more than the check itself.
+  constexpr std::size_t kPieceRecords = 2048;
+  unsigned char piece[kPieceRecords * kVerseRecordSize + 1];
+  const std::size_t records = size / kVerseRecordSize;
+  std::size_t pieceFirst = 0;  // record number of piece[0]
+  std::size_t pieceRecords = 0;
+  bool changed = false;  // the file is not as it was measured
+  const auto record = [&](std::size_t r) -> const unsigned char* {
+    if (r >= pieceFirst + pieceRecords) {
+      pieceFirst = r;
+      pieceRecords = std::min(kPieceRecords, records - r);
+      const std::size_t want = pieceRecords * kVerseRecordSize;
+      // The last piece asks for a byte more, which a file that grew would give.
+      const std::size_t ask = want + (r + pieceRecords == records ? 1 : 0);
+      if (std::fread(piece, 1, ask, verseOffsetFile) != want) changed = true;
+    }
+    return piece + (r - pieceFirst) * kVerseRecordSize;
+  };
+  if (records == 0 && std::fread(piece, 1, 1, verseOffsetFile) != 0) return VerseOffsetsFit::kUnusable;
   // The records alone, placed by the chapters' positions in text.d2 (which the
   // opening of text.d2 checked): a chapter's verses follow one another, the first
   // after the chapter's first line, the last ending with the chapter.
-  const unsigned char* p = bytes.get();
-  const std::size_t records = size / kVerseRecordSize;
   std::size_t r = 0;
   bool countsAgree = true;
   for (const BibleChapter& chapter : chapters_) {
@@ -118,8 +133,10 @@ VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
     std::uint64_t at = chapter.textOffset;
     int verses = 0;
     for (; r < records; ++r, ++verses) {
-      const std::uint64_t offset = GetU32(p + r * kVerseRecordSize);
-      const std::uint64_t length = GetU16(p + r * kVerseRecordSize + 4);
+      const unsigned char* p = record(r);
+      if (changed) return VerseOffsetsFit::kUnusable;
+      const std::uint64_t offset = GetU32(p);
+      const std::uint64_t length = GetU16(p + 4);
       if (offset >= chapterEnd && verses > 0) break;
       if (verses == 0 ? offset <= at : offset != at) return VerseOffsetsFit::kUnusable;
       at = offset + length;
