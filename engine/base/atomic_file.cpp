@@ -66,7 +66,11 @@ Status ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)
 
 Status ReplaceFile(const std::string& path, std::string_view bytes, FileStepHook afterStep) {
   return ReplaceFile(
-      path, [bytes](std::FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); },
+      path,
+      [bytes](std::FILE* file) {
+        // An empty view may have no data pointer, which fwrite must not be given.
+        return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+      },
       afterStep);
 }
 
