@@ -45,7 +45,7 @@ class Database {
   Morphology& morphology() { return morphology_; }
   // Null when DATA could not be made a catalogue (it reports nothing).
   TopicsCatalog* topics() { return topics_.get(); }
-  // What a request on this database reads (MakeSearchRequest(text, data)).
+  // What a search of this database reads (DatabaseQueryIndex(search_data())).
   SearchData search_data() { return {&text_, &words_, &morphology_, longVerses_.get(), lists_.get()}; }
 
  private:
