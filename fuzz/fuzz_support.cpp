@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/database.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar::fuzz {
@@ -84,6 +85,19 @@ std::string RealDatabaseDir() {
     }
   }
   return {};
+}
+
+bool OpenRealDatabase(const char* withoutIt) {
+  const std::string data = RealDatabaseDir();
+  if (data.empty()) {
+    std::fprintf(stderr, "fuzz: no database built from the real text (ZELMAR_FUZZ_DATA): %s\n", withoutIt);
+    return false;
+  }
+  if (const char* error = OpenDatabase(data.c_str())) {
+    std::fprintf(stderr, "fuzz: %s", error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zelmar::fuzz

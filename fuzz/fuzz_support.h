@@ -35,4 +35,9 @@ bool WriteSmallTextStore(const std::string& directory);
 // empty when neither names a folder holding text.d2.
 std::string RealDatabaseDir();
 
+// Opens that database as the default one for a target's whole run. False, with
+// "fuzz: ..." on stderr, when there is none (withoutIt says what the target then
+// does) or it does not open.
+bool OpenRealDatabase(const char* withoutIt);
+
 }  // namespace zelmar::fuzz

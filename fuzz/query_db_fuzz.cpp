@@ -21,17 +21,8 @@ bool open = false;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::string data = zelmar::fuzz::RealDatabaseDir();
-  if (data.empty()) {
-    std::fprintf(stderr, "fuzz: no database built from the real text (ZELMAR_FUZZ_DATA): nothing to fuzz\n");
-    return 0;
-  }
-  if (const char* error = zelmar::OpenDatabase(data.c_str())) {
-    std::fprintf(stderr, "fuzz: %s", error);
-    return 0;
-  }
-  zelmar::BuildBookLimit(zelmar::AllBooks());
-  open = true;
+  open = zelmar::fuzz::OpenRealDatabase("nothing to fuzz");
+  if (open) zelmar::BuildBookLimit(zelmar::AllBooks());
   return 0;
 }
 

@@ -18,16 +18,7 @@ bool open = false;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::string data = zelmar::fuzz::RealDatabaseDir();
-  if (data.empty()) {
-    std::fprintf(stderr, "fuzz: no database built from the real text (ZELMAR_FUZZ_DATA): references are only parsed\n");
-    return 0;
-  }
-  if (const char* error = zelmar::OpenDatabase(data.c_str())) {
-    std::fprintf(stderr, "fuzz: %s", error);
-    return 0;
-  }
-  open = true;
+  open = zelmar::fuzz::OpenRealDatabase("references are only parsed");
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/database_file.h"
+#include "engine/base/uninitialised_allocator.h"
 
 namespace zelmar {
 
@@ -25,28 +26,8 @@ bool ReadRestOfFile(std::FILE* file, std::string* bytes);
 // or read (errno kept).
 bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes);
 
-// An allocator that leaves the bytes it makes room for as they are: a buffer that
-// a read fills at once is not written twice (a megabyte of zeros first).
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <typename U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-// The bytes of a record file.
-using RecordBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+// The bytes of a record file, not cleared before the read fills them.
+using RecordBytes = UninitialisedVector<uint8_t>;
 
 // Reads a whole database file of records of recordSize bytes, at most maxBytes.
 // False when it cannot be opened or read (errno kept), or with errno 0 when its

@@ -1,5 +1,6 @@
 #include "engine/search/list_merge.h"
 
+#include "engine/base/uninitialised_allocator.h"
 #include "engine/search/list_skips.h"
 
 #include <algorithm>
@@ -220,25 +221,7 @@ void NotNearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hit
 
 // Positions decoded for a merge: the room is written before it is read, so it
 // is not cleared first.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <typename U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-using PositionArray = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+using PositionArray = UninitialisedVector<uint32_t>;
 
 // The positions of list into out; true when every step was one a sound list makes,
 // so that out is exactly what PositionReader gives and its Sound() would hold.

@@ -254,23 +254,6 @@ static bool SpliceByPositions(const std::map<int32_t, std::vector<uint32_t>>& ex
   const auto add = [&](uint32_t p) {
     if (out.Empty() || p > out.Last()) grew = out.Append(p) && grew;
   };
-  std::vector<uint32_t> words;
-  const auto addVerse = [&](uint32_t v, const std::vector<uint32_t>& exactWords) {
-    longWords.erase(std::remove_if(longWords.begin(), longWords.end(), [v](uint64_t k) { return (k >> 32) == v; }),
-                    longWords.end());
-    words = exactWords;
-    std::sort(words.begin(), words.end());
-    bool late = false;
-    for (uint32_t w : words) {
-      if (w < kLastWordNumber) {
-        add(PositionOf(v, w));
-      } else {
-        late = true;
-        longWords.push_back(Hits::LongVerseWord(v, w));
-      }
-    }
-    if (late) add(PositionOf(v, kLastWordNumber));
-  };
   auto next = exact.begin();
   bool spliced = false;  // a verse of exact has been written
   uint32_t splicedVerse = 0;   // the last one
@@ -279,11 +262,11 @@ static bool SpliceByPositions(const std::map<int32_t, std::vector<uint32_t>>& ex
     for (; next != exact.end() && static_cast<uint32_t>(next->first) <= verse; ++next) {
       splicedVerse = static_cast<uint32_t>(next->first);
       spliced = true;
-      addVerse(splicedVerse, next->second);
+      AddExactVerse(splicedVerse, next->second, longWords, add);
     }
     if (!spliced || splicedVerse != verse) add(r.Position());
   }
-  for (; next != exact.end(); ++next) addVerse(static_cast<uint32_t>(next->first), next->second);
+  for (; next != exact.end(); ++next) AddExactVerse(static_cast<uint32_t>(next->first), next->second, longWords, add);
   if (!grew) return false;
   std::sort(longWords.begin(), longWords.end());
   out.SetLongVerseWords(std::move(longWords));
