@@ -303,4 +303,37 @@ bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uin
   return true;
 }
 
+bool DecodeStemBlock(const uint8_t* block, uint32_t separator, DecodedStemBlock* out) {
+  out->hashes.clear();
+  out->paradigms.clear();
+  const size_t k = GetU16(block);
+  const size_t n = GetU16(block + 2);
+  if (4 + k > kStemBlockSize || 4 + k + (2 * n + 7) / 8 > kStemBlockSize) return false;
+  const uint8_t* keys = block + 4;
+  out->hashes.reserve(n);
+  out->paradigms.reserve(n);
+  size_t offset = 0;
+  uint32_t current = separator;
+  for (size_t j = 0; j < n; ++j) {
+    uint32_t delta = 0;
+    const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
+    if (used == 0) return false;
+    offset += static_cast<size_t>(used);
+    const uint32_t next = current + delta;
+    if (next < current) return false;  // wrapped: not ascending
+    current = next;
+    out->hashes.push_back(current);
+  }
+  const uint8_t* field = keys + k;
+  const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
+  size_t position = 2 * n;
+  for (size_t j = 0; j < n; ++j) {
+    const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
+    if (position + static_cast<size_t>(width) > fieldBits) return false;
+    out->paradigms.push_back(static_cast<uint16_t>(GetBits(field, position, width)));
+    position += static_cast<size_t>(width);
+  }
+  return true;
+}
+
 }  // namespace zelmar

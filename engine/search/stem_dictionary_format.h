@@ -104,4 +104,16 @@ class StemBlockIndex {
 bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
                      std::vector<uint16_t>* paradigms);
 
+// A block decoded whole, for looking hashes up by binary search: the hashes of its
+// entries in order and each entry's paradigm number.
+struct DecodedStemBlock {
+  std::vector<uint32_t> hashes;
+  std::vector<uint16_t> paradigms;
+};
+// Decodes a block whole. False when any part of it is damaged or its hashes do not
+// ascend: FindInStemBlock then answers for it, as it settles what such a block
+// gives each hash. For a block decoded, the entries of a hash are the run of equal
+// hashes, as FindInStemBlock finds them.
+bool DecodeStemBlock(const uint8_t* block, uint32_t separator, DecodedStemBlock* out);
+
 }  // namespace zelmar
