@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -748,6 +749,87 @@ ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vecto
     });
   });
   return Finish(std::move(merged), sound);
+}
+
+namespace {
+
+// The reader of one operand of NearOfAllSkipping: its list's, or the union of its lists.
+class OperandReader {
+ public:
+  explicit OperandReader(const std::vector<std::pair<const Hits*, const ListSkips*>>& side) {
+    if (side.size() == 1) {
+      one_.emplace(*side[0].first, *side[0].second);
+      return;
+    }
+    std::vector<SkipReader> readers;
+    for (const auto& [list, skips] : side) readers.emplace_back(*list, *skips);
+    many_.emplace(std::move(readers));
+  }
+  bool Valid() const { return one_ ? one_->Valid() : many_->Valid(); }
+  uint32_t Verse() const { return one_ ? one_->Verse() : many_->Verse(); }
+  void SkipToVerse(uint32_t verse) {
+    if (one_) {
+      one_->SkipToVerse(verse);
+    } else {
+      many_->SkipToVerse(verse);
+    }
+  }
+  uint64_t TakeWords() { return one_ ? TakeVerseWords(*one_) : TakeVerseWords(*many_); }
+
+ private:
+  std::optional<SkipReader> one_;
+  std::optional<UnionReaderOf<SkipReader>> many_;
+};
+
+}  // namespace
+
+ListResult NearOfAllSkipping(std::vector<std::vector<std::unique_ptr<Hits>>> operands,
+                             const std::vector<std::vector<const ListSkips*>>& skips) {
+  Hits merged = ResultList([&] {
+    uint64_t n = 0;
+    for (const auto& lists : operands) n += BytesOf(lists);
+    return n;
+  }());
+  // Readers from the shortest operand on: the first leads, the next is the likeliest
+  // to lack its verse.
+  std::vector<std::pair<uint64_t, size_t>> order;
+  for (size_t k = 0; k < operands.size(); ++k) order.emplace_back(BytesOf(operands[k]), k);
+  std::stable_sort(order.begin(), order.end());
+  std::vector<OperandReader> readers;
+  readers.reserve(operands.size());
+  for (const auto& [bytes, k] : order) readers.emplace_back(SideOperands(operands[k], skips[k]));
+  const auto allValid = [&] {
+    return std::all_of(readers.begin(), readers.end(), [](const OperandReader& r) { return r.Valid(); });
+  };
+  while (allValid()) {
+    // The first verse from the leader's on that every operand has.
+    uint32_t verse = readers[0].Verse();
+    bool ended = false;
+    for (size_t k = 1; k < readers.size();) {
+      readers[k].SkipToVerse(verse);
+      if (!readers[k].Valid()) {
+        ended = true;
+        break;
+      }
+      if (readers[k].Verse() == verse) {
+        ++k;
+        continue;
+      }
+      verse = readers[k].Verse();
+      readers[0].SkipToVerse(verse);
+      if (!readers[0].Valid()) {
+        ended = true;
+        break;
+      }
+      verse = readers[0].Verse();
+      k = 1;
+    }
+    if (ended) break;
+    uint64_t words = 0;
+    for (OperandReader& r : readers) words |= r.TakeWords();
+    AppendWords(verse, words, merged);
+  }
+  return Finish(std::move(merged), true);  // lists with tables are sound
 }
 
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {
