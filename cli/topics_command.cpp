@@ -174,6 +174,11 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   // A failed search declined the change (result is set only when the query ran).
   if (!result.ok()) {
     const std::string message = Cp1251ToUtf8(result.message());
+    if (result.IsCorruption()) {
+      // A damaged database, not the query: the message names the file.
+      err << "zelmar-cli topics save: " << message << "\n";
+      return kExitFailure;
+    }
     if (!result.IsNotFound()) {
       PrintQueryError(queryUtf8, message, result.position() < 0 ? 0 : result.position(), err);
       return kExitBadInput;

@@ -79,7 +79,7 @@ class DatabaseLongVerses : public LongVerseSource {
     std::vector<WordEntry> entries;
     std::string bytes;
     WordIndex& words = WordsOf(data_);
-    if (words.ExactFormEntries(form, &entries) == 0 || !words.ReadOccurrenceList(entries[0], &bytes)) return false;
+    if (words.ExactFormEntries(form, &entries) <= 0 || !words.ReadOccurrenceList(entries[0], &bytes)) return false;
     *key = entries[0].key;
     return DecodeOccurrenceList(bytes, positions);
   }

@@ -106,7 +106,7 @@ QuerySyntax ParseQuery(std::string_view text866);
 struct ResolvedQuery {
   QuerySyntax syntax;
   std::vector<std::vector<WordEntry>> entries;  // per word of syntax.words
-  QueryFault fault;                             // the syntax error, or error 4
+  QueryFault fault;                             // the syntax error, or error 4 or 10
   const std::vector<WordEntry>& EntriesOf(const QueryNode& word) const {
     return entries[static_cast<size_t>(word.word)];
   }
@@ -120,7 +120,8 @@ class QueryIndex {
   virtual ~QueryIndex();
 
   // The index entries of a query word (lower case, code page 866) typed with the
-  // given number of capitals; appends them to entries and returns how many.
+  // given number of capitals; appends them to entries and returns how many, or -1
+  // when the index cannot be read for it (error 10 at the word).
   virtual int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) = 0;
   // The occurrence list of an entry.
   virtual ListResult ReadWordList(const WordEntry& entry) = 0;
@@ -148,7 +149,8 @@ class QueryIndex {
 };
 
 // The words of the tree looked up in order, up to the first that finds nothing
-// (error 4) or the syntax error; the look-ups stop there.
+// (error 4) or cannot be looked up (error 10), or the syntax error; the look-ups
+// stop there.
 ResolvedQuery ResolveQuery(QuerySyntax syntax, QueryIndex& index);
 
 struct QueryResult {

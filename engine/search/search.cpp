@@ -131,6 +131,11 @@ Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foun
 Status SearchWith(QueryIndex& index, const TextStore& text, std::string_view queryUtf8, BitVector& foundVerses,
                   Hits& foundHits, char mode) {
   const ResolvedQuery query = ResolveQuery(ParseQuery(QueryTextTo866(queryUtf8)), index);
+  if (query.fault.code == kQueryReadError) {
+    // The look-up of a word reads only word.d2 at use (the other files it needs
+    // are held since the open): the database is damaged, not the query.
+    return Status::Corruption(std::string("word.d2: ") + ErrorMessageOf(kQueryReadError));
+  }
   if (!query.fault.ok()) return Status::InvalidArgument(ErrorMessageOf(query.fault.code), query.fault.position);
   QueryResult result = EvaluateQuery(query, index);
   if (!result.fault.ok()) {
