@@ -355,8 +355,18 @@ bool DictionaryFile::Open(const char* path) {
       // k - 1 (LFs counted from 0).
       for (; nextIndexLf < count + lfs; nextIndexLf += kDictionaryBlockLines) {
         const int64_t wanted = nextIndexLf;
-        const long start = base + NthSetBit(m.lf, static_cast<int>(wanted - count)) + 1;
-        index.push_back(IndexEntry{static_cast<uint32_t>(indexText.size()), 0, start});
+        const int bit = NthSetBit(m.lf, static_cast<int>(wanted - count));
+        const long start = base + bit + 1;
+        // The line before, the last of the block before: after the LF before its own.
+        const uint64_t earlier = m.lf & ((uint64_t{1} << bit) - 1);
+        const long before = earlier != 0      ? base + 63 - std::countl_zero(earlier) + 1
+                            : lastLfs != 0    ? lastLfsBase + 63 - std::countl_zero(lastLfs) + 1
+                                              : lastLf + 1;
+        const auto beforeLength = static_cast<uint32_t>(start - 2 - before);  // without CR LF
+        const auto beforeStart = static_cast<uint32_t>(indexText.size());
+        indexText.append(buffer.data() + (before - bufferOffset), beforeLength);
+        index.push_back(
+            IndexEntry{static_cast<uint32_t>(indexText.size()), 0, start, beforeStart, beforeLength});
         pending = start;
         // The line may end in this chunk too.
         const uint64_t from = start - base < 64 ? m.lf & (~uint64_t{0} << (start - base)) : 0;
@@ -372,8 +382,10 @@ bool DictionaryFile::Open(const char* path) {
       lastLfsBase = base;
     }
     if (badContents || atEnd) break;
-    // Keep the chunks from the one that holds the pending index line's start.
-    const size_t keep = pending >= 0 ? static_cast<size_t>(pending - bufferOffset) / kChunk * kChunk : at;
+    // Keep the chunks from the one that holds the pending index line's start, and
+    // two more than a line before the next: a block's last line may start there.
+    size_t keep = at >= 2 * kChunk ? at - 2 * kChunk : 0;
+    if (pending >= 0) keep = std::min(keep, static_cast<size_t>(pending - bufferOffset) / kChunk * kChunk);
     std::memmove(buffer.data(), buffer.data() + keep, held - keep);
     bufferOffset += static_cast<long>(keep);
     held -= keep;
@@ -389,9 +401,10 @@ bool DictionaryFile::Open(const char* path) {
   // The binary search over the index needs its lines in order; the lines of a
   // block are checked when it is read.
   for (size_t i = 1; ok && !badContents && i < index.size(); ++i) {
-    const std::string_view a(indexText.data() + index[i - 1].textStart, index[i - 1].textLength);
-    const std::string_view b(indexText.data() + index[i].textStart, index[i].textLength);
-    if (CompareHeadWords(b, a) < 0) badContents = true;
+    const std::string_view firstBefore(indexText.data() + index[i - 1].textStart, index[i - 1].textLength);
+    const std::string_view lastBefore(indexText.data() + index[i].beforeStart, index[i].beforeLength);
+    const std::string_view first(indexText.data() + index[i].textStart, index[i].textLength);
+    if (CompareHeadWords(lastBefore, firstBefore) < 0 || CompareHeadWords(first, lastBefore) < 0) badContents = true;
   }
   if (badContents) {
     ok = false;
@@ -421,7 +434,7 @@ void DictionaryFile::Close() {
   keyedLines_ = 0;
   index_.clear();
   indexText_.clear();
-  blockFailed_ = false;
+  failedReads_ = 0;
   cachedBlock_ = -1;
   cacheLines_ = 0;
   blockBytes_.clear();
@@ -437,7 +450,7 @@ bool DictionaryFile::LoadBlock(int block) {
     return true;
   }
   cacheLines_ = 0;
-  blockFailed_ = true;
+  ++failedReads_;
   return false;
 }
 
@@ -454,8 +467,9 @@ bool DictionaryFile::ReadBlock(int block) {
   bytes.resize(size + kHeadWordPadding);
   if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(bytes.data(), 1, size, file_) != size) return false;
   std::memset(bytes.data() + size, 0, kHeadWordPadding);
-  // The lines must be as the open saw them (CR LF, length, the first the index's
-  // copy) and ascend up to the next block's first line.
+  // The lines must be as the open saw them (CR LF, length, the first and the last
+  // the index's copies, which the open found in order with the blocks around)
+  // and ascend.
   const char* data = bytes.data();
   size_t from = 0;
   for (size_t k = 0; k < lines; ++k) {
@@ -469,7 +483,7 @@ bool DictionaryFile::ReadBlock(int block) {
     from = lf + 1;
   }
   if (from != size || lines == 0 || cache_[0] != IndexLine(b)) return false;
-  if (b + 1 < index_.size() && CompareHeadWords(IndexLine(b + 1), cache_[lines - 1]) < 0) return false;
+  if (b + 1 < index_.size() && cache_[lines - 1] != LineBefore(b + 1)) return false;
   cacheLines_ = lines;
   return true;
 }

@@ -81,18 +81,26 @@ class DictionaryFile {
   // is not smaller than the text's first word, an exact match winning; the last
   // line for a text greater than all; -1 when a needed block cannot be read.
   int Find(std::string_view text);
-  // True when some block could not be served since the open: the file is damaged.
-  bool block_failed() const { return blockFailed_; }
+  // How many reads of a block have failed since the open (the file is damaged).
+  int failed_reads() const { return failedReads_; }
 
  private:
+  // A block's first line, and the last line of the block before it: the open
+  // checks the order across each boundary, the read of a block its own lines.
   struct IndexEntry {
-    uint32_t textStart = 0;  // the line's text in indexText_
+    uint32_t textStart = 0;  // the first line's text in indexText_
     uint32_t textLength = 0;
-    long offset = 0;         // of the line in the file
+    long offset = 0;         // of the first line in the file
+    uint32_t beforeStart = 0;  // the line before it (none for block 0)
+    uint32_t beforeLength = 0;
   };
   std::string_view IndexLine(size_t block) const {
     const IndexEntry& e = index_[block];
     return std::string_view(indexText_).substr(e.textStart, e.textLength);
+  }
+  std::string_view LineBefore(size_t block) const {
+    const IndexEntry& e = index_[block];
+    return std::string_view(indexText_).substr(e.beforeStart, e.beforeLength);
   }
   bool LoadBlock(int block);
   bool ReadBlock(int block);
@@ -103,7 +111,7 @@ class DictionaryFile {
   int keyedLines_ = 0;
   std::vector<IndexEntry> index_;
   std::string indexText_;  // the first lines of the blocks, back to back
-  bool blockFailed_ = false;
+  int failedReads_ = 0;
   int cachedBlock_ = -1;
   // The cached block: its bytes (with kHeadWordPadding more) and its lines in them.
   std::string blockBytes_;

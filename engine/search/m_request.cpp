@@ -303,6 +303,13 @@ int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
   return 0;
 }
 
+DatabaseQueryIndex::DatabaseQueryIndex(SearchData data)
+    : data_(data), dictionaryFailures_(WordsOf(data_).dictionary().failed_reads()) {}
+
+const char* DatabaseQueryIndex::DamagedFile() const {
+  return WordsOf(data_).dictionary().failed_reads() != dictionaryFailures_ ? "word.d2" : nullptr;
+}
+
 int DatabaseQueryIndex::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {
   std::vector<WordEntry> found;
   const int n = MorphologyOf(data_).LookUpWord(WordsOf(data_), word, capitals, &found);

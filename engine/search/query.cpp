@@ -358,6 +358,8 @@ bool IsRefusedQueryByte(uint8_t c) {
   return c == 0x7F;
 }
 
+const char* QueryIndex::DamagedFile() const { return nullptr; }
+
 QuerySyntax ParseQuery(std::string_view text866) {
   QuerySyntax syntax;
   Parser(text866, syntax).Run();

@@ -146,6 +146,10 @@ class QueryIndex {
   // the verses of more than 63 words against their own words (long_verses.h). An
   // error code (10) when that fails, else 0. By default it changes nothing.
   virtual int FinishList(const ResolvedQuery& query, Hits& list);
+
+  // The file that the read errors (10) of this index came from, when it knows one
+  // apart from the occurrence lists; null by default.
+  virtual const char* DamagedFile() const;
 };
 
 // The words of the tree looked up in order, up to the first that finds nothing
