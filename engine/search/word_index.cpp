@@ -121,8 +121,10 @@ int WordIndex::ExactFormEntries(std::string_view word, std::vector<WordEntry>* r
   std::string windows(word);
   DosToWindowsText(windows.c_str(), windows.data());
   const int n = dictionary_.Find(windows);
-  const std::string* line = dictionary_.StoredLine(n);
-  if (line == nullptr || DictionaryHeadWordOf(*line) != windows) return 0;
+  if (n < 0) return -1;
+  const std::optional<std::string_view> line = dictionary_.StoredLine(n);
+  if (!line) return -1;
+  if (DictionaryHeadWordOf(*line) != windows) return 0;
   std::vector<int32_t> keys;
   dictionary_.LineKeys(n, &keys);
   int appended = 0;

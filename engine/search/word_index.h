@@ -139,7 +139,8 @@ int DictionaryFind(std::string_view text);
 
 // Appends to *result the entries of the exact dictionary form word (code page 866,
 // lower case): the records of the keys on its line, when its head word is exactly
-// the word. Returns the number appended.
+// the word. Returns the number appended; -1 (nothing appended) when the block of
+// word.d2 that holds the word cannot be read (the file is damaged).
 int ExactFormEntries(std::string_view word, std::vector<WordEntry>* result);
 
 // 200000 + the nfnd.d2 line equal to the first length characters of word, or -1.
