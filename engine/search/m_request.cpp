@@ -79,7 +79,7 @@ class DatabaseLongVerses : public LongVerseSource {
     std::vector<WordEntry> entries;
     std::string bytes;
     WordIndex& words = WordsOf(data_);
-    if (words.ExactFormEntries(form, &entries) == 0 || !words.ReadOccurrenceList(entries[0], &bytes)) return false;
+    if (words.ExactFormEntries(form, &entries) <= 0 || !words.ReadOccurrenceList(entries[0], &bytes)) return false;
     *key = entries[0].key;
     return DecodeOccurrenceList(bytes, positions);
   }
@@ -324,6 +324,13 @@ int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
     return kQueryReadError;
   }
   return 0;
+}
+
+DatabaseQueryIndex::DatabaseQueryIndex(SearchData data)
+    : data_(data), dictionaryFailures_(WordsOf(data_).dictionary().failed_reads()) {}
+
+const char* DatabaseQueryIndex::DamagedFile() const {
+  return WordsOf(data_).dictionary().failed_reads() != dictionaryFailures_ ? "word.d2" : nullptr;
 }
 
 int DatabaseQueryIndex::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {
