@@ -233,11 +233,8 @@ bool Morphology::LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<ui
   const auto first = std::lower_bound(d.hashes.begin(), d.hashes.end(), hash);
   if (first == d.hashes.end() || *first != hash) return false;
   const auto past = std::upper_bound(first, d.hashes.end(), hash);
-  const auto from = static_cast<size_t>(first - d.hashes.begin());
-  numbers->assign(d.paradigms.begin() + static_cast<std::ptrdiff_t>(from),
-                  d.paradigms.begin() + static_cast<std::ptrdiff_t>(from + static_cast<size_t>(past - first)));
-  *firstKey = stemBlockIndex_.Base(block) + static_cast<int32_t>(from);
-  return true;
+  return StemBlockParadigms(bytes, stemBlockIndex_.Base(block), static_cast<size_t>(first - d.hashes.begin()),
+                            static_cast<size_t>(past - first), firstKey, numbers);
 }
 
 int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int length) {

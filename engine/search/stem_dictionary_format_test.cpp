@@ -117,15 +117,13 @@ TEST(StemDictionaryFormat, ADecodedBlockFindsWhatTheWalkFinds) {
   }
   Dictionary d;
   Build(entries, &d);
-  const auto lookUp = [](const DecodedStemBlock& block, int32_t base, uint32_t hash, int32_t* firstKey,
-                         std::vector<uint16_t>* paradigms) {
+  const auto lookUp = [](const uint8_t* bytes, const DecodedStemBlock& block, int32_t base, uint32_t hash,
+                         int32_t* firstKey, std::vector<uint16_t>* paradigms) {
     paradigms->clear();
     const auto range = std::equal_range(block.hashes.begin(), block.hashes.end(), hash);
     if (range.first == range.second) return false;
-    const auto from = range.first - block.hashes.begin(), to = range.second - block.hashes.begin();
-    paradigms->assign(block.paradigms.begin() + from, block.paradigms.begin() + to);
-    *firstKey = base + static_cast<int32_t>(from);
-    return true;
+    return StemBlockParadigms(bytes, base, static_cast<size_t>(range.first - block.hashes.begin()),
+                              static_cast<size_t>(range.second - range.first), firstKey, paradigms);
   };
   for (size_t b = 0; b < d.image.blockCount; ++b) {
     const auto* block = reinterpret_cast<const uint8_t*>(d.image.blocks.data()) + b * kStemBlockSize;
@@ -139,7 +137,7 @@ TEST(StemDictionaryFormat, ADecodedBlockFindsWhatTheWalkFinds) {
       std::vector<uint16_t> walkParadigms, decodedParadigms;
       const bool walked =
           FindInStemBlock(block, d.index.Separator(b), d.index.Base(b), hash, &walkKey, &walkParadigms);
-      ASSERT_EQ(lookUp(decoded, d.index.Base(b), hash, &decodedKey, &decodedParadigms), walked) << hash;
+      ASSERT_EQ(lookUp(block, decoded, d.index.Base(b), hash, &decodedKey, &decodedParadigms), walked) << hash;
       if (!walked) continue;
       ASSERT_EQ(decodedKey, walkKey) << hash;
       ASSERT_EQ(decodedParadigms, walkParadigms) << hash;
