@@ -205,7 +205,7 @@ void Morphology::EndingCandidatesOf(const char* word, int length, std::vector<En
 }
 
 namespace {
-enum : uint8_t { kBlockNotSeen = 0, kBlockSeenOnce, kBlockDecoded, kBlockDamaged };
+enum : uint8_t { kBlockNotSeen = 0, kBlockDecoded, kBlockDamaged };
 }  // namespace
 
 bool Morphology::LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* numbers) const {
@@ -218,14 +218,11 @@ bool Morphology::LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<ui
     decodedBlocks_.resize(blockStates_.size());
   }
   uint8_t& state = blockStates_[block];
-  if (state == kBlockSeenOnce) {
+  if (state == kBlockNotSeen) {
     state = DecodeStemBlock(bytes, stemBlockIndex_.Separator(block), &decodedBlocks_[block]) ? kBlockDecoded
                                                                                               : kBlockDamaged;
   }
   if (state != kBlockDecoded) {
-    // A block looked up once is walked: decoding it whole costs about two walks,
-    // which pays only from the next look-up on.
-    if (state == kBlockNotSeen) state = kBlockSeenOnce;
     return FindInStemBlock(bytes, stemBlockIndex_.Separator(block), stemBlockIndex_.Base(block), hash, firstKey,
                            numbers);
   }
