@@ -117,10 +117,11 @@ class FixtureVerses : public LongVerseSource {
     for (uint32_t w = 1; w <= 63; ++w) f.push_back(3 * 64 + w);
     forms_[Cp866("ф")] = {1000004, f};
   }
-  bool VerseWords(int32_t verse, std::map<int32_t, std::vector<std::string>>* verses) override {
+  bool VerseWords(int32_t verse, std::vector<SourceWord>* words) override {
     ++verseReads;
     if (verse == unreadableVerse || verses_.count(verse) == 0) return false;
-    (*verses)[verse] = verses_[verse];
+    const std::vector<std::string>& w = verses_[verse];
+    for (size_t n = 0; n < w.size(); ++n) words->push_back({verse, static_cast<uint32_t>(n + 1), w[n]});
     return true;
   }
   bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
@@ -129,11 +130,16 @@ class FixtureVerses : public LongVerseSource {
     *positions = it->second;
     return true;
   }
-  bool FormList(const std::string& form, int32_t* key, std::vector<uint32_t>* positions) override {
-    const auto it = forms_.find(form);
+  bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) override {
+    ++formReads;
+    const auto it = forms_.find(std::string(form));
     if (it == forms_.end()) return false;
     *key = it->second.first;
-    *positions = it->second.second;
+    positions->clear();
+    for (uint32_t p : it->second.second) {
+      positions->push_back(p);
+      if (p % 64 != 0 && p % 64 < 63) break;
+    }
     return true;
   }
   bool FormFindsKey(const std::string& form, int32_t key) override {
@@ -141,6 +147,7 @@ class FixtureVerses : public LongVerseSource {
   }
   int unreadableVerse = -1;
   int verseReads = 0;
+  int formReads = 0;
   std::map<int32_t, std::vector<uint32_t>> lists;
 
  private:
