@@ -329,21 +329,28 @@ bool LongVerseIndex::LookUpForm(uint32_t form) {
     if (forms_[form].singleWord == 0) forms_[form].singleWord = positions.back();
     return true;
   }
-  // No word below 63: the whole list came. Position 63 names one word in a verse of
-  // at most 63 words.
-  for (const uint32_t p : positions) {
+  // No word below 63: the whole list came.
+  if (forms_[form].singleWord == 0) {
+    cachedPositions_ += positions.size();
+    forms_[form].positions = std::move(positions);  // Belongs needs them all
+    forms_[form].lateOnly = true;
+  }
+  return true;
+}
+
+bool LongVerseIndex::SettleLateOnly(uint32_t form) {
+  // Position 63 names one word in a verse of at most 63 words.
+  for (size_t i = 0; i < forms_[form].positions.size(); ++i) {
+    const uint32_t p = forms_[form].positions[i];
     if (WordOf(p) != kLastWordNumber) continue;
     const std::vector<uint32_t>* words = nullptr;
     if (!WordsOf(VerseOf(p), &words)) return false;
     if (words->size() <= kLastWordNumber) {
       if (forms_[form].singleWord == 0) forms_[form].singleWord = p;
-      return true;
+      break;
     }
   }
-  if (forms_[form].singleWord == 0) {
-    cachedPositions_ += positions.size();
-    forms_[form].positions = std::move(positions);  // Belongs needs them all
-  }
+  forms_[form].lateOnly = false;
   return true;
 }
 
@@ -364,6 +371,34 @@ bool LongVerseIndex::Belongs(uint32_t form, int32_t key, const std::vector<uint3
     return true;
   }
   if (!Placed(form) && !LookUpForm(form)) return false;
+  if (forms_[form].lateOnly && forms_[form].singleWord == 0) {
+    const Form& f = forms_[form];
+    if (f.key == key) {
+      *belongs = true;  // the entry is the form's own list, which holds any position of it
+      return true;
+    }
+    // Only a position at word 63 of a verse not known to be long can name a word of
+    // the form alone. When the entry holds none of those, it holds no such position
+    // whichever it is; and the form's positions are then not all the entry's either
+    // unless there are none.
+    bool anyHeld = false;
+    bool anyOpen = false;
+    for (const uint32_t p : f.positions) {
+      if (WordOf(p) != kLastWordNumber) continue;
+      const auto known = verses_.find(VerseOf(p));
+      if (known != verses_.end() && known->second.size() > kLastWordNumber) continue;
+      anyOpen = true;
+      if (Holds(entryList, p)) {
+        anyHeld = true;
+        break;
+      }
+    }
+    if (anyOpen && !anyHeld) {
+      *belongs = false;
+      return true;
+    }
+    if (anyHeld && !SettleLateOnly(form)) return false;
+  }
   const Form& f = forms_[form];
   if (f.singleWord != 0) {
     *belongs = Holds(entryList, f.singleWord);

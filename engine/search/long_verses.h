@@ -104,8 +104,12 @@ class LongVerseIndex {
     // own list), 0 while none is known.
     uint32_t singleWord = 0;
     bool looked = false;  // its own list has been read
+    // No word below 63 in its list, and whether its positions at word 63 lie in
+    // verses of at most 63 words is not known yet: reading those verses is left
+    // until an entry's list holds one of them.
+    bool lateOnly = false;
     int32_t key = -1;     // from its own list
-    std::vector<uint32_t> positions;  // its whole list, kept only when it has no single word
+    std::vector<uint32_t> positions;  // its whole list, kept only when it has no word below 63
   };
   struct TextHash {
     using is_transparent = void;
@@ -121,6 +125,9 @@ class LongVerseIndex {
   // which keeps its block at hand from one to the next.
   bool PlaceForms(std::vector<uint32_t>& forms);
   bool LookUpForm(uint32_t form);
+  // Finds, for a form whose list has no word below 63, its first position at word
+  // 63 in a verse of at most 63 words, if any.
+  bool SettleLateOnly(uint32_t form);
   bool Belongs(uint32_t form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs);
   // The true words of an entry in a verse: from its list below 63, and from the
   // verse's words from the 63rd on when the list has 63 there.
