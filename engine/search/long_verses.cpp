@@ -278,8 +278,23 @@ uint32_t LongVerseIndex::FormNumber(std::string_view text) {
   if (text.empty()) return 0;
   const auto it = formNumbers_.find(text);
   if (it != formNumbers_.end()) return it->second;
+  constexpr size_t kLetterBlock = 16384;
+  if (lettersLeft_ < text.size()) {
+    const size_t size = std::max(kLetterBlock, text.size());
+    letters_.push_back(std::make_unique<char[]>(size));
+    nextLetter_ = letters_.back().get();
+    lettersLeft_ = size;
+  }
+  char* const at = nextLetter_;
+  std::copy(text.begin(), text.end(), at);
+  nextLetter_ += text.size();
+  lettersLeft_ -= text.size();
+  if (forms_.capacity() == forms_.size()) {
+    forms_.reserve(std::max<size_t>(4096, forms_.size() * 2));
+    formNumbers_.reserve(forms_.capacity());
+  }
   const auto number = static_cast<uint32_t>(forms_.size());
-  forms_.emplace_back().text = std::string(text);
+  forms_.emplace_back().text = std::string_view(at, text.size());
   formNumbers_.emplace(forms_.back().text, number);
   return number;
 }
@@ -338,19 +353,17 @@ bool LongVerseIndex::LookUpForm(uint32_t form) {
   return true;
 }
 
-bool LongVerseIndex::SettleLateOnly(uint32_t form) {
-  // Position 63 names one word in a verse of at most 63 words.
-  for (size_t i = 0; i < forms_[form].positions.size(); ++i) {
+bool LongVerseIndex::SettleLateOnly(uint32_t form, const std::vector<uint32_t>& entryList) {
+  // Position 63 names one word in a verse of at most 63 words, and reading such a
+  // verse places the form of its 63rd word. Only the verses of positions the entry
+  // holds are read: were the form's word at one it does not hold, the entry would
+  // not be the form's, and the form's positions would not all be the entry's.
+  for (size_t i = 0; i < forms_[form].positions.size() && forms_[form].singleWord == 0; ++i) {
     const uint32_t p = forms_[form].positions[i];
-    if (WordOf(p) != kLastWordNumber) continue;
+    if (WordOf(p) != kLastWordNumber || !Holds(entryList, p)) continue;
     const std::vector<uint32_t>* words = nullptr;
     if (!WordsOf(VerseOf(p), &words)) return false;
-    if (words->size() <= kLastWordNumber) {
-      if (forms_[form].singleWord == 0) forms_[form].singleWord = p;
-      break;
-    }
   }
-  forms_[form].lateOnly = false;
   return true;
 }
 
@@ -397,7 +410,7 @@ bool LongVerseIndex::Belongs(uint32_t form, int32_t key, const std::vector<uint3
       *belongs = false;
       return true;
     }
-    if (anyHeld && !SettleLateOnly(form)) return false;
+    if (anyHeld && !SettleLateOnly(form, entryList)) return false;
   }
   const Form& f = forms_[form];
   if (f.singleWord != 0) {

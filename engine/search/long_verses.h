@@ -21,6 +21,7 @@
 // The merges stay as they are: this is a step of its own over the evaluated list.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,7 +59,7 @@ class LongVerseSource {
   // be read.
   virtual bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) = 0;
   // True when the look-up of the form (in lower case) finds the entry key.
-  virtual bool FormFindsKey(const std::string& form, int32_t key) = 0;
+  virtual bool FormFindsKey(std::string_view form, int32_t key) = 0;
 };
 
 // The word numbers (ascending) that the query matches in one verse, given the word
@@ -99,21 +100,25 @@ class LongVerseIndex {
   };
   // A form of the text, by its number (0 is no word: the place of a letter label).
   struct Form {
-    std::string text;
+    std::string_view text;  // in letters_
     // A position that names one word of the form (from a verse read, or from its
     // own list), 0 while none is known.
     uint32_t singleWord = 0;
     bool looked = false;  // its own list has been read
-    // No word below 63 in its list, and whether its positions at word 63 lie in
-    // verses of at most 63 words is not known yet: reading those verses is left
-    // until an entry's list holds one of them.
+    // No word below 63 in its list: whether a position at word 63 lies in a verse
+    // of at most 63 words is found out only for those an entry's list holds.
     bool lateOnly = false;
     int32_t key = -1;     // from its own list
     std::vector<uint32_t> positions;  // its whole list, kept only when it has no word below 63
   };
   struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // FNV-1a: the words are short, and the library's hash costs more than the rest
+    // of a look-up.
+    size_t operator()(std::string_view s) const {
+      uint64_t h = 14695981039346656037ull;
+      for (const char c : s) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+      return static_cast<size_t>(h);
+    }
   };
 
   uint32_t FormNumber(std::string_view text);
@@ -125,9 +130,9 @@ class LongVerseIndex {
   // which keeps its block at hand from one to the next.
   bool PlaceForms(std::vector<uint32_t>& forms);
   bool LookUpForm(uint32_t form);
-  // Finds, for a form whose list has no word below 63, its first position at word
-  // 63 in a verse of at most 63 words, if any.
-  bool SettleLateOnly(uint32_t form);
+  // Finds, for a form whose list has no word below 63, a position at word 63 in a
+  // verse of at most 63 words among those the entry's list holds, if any.
+  bool SettleLateOnly(uint32_t form, const std::vector<uint32_t>& entryList);
   bool Belongs(uint32_t form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs);
   // The true words of an entry in a verse: from its list below 63, and from the
   // verse's words from the 63rd on when the list has 63 there.
@@ -140,7 +145,10 @@ class LongVerseIndex {
   LongVerseSource& source_;
   std::map<int32_t, Entry> entries_;
   std::vector<Form> forms_ = std::vector<Form>(1);
-  std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> formNumbers_;
+  std::unordered_map<std::string_view, uint32_t, TextHash> formNumbers_;
+  std::vector<std::unique_ptr<char[]>> letters_;  // the forms' letters, in blocks that stay put
+  char* nextLetter_ = nullptr;                    // where the next form's go
+  size_t lettersLeft_ = 0;                        // room from there in the last block
   std::unordered_map<uint32_t, std::vector<uint32_t>> verses_;
   std::unordered_set<uint32_t> placedVerses_;  // long verses whose late forms are all placed
   std::vector<SourceWord> read_;               // what the source gave last

@@ -83,8 +83,9 @@ class DatabaseLongVerses : public LongVerseSource {
   bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
     WordEntry entry;
     std::string_view bytes;
-    return WordsOf(data_).FindWordEntry(key, &entry) && ReadList(entry, entry.listLength, &bytes) &&
-           DecodeOccurrenceList(bytes, positions);
+    if (!WordsOf(data_).FindWordEntry(key, &entry) || !ReadList(entry, entry.listLength, &bytes)) return false;
+    positions->reserve(bytes.size());  // a position takes a byte at least
+    return DecodeOccurrenceList(bytes, positions);
   }
 
   bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) override {
@@ -120,7 +121,7 @@ class DatabaseLongVerses : public LongVerseSource {
     return true;
   }
 
-  bool FormFindsKey(const std::string& form, int32_t key) override {
+  bool FormFindsKey(std::string_view form, int32_t key) override {
     std::vector<WordEntry> found;
     MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
     for (const WordEntry& e : found) {
