@@ -72,11 +72,12 @@ bool ReadTypedWord(const std::string& argument, TypedWord* typed, std::string* e
 using CoveredForm = std::pair<std::string, size_t>;  // UTF-8
 
 // The positions of dictionary line n: those of the lists of its keys, in the
-// order of the keys (a key without a readable list adds none).
-std::vector<uint32_t> LinePositions(int n) {
+// order of the keys (a key without a readable list adds none); none when the
+// line cannot be read.
+std::optional<std::vector<uint32_t>> LinePositions(int n) {
   std::vector<int32_t> keys;
   std::vector<uint32_t> positions;
-  if (!DictionaryLineKeys(n, &keys)) return positions;
+  if (!DictionaryLineKeys(n, &keys)) return std::nullopt;
   for (int32_t key : keys) {
     WordEntry entry;
     std::vector<uint32_t> own;
@@ -108,12 +109,14 @@ bool FormFindsKey(const std::string& lower1251, int32_t key) {
 // occurrences lie in the entry's list (an entry's list is the union of the lists
 // of the forms it covers). The words from the 63rd of a long verse on all share
 // one position, so a form met only there is taken when looking it up finds the
-// entry too.
-std::vector<std::vector<CoveredForm>> CoveredForms(const std::vector<WordEntry>& found,
-                                                   const std::vector<std::vector<uint32_t>>& entryPositions) {
+// entry too. None when a line of the dictionary cannot be read.
+std::optional<std::vector<std::vector<CoveredForm>>> CoveredForms(
+    const std::vector<WordEntry>& found, const std::vector<std::vector<uint32_t>>& entryPositions) {
   std::vector<std::vector<CoveredForm>> forms(found.size());
   for (int n = 0; n < DictionaryLineCount(); ++n) {
-    const std::vector<uint32_t> positions = LinePositions(n);
+    const std::optional<std::vector<uint32_t>> read = LinePositions(n);
+    if (!read) return std::nullopt;
+    const std::vector<uint32_t>& positions = *read;
     if (positions.empty()) continue;
     const bool onlyAtLastWord = std::all_of(positions.begin(), positions.end(), AtLastWordNumber);
     std::string lower;
@@ -161,7 +164,10 @@ int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
   }
   const std::string& word = typed.word;
   std::vector<WordEntry> found;
-  LookUpWord(word, typed.capitals, &found);
+  if (LookUpWord(word, typed.capitals, &found) < 0) {
+    context.err << "zelmar-cli lookup: word.d2: cannot be read\n";
+    return kExitFailure;
+  }
   if (found.empty()) {
     context.err << "zelmar-cli lookup: " << Cp866ToUtf8(word) << ": not in the text\n";
     return kExitBadInput;
@@ -173,7 +179,12 @@ int RunLookup(const std::vector<std::string>& args, CommandContext& context) {
       return kExitFailure;
     }
   }
-  PrintEntries(word, found, entryPositions, CoveredForms(found, entryPositions), context.out);
+  const auto forms = CoveredForms(found, entryPositions);
+  if (!forms) {
+    context.err << "zelmar-cli lookup: word.d2: cannot be read\n";
+    return kExitFailure;
+  }
+  PrintEntries(word, found, entryPositions, *forms, context.out);
   context.out.flush();
   return context.out ? kExitOk : kExitFailure;
 }

@@ -9,6 +9,7 @@
 #include "engine/search/bit_vector.h"
 #include "engine/search/hits.h"
 #include "engine/search/m_request.h"
+#include "engine/search/query_error.h"
 #include "engine/search/search.h"
 #include "engine/search/lexer.h"
 #include "engine/text/bible.h"
@@ -171,8 +172,10 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!result.ok()) {
     const std::string message = Cp1251ToUtf8(result.message());
     if (result.IsCorruption()) {
-      // A list word.d1 locates cannot be read: the database is damaged, not the query.
-      const Status damaged = Status::Corruption("word.d3: " + message);
+      // The database is damaged, not the query: a list word.d1 locates cannot be
+      // read (the bare message of error 10), or the message names the file.
+      const bool named = result.message() != ErrorMessageOf(kQueryReadError);
+      const Status damaged = Status::Corruption(named ? message : "word.d3: " + message);
       err << "zelmar-cli search: " << damaged.message() << "\n";
       return fail(damaged);
     }

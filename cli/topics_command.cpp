@@ -7,6 +7,7 @@
 #include "cli/search_command.h"
 #include "cli/search_output.h"
 #include "engine/search/m_request.h"
+#include "engine/search/query_error.h"
 #include "engine/search/search.h"
 #include "engine/search/topic.h"
 #include "engine/text/bible.h"
@@ -174,6 +175,12 @@ int Save(TopicsCatalog& catalog, const Options& o, std::ostream& out, std::ostre
   // A failed search declined the change (result is set only when the query ran).
   if (!result.ok()) {
     const std::string message = Cp1251ToUtf8(result.message());
+    if (result.IsCorruption()) {
+      // A damaged database, not the query, as the search command says it.
+      const bool named = result.message() != ErrorMessageOf(kQueryReadError);
+      err << "zelmar-cli topics save: " << (named ? "" : "word.d3: ") << message << "\n";
+      return kExitFailure;
+    }
     if (!result.IsNotFound()) {
       PrintQueryError(queryUtf8, message, result.position() < 0 ? 0 : result.position(), err);
       return kExitBadInput;

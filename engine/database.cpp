@@ -143,6 +143,7 @@ Status Database::Load() {
   }
   longVerses_ = std::make_unique<LongVerseCache>(search_data());
   lists_ = std::make_unique<ListBlocks>();
+  words_.UseListBlocks(lists_.get());
   return Status::OK();
 }
 
@@ -150,6 +151,7 @@ Database::~Database() { Close(); }
 
 void Database::Close() {
   longVerses_.reset();
+  words_.UseListBlocks(nullptr);
   lists_.reset();
   topics_.reset();
   words_.Close();

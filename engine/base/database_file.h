@@ -2,6 +2,7 @@
 // Opening a database file: the one way every loader of the data directory opens
 // its file, so that a FIFO, a device, a directory or a file larger than its format
 // can hold is refused before anything reads from it.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,6 +22,14 @@ const char* FileErrorText(int error);
 // kErrorNotRegularFile, EFBIG, or the system's. *length (when given) gets the
 // file's length; the position is 0.
 std::FILE* OpenDatabaseFile(const char* path, std::uint64_t maxBytes, std::int64_t* length = nullptr);
+
+// As OpenDatabaseFile, a descriptor instead of a stream (-1 with errno set): for
+// the loaders that read by offset only, so that no stream is set up for them.
+int OpenDatabaseDescriptor(const char* path, std::uint64_t maxBytes, std::int64_t* length = nullptr);
+
+// Reads count bytes at offset into to, as many calls as it takes: the bytes read
+// (fewer when the file ends first), or -1 with errno set when a read fails.
+long long ReadAt(int fd, void* to, std::size_t count, std::int64_t offset);
 
 // A loader that finds its file at odds with a partner file opened before it, and
 // judges the partner to be the damaged one, names the partner in the blame of

@@ -17,10 +17,9 @@ int OpenRegularFileDescriptor(const char* path, struct stat* st) {
     reason = EISDIR;
   } else if (!S_ISREG(st->st_mode)) {
     reason = kErrorNotRegularFile;
-  } else {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) reason = errno;
   }
+  // O_NONBLOCK stays set: reads of a regular file never wait on it, and clearing it
+  // would cost two calls into the system per file.
   if (reason != 0) {
     ::close(fd);
     errno = reason;

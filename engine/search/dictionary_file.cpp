@@ -7,7 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <memory>
+#include <span>
 
 #include "engine/base/file_bytes.h"
 
@@ -51,18 +52,16 @@ Outcome Compare(std::string_view word, std::string_view line) {
 
 // Binary search over count lines, then stepping back over lines the text is
 // smaller than or a prefix of. Returns the entry reached; *last is its outcome.
-// line(i) yields the stored line i, or null when it cannot be read.
+// line(i) yields the stored line i.
 template <typename LineAt>
-int SearchLines(std::string_view word, int count, LineAt line, Outcome* last, bool* failed) {
+int SearchLines(std::string_view word, int count, LineAt line, Outcome* last) {
   int lo = 0;
   int hi = count - 1;
   int at = 0;
   Outcome o{};
   while (lo <= hi) {
     const int mid = lo + (hi - lo) / 2;
-    const std::string* s = line(mid);
-    if (s == nullptr) return *failed = true, 0;
-    o = Compare(word, *s);
+    o = Compare(word, line(mid));
     at = mid;
     if (o.exact) break;
     if (o.order <= 0) {
@@ -73,9 +72,7 @@ int SearchLines(std::string_view word, int count, LineAt line, Outcome* last, bo
   }
   while (at > 0 && (o.order < 0 || (o.order == 0 && !o.exact))) {
     --at;
-    const std::string* s = line(at);
-    if (s == nullptr) return *failed = true, 0;
-    o = Compare(word, *s);
+    o = Compare(word, line(at));
   }
   *last = o;
   return at;
@@ -98,6 +95,65 @@ size_t FindByte(const char* data, size_t from, size_t to, char c) {
   const auto* p = static_cast<const char*>(std::memchr(data + from, c, to - from));
   return p == nullptr ? to : static_cast<size_t>(p - data);
 #endif
+}
+
+// The bytes of a 64-byte chunk that are LF, CR, '#' and a digit, as bit masks
+// (bit i for byte i).
+struct ChunkMasks {
+  uint64_t lf = 0;
+  uint64_t cr = 0;
+  uint64_t hash = 0;
+  uint64_t digit = 0;
+};
+
+ChunkMasks MasksOf(const char* p) {
+  ChunkMasks m;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i hash = _mm_set1_epi8('#');
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const auto load = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)); };
+  const auto bits = [](__m128i e) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(e))); };
+  const auto digits = [&](__m128i v) {
+    const __m128i d = _mm_sub_epi8(v, zero);
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
+  };
+  const __m128i v0 = load(0), v1 = load(1), v2 = load(2), v3 = load(3);
+  m.lf = bits(_mm_cmpeq_epi8(v0, lf)) | bits(_mm_cmpeq_epi8(v1, lf)) << 16 | bits(_mm_cmpeq_epi8(v2, lf)) << 32 |
+         bits(_mm_cmpeq_epi8(v3, lf)) << 48;
+  m.cr = bits(_mm_cmpeq_epi8(v0, cr)) | bits(_mm_cmpeq_epi8(v1, cr)) << 16 | bits(_mm_cmpeq_epi8(v2, cr)) << 32 |
+         bits(_mm_cmpeq_epi8(v3, cr)) << 48;
+  m.hash = bits(_mm_cmpeq_epi8(v0, hash)) | bits(_mm_cmpeq_epi8(v1, hash)) << 16 |
+           bits(_mm_cmpeq_epi8(v2, hash)) << 32 | bits(_mm_cmpeq_epi8(v3, hash)) << 48;
+  m.digit = bits(digits(v0)) | bits(digits(v1)) << 16 | bits(digits(v2)) << 32 | bits(digits(v3)) << 48;
+#else
+  for (int i = 0; i < 64; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    const char c = p[i];
+    if (c == '\n') m.lf |= bit;
+    if (c == '\r') m.cr |= bit;
+    if (c == '#') m.hash |= bit;
+    if (c >= '0' && c <= '9') m.digit |= bit;
+  }
+#endif
+  return m;
+}
+
+// The set bits of x. The build does not assume a popcount instruction, and the
+// library's call costs more than this.
+int BitCount(uint64_t x) {
+  x -= x >> 1 & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>(x * 0x0101010101010101u >> 56);
+}
+
+// The bit of the k-th (from 0) set bit of mask, which has more than k.
+int NthSetBit(uint64_t mask, int k) {
+  for (; k > 0; --k) mask &= mask - 1;
+  return std::countr_zero(mask);
 }
 
 }  // namespace
@@ -194,29 +250,43 @@ bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, st
 
 bool DictionaryFile::Open(const char* path) {
   Close();
-  int64_t length = 0;
-  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes, &length);
+  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes);
   if (file == nullptr) return false;
-  // The file is read in pieces and scanned for its line ends; only the index keeps
-  // anything of it. A line, LF included, fits kMaxLineBytes, so a piece holds every
-  // line whole once the unfinished end of the one before is carried over.
-  constexpr size_t kMaxLineBytes = kMaxDictionaryLine + 2;
-  constexpr size_t kPiece = size_t{1} << 16;
-  // Reads fill kPiece bytes; the padding lets the order check load sixteen bytes
-  // from any line start (see CompareHeadWordsPadded).
-  std::vector<char> buffer(kPiece + kHeadWordPadding);
-  std::vector<IndexEntry> index;
-  std::string carried;             // the line before a piece's first, once moved out
-  std::string_view previous;       // the line before the current one
-  long pieceOffset = 0;            // file offset of buffer[0]
-  size_t held = 0;                 // bytes in the buffer
-  int count = 0;
-  int keyed = 0;
+  // The file is read in pieces and looked at 64 bytes at a time, as bit masks of
+  // its LF, CR, '#' and digit bytes: the form of every line is checked and the
+  // lines are counted without a step per line. Only the index keeps anything of
+  // the file. Chunks start at file offsets that are multiples of 64; the bytes
+  // from the chunk that holds the start of an index line not yet copied are
+  // carried over to the next piece.
+  constexpr size_t kChunk = 64;
+  constexpr size_t kPiece = size_t{1} << 18;
+  constexpr long kMaxGap = static_cast<long>(kMaxDictionaryLine) + 2;  // LF to LF
+  const std::unique_ptr<char[]> bufferBytes(new char[kPiece + 4 * kChunk]);  // not zeroed: all is read into
+  const std::span<char> buffer(bufferBytes.get(), kPiece + 4 * kChunk);
+  // Line 0 starts block 0 (the entry goes again when the file is empty).
+  std::vector<IndexEntry> index{IndexEntry{0, 0, 0}};
+  std::string indexText;
+  long bufferOffset = 0;   // file offset of buffer[0], a multiple of 64
+  size_t held = 0;         // bytes in the buffer
+  size_t scanFrom = 0;     // the first of them not looked at yet
+  // The last LF seen: its chunk's LFs and offset (lastLfs 0 after a chunk without
+  // one), its file offset when that was not the chunk before.
+  uint64_t lastLfs = 0;
+  long lastLfsBase = 0;
+  long lastLf = -1;
+  int64_t nextIndexLf = kDictionaryBlockLines - 1;  // the LF that ends the line before the next index line
+  long pending = 0;        // file offset of an index line whose text is not copied yet, or -1
+  uint64_t crCarry = 0;    // a CR ended the chunk before
+  uint64_t startCarry = 1; // a line started before this chunk still waits for its first '#'
+  uint64_t firstHashes = 0;  // the first '#' of each line in the chunk before
+  int64_t count = 0;
+  int64_t keyed = 0;
   bool ok = true;
   bool badContents = false;
-  for (bool atEnd = false; ok && !atEnd;) {
-    const size_t got = std::fread(buffer.data() + held, 1, kPiece - held, file);
-    if (got < kPiece - held) {
+  for (bool atEnd = false; ok && !badContents && !atEnd;) {
+    const size_t want = buffer.size() - held - kChunk;  // room for a zeroed last chunk
+    const size_t got = std::fread(buffer.data() + held, 1, want, file);
+    if (got < want) {
       if (std::ferror(file) != 0) {
         ok = false;
         break;
@@ -224,47 +294,117 @@ bool DictionaryFile::Open(const char* path) {
       atEnd = true;
     }
     held += got;
-    const char* data = buffer.data();
-    size_t start = 0;  // of the current line
-    while (start < held) {
-      const size_t end = FindByte(data, start, held, '\n');
-      if (end == held) break;
-      const size_t withCr = end - start;
-      if (withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[end - 1] != '\r') {
+    const size_t whole = atEnd ? held : held - held % kChunk;  // bytes to look at now
+    std::memset(buffer.data() + held, 0, kChunk);              // past the end: no byte of interest
+    size_t at = scanFrom;
+    for (; at < whole; at += kChunk) {
+      const long base = bufferOffset + static_cast<long>(at);
+      ChunkMasks m = MasksOf(buffer.data() + at);
+      if (whole - at < kChunk) {
+        const uint64_t valid = (uint64_t{1} << (whole - at)) - 1;
+        m.lf &= valid;
+        m.cr &= valid;
+        m.hash &= valid;
+        m.digit &= valid;
+      }
+      // Every LF has its CR (which also refuses an empty line).
+      if ((m.lf & ~((m.cr << 1) | crCarry)) != 0) {
         badContents = true;
         break;
       }
-      const std::string_view line(data + start, withCr - 1);
-      if (count > 0 && CompareHeadWordsPadded(line, previous) < 0) {
+      crCarry = m.cr >> 63;
+      // The first '#' of each line: a carry from each line start (and from a line
+      // that waits since the chunk before) runs through the bytes that are neither
+      // '#' nor LF and stops on the first that is; a line is keyed when that is a
+      // '#' followed by a digit.
+      const uint64_t open = ~(m.hash | m.lf);
+      const uint64_t starts = (m.lf << 1) | startCarry;
+      const uint64_t sum = open + starts;
+      const uint64_t first = sum & m.hash;
+      keyed += BitCount(first & (m.digit >> 1)) + static_cast<int>(firstHashes >> 63 & m.digit & 1);
+      firstHashes = first;
+      startCarry = (m.lf >> 63) | (sum < open ? 1u : 0u);
+      if (m.lf == 0) {
+        // A line already longer than allowed, whatever follows.
+        if (lastLfs != 0) lastLf = lastLfsBase + 63 - std::countl_zero(lastLfs);
+        lastLfs = 0;
+        if (base + static_cast<long>(std::min(kChunk, whole - at)) - 1 - lastLf >= kMaxGap) {
+          badContents = true;
+          break;
+        }
+        continue;
+      }
+      // Two LFs in this chunk or in neighbouring ones are closer than a line may
+      // be long: only after a chunk without one is the distance looked at.
+      if (lastLfs == 0 && base + std::countr_zero(m.lf) - lastLf > kMaxGap) {
         badContents = true;
         break;
       }
-      previous = line;
-      // The head word holds no '#', so the first '#' of the line ends it.
-      const size_t hash = FindByte(data, start, end - 1, '#');
-      if (hash + 1 < end - 1 && data[hash + 1] >= '0' && data[hash + 1] <= '9') ++keyed;
-      if (count % kDictionaryBlockLines == 0) {
-        index.push_back(IndexEntry{std::string(line), pieceOffset + static_cast<long>(start)});
+      if (pending >= 0) {
+        // The index line's text ends at the first LF at or past its start.
+        const uint64_t from = pending > base ? m.lf & (~uint64_t{0} << (pending - base)) : m.lf;
+        if (from != 0) {
+          const long end = base + std::countr_zero(from) - 1;  // its CR
+          indexText.append(buffer.data() + (pending - bufferOffset), static_cast<size_t>(end - pending));
+          index.back().textLength = static_cast<uint32_t>(end - pending);
+          pending = -1;
+        }
       }
-      ++count;
-      start = end + 1;
+      const int lfs = BitCount(m.lf);
+      // Lines 100, 200, ... start the blocks after line 0: line k starts after LF
+      // k - 1 (LFs counted from 0).
+      for (; nextIndexLf < count + lfs; nextIndexLf += kDictionaryBlockLines) {
+        const int64_t wanted = nextIndexLf;
+        const int bit = NthSetBit(m.lf, static_cast<int>(wanted - count));
+        const long start = base + bit + 1;
+        // The line before, the last of the block before: after the LF before its own.
+        const uint64_t earlier = m.lf & ((uint64_t{1} << bit) - 1);
+        const long before = earlier != 0      ? base + 63 - std::countl_zero(earlier) + 1
+                            : lastLfs != 0    ? lastLfsBase + 63 - std::countl_zero(lastLfs) + 1
+                                              : lastLf + 1;
+        const auto beforeLength = static_cast<uint32_t>(start - 2 - before);  // without CR LF
+        const auto beforeStart = static_cast<uint32_t>(indexText.size());
+        indexText.append(buffer.data() + (before - bufferOffset), beforeLength);
+        index.push_back(
+            IndexEntry{static_cast<uint32_t>(indexText.size()), 0, start, beforeStart, beforeLength});
+        pending = start;
+        // The line may end in this chunk too.
+        const uint64_t from = start - base < 64 ? m.lf & (~uint64_t{0} << (start - base)) : 0;
+        if (from != 0) {
+          const long end = base + std::countr_zero(from) - 1;
+          indexText.append(buffer.data() + (start - bufferOffset), static_cast<size_t>(end - start));
+          index.back().textLength = static_cast<uint32_t>(end - start);
+          pending = -1;
+        }
+      }
+      count += lfs;
+      lastLfs = m.lf;
+      lastLfsBase = base;
     }
-    const size_t rest = held - start;
-    // A last line without its LF is a file cut short; a rest longer than any line
-    // is a line too long.
-    if (badContents || (atEnd && rest != 0) || rest >= kMaxLineBytes) {
-      badContents = true;
-      break;
-    }
-    if (previous.data() >= data && previous.data() < data + held) {
-      carried.assign(previous);
-      const size_t size = carried.size();
-      carried.resize(size + kHeadWordPadding);  // readable past its end, as in the buffer
-      previous = std::string_view(carried.data(), size);
-    }
-    std::memmove(buffer.data(), data + start, rest);
-    pieceOffset += static_cast<long>(start);
-    held = rest;
+    if (badContents || atEnd) break;
+    // Keep the chunks from the one that holds the pending index line's start, and
+    // two more than a line before the next: a block's last line may start there.
+    size_t keep = at >= 2 * kChunk ? at - 2 * kChunk : 0;
+    if (pending >= 0) keep = std::min(keep, static_cast<size_t>(pending - bufferOffset) / kChunk * kChunk);
+    std::memmove(buffer.data(), buffer.data() + keep, held - keep);
+    bufferOffset += static_cast<long>(keep);
+    held -= keep;
+    scanFrom = at - keep;
+  }
+  const long end = bufferOffset + static_cast<long>(held);
+  if (lastLfs != 0) lastLf = lastLfsBase + 63 - std::countl_zero(lastLfs);
+  // A last line without its LF is a file cut short.
+  if (ok && !badContents && lastLf != end - 1) badContents = true;
+  // Line 0 always has an index entry; an index line that would start at the end
+  // of the file is none.
+  if (!index.empty() && index.back().offset == end) index.pop_back();
+  // The binary search over the index needs its lines in order; the lines of a
+  // block are checked when it is read.
+  for (size_t i = 1; ok && !badContents && i < index.size(); ++i) {
+    const std::string_view firstBefore(indexText.data() + index[i - 1].textStart, index[i - 1].textLength);
+    const std::string_view lastBefore(indexText.data() + index[i].beforeStart, index[i].beforeLength);
+    const std::string_view first(indexText.data() + index[i].textStart, index[i].textLength);
+    if (CompareHeadWords(lastBefore, firstBefore) < 0 || CompareHeadWords(first, lastBefore) < 0) badContents = true;
   }
   if (badContents) {
     ok = false;
@@ -277,10 +417,11 @@ bool DictionaryFile::Open(const char* path) {
     return false;
   }
   file_ = file;
-  length_ = pieceOffset;
-  lineCount_ = count;
-  keyedLines_ = keyed;
+  length_ = end;
+  lineCount_ = static_cast<int>(count);
+  keyedLines_ = static_cast<int>(keyed);
   index_ = std::move(index);
+  indexText_ = std::move(indexText);
   cachedBlock_ = -1;
   return true;
 }
@@ -292,8 +433,9 @@ void DictionaryFile::Close() {
   lineCount_ = 0;
   keyedLines_ = 0;
   index_.clear();
+  indexText_.clear();
+  failedReads_ = 0;
   cachedBlock_ = -1;
-  cache_.clear();
   cacheLines_ = 0;
   blockBytes_.clear();
 }
@@ -301,70 +443,92 @@ void DictionaryFile::Close() {
 bool DictionaryFile::LoadBlock(int block) {
   if (block == cachedBlock_) return true;
   if (file_ == nullptr || block < 0 || block >= static_cast<int>(index_.size())) return false;
-  const long start = index_[static_cast<size_t>(block)].offset;
-  const long end = block + 1 < static_cast<int>(index_.size()) ? index_[static_cast<size_t>(block) + 1].offset : length_;
-  // The bytes and the lines of the block before are written over, so that a block
-  // read after another reuses their memory (a search in long verses reads many).
-  std::string& bytes = blockBytes_;
-  bytes.resize(static_cast<size_t>(end - start));
   cachedBlock_ = -1;
   cacheLines_ = 0;
-  if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    return false;
+  if (ReadBlock(block)) {
+    cachedBlock_ = block;
+    return true;
   }
+  cacheLines_ = 0;
+  ++failedReads_;
+  return false;
+}
+
+bool DictionaryFile::ReadBlock(int block) {
+  const size_t b = static_cast<size_t>(block);
+  const long start = index_[b].offset;
+  const long end = b + 1 < index_.size() ? index_[b + 1].offset : length_;
+  const size_t lines = static_cast<size_t>(std::min(kDictionaryBlockLines, lineCount_ - block * kDictionaryBlockLines));
+  const size_t size = static_cast<size_t>(end - start);
+  // The bytes of the block before are written over, so that a block read after
+  // another reuses their memory (a search in long verses reads many). The padding
+  // lets FindByte and the order check load sixteen bytes from any line start.
+  std::string& bytes = blockBytes_;
+  bytes.resize(size + kHeadWordPadding);
+  if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(bytes.data(), 1, size, file_) != size) return false;
+  std::memset(bytes.data() + size, 0, kHeadWordPadding);
+  // The lines must be as the open saw them (CR LF, length, the first and the last
+  // the index's copies, which the open found in order with the blocks around)
+  // and ascend.
+  const char* data = bytes.data();
   size_t from = 0;
-  while (from < bytes.size() && cacheLines_ < static_cast<size_t>(kDictionaryBlockLines)) {
-    size_t lf = bytes.find('\n', from);
-    if (lf == std::string::npos) lf = bytes.size();
-    size_t stop = lf;
-    if (stop > from && bytes[stop - 1] == '\r') --stop;
-    if (cacheLines_ == cache_.size()) cache_.emplace_back();
-    cache_[cacheLines_++].assign(bytes, from, stop - from);
+  for (size_t k = 0; k < lines; ++k) {
+    const size_t lf = FindByte(data, from, size, '\n');
+    if (lf == size) return false;
+    const size_t withCr = lf - from;
+    if (withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[lf - 1] != '\r') return false;
+    const std::string_view line(data + from, withCr - 1);
+    if (k > 0 && CompareHeadWordsPadded(line, cache_[k - 1]) < 0) return false;
+    cache_[k] = line;
     from = lf + 1;
   }
-  cachedBlock_ = block;
+  if (from != size || lines == 0 || cache_[0] != IndexLine(b)) return false;
+  if (b + 1 < index_.size() && cache_[lines - 1] != LineBefore(b + 1)) return false;
+  cacheLines_ = lines;
   return true;
 }
 
-const std::string* DictionaryFile::StoredLine(int n) {
-  if (n < 0 || n >= lineCount_) return nullptr;
-  if (!LoadBlock(n / kDictionaryBlockLines)) return nullptr;
+std::optional<std::string_view> DictionaryFile::StoredLine(int n) {
+  if (n < 0 || n >= lineCount_) return std::nullopt;
+  if (!LoadBlock(n / kDictionaryBlockLines)) return std::nullopt;
   const size_t i = static_cast<size_t>(n % kDictionaryBlockLines);
-  return i < cacheLines_ ? &cache_[i] : nullptr;
+  if (i >= cacheLines_) return std::nullopt;
+  return cache_[i];
 }
 
 std::optional<std::string> DictionaryFile::Line(int n) {
-  const std::string* line = StoredLine(n);
-  if (line == nullptr) return std::nullopt;
-  std::string display = line->substr(0, line->find('#'));
+  const std::optional<std::string_view> line = StoredLine(n);
+  if (!line) return std::nullopt;
+  std::string display(line->substr(0, line->find('#')));
   const size_t underscore = display.find('_');
   if (underscore != std::string::npos) display[underscore] = ' ';
   return display;
 }
 
 std::optional<std::string> DictionaryFile::HeadWord(int n) {
-  const std::string* line = StoredLine(n);
-  if (line == nullptr) return std::nullopt;
+  const std::optional<std::string_view> line = StoredLine(n);
+  if (!line) return std::nullopt;
   std::string head(DictionaryHeadWordOf(*line));
   for (char& c : head) c = UpperCase1251(c);
   return head;
 }
 
 bool DictionaryFile::LineHasEntries(int n) {
-  const std::string* line = StoredLine(n);
-  if (line == nullptr) return false;
+  const std::optional<std::string_view> line = StoredLine(n);
+  if (!line) return false;
   const size_t hash = line->find('#');
-  if (hash == std::string::npos) return false;
-  return line->find_first_of("0123456789", hash + 1) != std::string::npos;
+  if (hash == std::string_view::npos) return false;
+  return line->find_first_of("0123456789", hash + 1) != std::string_view::npos;
 }
 
 bool DictionaryFile::LineKeys(int n, std::vector<int32_t>* keys) {
-  const std::string* line = StoredLine(n);
-  if (line == nullptr) return false;
+  const std::optional<std::string_view> line = StoredLine(n);
+  if (!line) return false;
   const size_t hash = line->find('#');
-  if (hash == std::string::npos) return true;
-  // Numbers one after another, each after optional blanks, until one fails to read.
-  const std::string tail = line->substr(hash + 1);
+  if (hash == std::string_view::npos) return true;
+  // Numbers one after another, each after optional blanks, until one fails to
+  // read; the copy ends the text where the line ends.
+  const std::string tail(line->substr(hash + 1));
   const char* p = tail.c_str();
   for (;;) {
     char* end = nullptr;
@@ -381,15 +545,12 @@ int DictionaryFile::Find(std::string_view text) {
   if (lineCount_ == 0) return 0;
   std::string word(text.substr(0, text.find_first_of(std::string_view(" \t\0", 3))));
   for (char& c : word) c = LowerCase1251(c);
-  bool failed = false;
   Outcome o;
   const int block = SearchLines(
-      word, static_cast<int>(index_.size()),
-      [this](int i) { return &index_[static_cast<size_t>(i)].firstLine; }, &o, &failed);
+      word, static_cast<int>(index_.size()), [this](int i) { return IndexLine(static_cast<size_t>(i)); }, &o);
   if (!LoadBlock(block)) return -1;
   const int i = SearchLines(
-      word, static_cast<int>(cacheLines_), [this](int k) { return &cache_[static_cast<size_t>(k)]; }, &o, &failed);
-  if (failed) return -1;
+      word, static_cast<int>(cacheLines_), [this](int k) { return cache_[static_cast<size_t>(k)]; }, &o);
   int result = block * kDictionaryBlockLines + i;
   if (o.order > 0 && result < lineCount_ - 1) ++result;
   return result;

@@ -11,7 +11,9 @@
 // The file is read in pieces when it is opened, and the reader does not hold it
 // whole: it keeps the first line and file offset of every 100th line (lines 0,
 // 100, 200, ...; the index grows with the file) and caches one block of 100
-// consecutive lines.
+// consecutive lines. The open checks the form of every line (CR LF, length) and
+// the order of the index's lines; the order of the lines inside a block is
+// checked when the block is read, and a block out of order is never served.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -54,7 +56,7 @@ class DictionaryFile {
 
   // Reads the file once from end to end and builds the line index. False (errno 0
   // for bad contents) when a line lacks its CR LF (a file cut short), is longer
-  // than 125 characters, or the head words descend.
+  // than 125 characters, or the head words of the index's lines descend.
   bool Open(const char* path);
   void Close();
   bool is_open() const { return file_ != nullptr; }
@@ -63,8 +65,10 @@ class DictionaryFile {
   // Lines whose part after the '#' begins with a key.
   int keyed_line_count() const { return keyedLines_; }
   // The line as stored, without CR LF; none for a line outside 0 .. count-1 or an
-  // unreadable block. The text stays valid until the next call on this object.
-  const std::string* StoredLine(int n);
+  // unreadable block (a read that fails, or lines that are not as the open saw
+  // them or do not ascend). The text stays valid until the next call on this
+  // object.
+  std::optional<std::string_view> StoredLine(int n);
   // The display text, first '_' shown as a space.
   std::optional<std::string> Line(int n);
   // The head word in upper case.
@@ -77,23 +81,42 @@ class DictionaryFile {
   // is not smaller than the text's first word, an exact match winning; the last
   // line for a text greater than all; -1 when a needed block cannot be read.
   int Find(std::string_view text);
+  // How many reads of a block have failed since the open (the file is damaged).
+  int failed_reads() const { return failedReads_; }
 
  private:
+  // A block's first line, and the last line of the block before it: the open
+  // checks the order across each boundary, the read of a block its own lines.
   struct IndexEntry {
-    std::string firstLine;
-    long offset = 0;
+    uint32_t textStart = 0;  // the first line's text in indexText_
+    uint32_t textLength = 0;
+    long offset = 0;         // of the first line in the file
+    uint32_t beforeStart = 0;  // the line before it (none for block 0)
+    uint32_t beforeLength = 0;
   };
+  std::string_view IndexLine(size_t block) const {
+    const IndexEntry& e = index_[block];
+    return std::string_view(indexText_).substr(e.textStart, e.textLength);
+  }
+  std::string_view LineBefore(size_t block) const {
+    const IndexEntry& e = index_[block];
+    return std::string_view(indexText_).substr(e.beforeStart, e.beforeLength);
+  }
   bool LoadBlock(int block);
+  bool ReadBlock(int block);
 
   std::FILE* file_ = nullptr;
   long length_ = 0;
   int lineCount_ = 0;
   int keyedLines_ = 0;
   std::vector<IndexEntry> index_;
+  std::string indexText_;  // the first lines of the blocks, back to back
+  int failedReads_ = 0;
   int cachedBlock_ = -1;
-  std::vector<std::string> cache_;  // the lines of the cached block: the first cacheLines_
+  // The cached block: its bytes (with kHeadWordPadding more) and its lines in them.
+  std::string blockBytes_;
+  std::string_view cache_[kDictionaryBlockLines];
   size_t cacheLines_ = 0;
-  std::string blockBytes_;          // the bytes the block was read into
 };
 
 // The head word of a stored line: up to the first '_', space, tab or '#'.
@@ -102,7 +125,7 @@ std::string_view DictionaryHeadWordOf(std::string_view line);
 // DictionaryHeadWordOf of each would give.
 int CompareHeadWords(std::string_view a, std::string_view b);
 // The same for lines with kHeadWordPadding readable bytes from their starts (the
-// bytes past a line's end are not looked at): the open of the file compares every
+// bytes past a line's end are not looked at): the read of a block compares every
 // pair of neighbouring lines this way, sixteen bytes at once.
 inline constexpr size_t kHeadWordPadding = 16;
 int CompareHeadWordsPadded(std::string_view a, std::string_view b);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "engine/base/atomic_file.h"
@@ -182,7 +184,14 @@ TEST_F(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
     std::vector<std::string> swapped = lines;
     std::swap(swapped[at], swapped[at + 1]);
     ASSERT_TRUE(ReplaceFile(path, bytesOf(swapped)).ok());
-    EXPECT_FALSE(file_.Open(path.c_str())) << "descending at line " << at;
+    // Across a block boundary the open sees it; inside a block, the block's read.
+    if (at % kDictionaryBlockLines == kDictionaryBlockLines - 1) {
+      EXPECT_FALSE(file_.Open(path.c_str())) << "descending at line " << at;
+    } else {
+      ASSERT_TRUE(file_.Open(path.c_str())) << "descending at line " << at;
+      EXPECT_FALSE(file_.StoredLine(static_cast<int>(at))) << "descending at line " << at;
+      EXPECT_EQ(file_.StoredLine(static_cast<int>(at + 300)), lines[at + 300]) << "descending at line " << at;
+    }
     std::vector<std::string> longer = lines;
     longer[at] += std::string(kMaxDictionaryLine + 1 - longer[at].size(), 'x');
     ASSERT_TRUE(ReplaceFile(path, bytesOf(longer)).ok());
@@ -199,6 +208,80 @@ TEST_F(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
   }
 }
 
+// Damage of each kind in a dictionary of four blocks: the open refuses the file,
+// or the first read of the damaged block fails (and every later one), while the
+// lines of the sound blocks still read and are found.
+TEST_F(DictionaryFileTest, DamageFailsTheOpenOrTheReadOfItsBlock) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 350; ++i) {
+    char head[16];
+    std::snprintf(head, sizeof head, "\xE0%04d", i);
+    lines.push_back(std::string(head) + " n#" + std::to_string(1000000 + i));
+  }
+  auto bytesOf = [](const std::vector<std::string>& ls, const char* end = "\r\n") {
+    std::string bytes;
+    for (const std::string& l : ls) bytes += l + end;
+    return bytes;
+  };
+  const std::string sound = bytesOf(lines);
+  std::vector<std::string> inside = lines;  // lines 150 and 151 change places
+  std::swap(inside[150], inside[151]);
+  std::vector<std::string> boundary = lines;  // lines 199 and 200
+  std::swap(boundary[199], boundary[200]);
+  std::vector<std::string> longLine = lines;
+  longLine[150] += std::string(kMaxDictionaryLine + 1 - longLine[150].size(), 'x');
+  std::string noCr = sound;
+  noCr.erase(noCr.find(lines[150] + "\r\n") + lines[150].size(), 1);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int damagedLine;  // -1: the open refuses the file
+    // Bytes written over the file once it is open, at an offset: a block that
+    // changed since the open.
+    size_t changeAt = 0;
+    std::string change;
+  } cases[] = {
+      {"out of order inside a block", bytesOf(inside), 150, 0, ""},
+      {"out of order at a block boundary", bytesOf(boundary), -1, 0, ""},
+      {"a block's first line changed since the open", sound, 200, sound.find(lines[200]) + 1, "9"},
+      {"a line over 125 characters", bytesOf(longLine), -1, 0, ""},
+      {"a line without its CR", noCr, -1, 0, ""},
+      {"cut short", sound.substr(0, sound.size() - 1), -1, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_.File("damaged");
+    ASSERT_TRUE(ReplaceFile(path, c.bytes).ok()) << c.what;
+    errno = EINVAL;
+    const bool opened = file_.Open(path.c_str());
+    if (c.damagedLine < 0) {
+      EXPECT_FALSE(opened) << c.what;
+      EXPECT_EQ(errno, 0) << c.what;  // the contents, not the system
+      continue;
+    }
+    ASSERT_TRUE(opened) << c.what;
+    EXPECT_EQ(file_.line_count(), 350) << c.what;
+    EXPECT_EQ(file_.keyed_line_count(), 350) << c.what;
+    if (!c.change.empty()) {
+      std::FILE* f = std::fopen(path.c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fseek(f, static_cast<long>(c.changeAt), SEEK_SET), 0);
+      ASSERT_EQ(std::fwrite(c.change.data(), 1, c.change.size(), f), c.change.size());
+      std::fclose(f);
+    }
+    const int block = c.damagedLine / kDictionaryBlockLines;
+    for (int n : {block * kDictionaryBlockLines, c.damagedLine, block * kDictionaryBlockLines + 99}) {
+      EXPECT_EQ(file_.StoredLine(n), std::nullopt) << c.what << " " << n;
+    }
+    EXPECT_EQ(file_.Find(lines[static_cast<size_t>(c.damagedLine)]), -1) << c.what;
+    EXPECT_GT(file_.failed_reads(), 0) << c.what;
+    // Sound blocks before and after.
+    for (int n : {5, 99, 300, 349}) {
+      EXPECT_EQ(file_.Find(lines[static_cast<size_t>(n)]), n) << c.what << " " << n;
+      EXPECT_EQ(file_.StoredLine(n), lines[static_cast<size_t>(n)]) << c.what << " " << n;
+    }
+  }
+}
+
 TEST_F(DictionaryFileTest, BadFilesAreRefused) {
   std::string bytes;
   std::string error;
@@ -210,7 +293,9 @@ TEST_F(DictionaryFileTest, BadFilesAreRefused) {
   ASSERT_TRUE(ReplaceFile(dir_.File("long"), std::string(126, 'a') + "\r\n").ok());
   EXPECT_FALSE(file_.Open(dir_.File("long").c_str()));
   ASSERT_TRUE(ReplaceFile(dir_.File("order"), "b#1\r\na#2\r\n").ok());
-  EXPECT_FALSE(file_.Open(dir_.File("order").c_str()));
+  ASSERT_TRUE(file_.Open(dir_.File("order").c_str()));  // one block: its read refuses it
+  EXPECT_EQ(file_.StoredLine(0), std::nullopt);
+  EXPECT_EQ(file_.Find("a"), -1);
   ASSERT_TRUE(ReplaceFile(dir_.File("empty"), "").ok());
   ASSERT_TRUE(file_.Open(dir_.File("empty").c_str()));
   EXPECT_EQ(file_.line_count(), 0);

@@ -35,6 +35,20 @@ bool ListBlocks::Read(int32_t offset, int32_t count, Hits& list) {
   return list.AssignBytes(bytes_.get() + offset, static_cast<uint32_t>(count));
 }
 
+bool ListBlocks::CopyHeld(std::FILE* file, int32_t offset, int32_t count, std::string* bytes) const {
+  if (file == nullptr || file != file_ || !bytes_ || changes_ != OccurrenceFileChanges() || offset < 0 ||
+      count < 1 || int64_t{offset} + count > length_) {
+    return false;
+  }
+  const auto first = static_cast<size_t>(offset / kBlock);
+  const auto last = static_cast<size_t>((int64_t{offset} + count - 1) / kBlock);
+  for (size_t b = first; b <= last; ++b) {
+    if (!loaded_[b]) return false;
+  }
+  bytes->assign(reinterpret_cast<const char*>(bytes_.get()) + offset, static_cast<size_t>(count));
+  return true;
+}
+
 const ListSkips* ListBlocks::Checked(const WordEntry& entry, const Hits& list) {
   const uint64_t key = uint64_t{static_cast<uint32_t>(entry.listOffset)} << 32 | static_cast<uint32_t>(entry.listLength);
   auto it = checked_.find(key);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,11 @@ class ListBlocks {
 
   // The count bytes at offset (inside the file) into list; false when a read fails.
   bool Read(int32_t offset, int32_t count, Hits& list);
+
+  // The count bytes at offset into *bytes when they are held already, for the
+  // open file given (a list that another reader wants is then not read again);
+  // false, with *bytes as it was, when they are not.
+  bool CopyHeld(std::FILE* file, int32_t offset, int32_t count, std::string* bytes) const;
 
   // The skip table of the list of entry, read into list: checked and made at its
   // first read; null when the list is not sound.

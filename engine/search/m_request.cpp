@@ -90,7 +90,7 @@ class DatabaseLongVerses : public LongVerseSource {
 
   bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) override {
     std::vector<WordEntry> entries;
-    if (WordsOf(data_).ExactFormEntries(form, &entries) == 0) return false;
+    if (WordsOf(data_).ExactFormEntries(form, &entries) <= 0) return false;
     const WordEntry& entry = entries[0];
     *key = entry.key;
     positions->clear();
@@ -362,6 +362,13 @@ int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
     return kQueryReadError;
   }
   return 0;
+}
+
+DatabaseQueryIndex::DatabaseQueryIndex(SearchData data)
+    : data_(data), dictionaryFailures_(WordsOf(data_).dictionary().failed_reads()) {}
+
+const char* DatabaseQueryIndex::DamagedFile() const {
+  return WordsOf(data_).dictionary().failed_reads() != dictionaryFailures_ ? "word.d2" : nullptr;
 }
 
 int DatabaseQueryIndex::LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) {

@@ -37,8 +37,8 @@ struct ListSkips;
 class DatabaseQueryIndex : public QueryIndex {
  public:
   // On the open database, or on data.
-  DatabaseQueryIndex() = default;
-  explicit DatabaseQueryIndex(SearchData data) : data_(data) {}
+  DatabaseQueryIndex() : DatabaseQueryIndex(SearchData{}) {}
+  explicit DatabaseQueryIndex(SearchData data);
 
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override;
   ListResult ReadWordList(const WordEntry& entry) override;
@@ -54,12 +54,16 @@ class DatabaseQueryIndex : public QueryIndex {
   // Checks a list that reached no merge, and corrects the verses of more than 63
   // words (long_verses.h).
   int FinishList(const ResolvedQuery& query, Hits& list) override;
+  // "word.d2" once a block of the dictionary failed to read during this search
+  // (an exact form's look-up, or the correction of long verses).
+  const char* DamagedFile() const override;
 
  private:
   ListResult Proximity(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
                        std::vector<std::unique_ptr<Hits>> right);
 
   SearchData data_;
+  int dictionaryFailures_ = 0;  // the dictionary's failed reads before this search
   // The skip tables of the lists this search has read and not yet merged, by list.
   std::vector<std::pair<const Hits*, const ListSkips*>> skips_;
 };

@@ -220,7 +220,7 @@ int Morphology::LookUpWord(WordIndex& words, std::string_view w, int capitals, s
   const int hyphen = hasHyphen ? static_cast<int>(firstHyphen) : 0;
 
   // Typed in capitals: the exact form first.
-  if (capitals == length - (hasHyphen ? 1 : 0)) words.ExactFormEntries(w, result);
+  if (capitals == length - (hasHyphen ? 1 : 0) && words.ExactFormEntries(w, result) < 0) return -1;
   if (!result->empty()) return static_cast<int>(result->size());
 
   Gathered found(words, result);

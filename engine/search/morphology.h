@@ -91,7 +91,8 @@ int32_t StemEntryCount();
 // number of capitals the user typed in it (all of its letters: the exact form
 // only). The entries found replace *result; returns their number, 0 when the word
 // is not in the text. The number of entries is not limited; an entry found twice
-// is kept once, where it was first found.
+// is kept once, where it was first found. -1 (nothing found) when the exact form
+// is asked for and word.d2 cannot be read there (ExactFormEntries).
 int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>* result);
 
 // The pieces of the look-up, for tools and tests.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "engine/base/database_file.h"
 #include "engine/base/file_bytes.h"
 #include "engine/base/coding.h"
 
@@ -119,8 +120,8 @@ bool OccurrenceFile::Read(const WordEntry& entry, std::string* list) const {
     return false;
   }
   list->resize(static_cast<size_t>(entry.listLength));
-  return std::fseek(file_, entry.listOffset, SEEK_SET) == 0 &&
-         std::fread(list->data(), 1, list->size(), file_) == list->size();
+  // One call by offset: the stream's position is not used.
+  return ReadAt(::fileno(file_), list->data(), list->size(), entry.listOffset) == static_cast<long long>(list->size());
 }
 
 }  // namespace zelmar

@@ -358,6 +358,8 @@ bool IsRefusedQueryByte(uint8_t c) {
   return c == 0x7F;
 }
 
+const char* QueryIndex::DamagedFile() const { return nullptr; }
+
 QuerySyntax ParseQuery(std::string_view text866) {
   QuerySyntax syntax;
   Parser(text866, syntax).Run();
@@ -371,7 +373,11 @@ ResolvedQuery ResolveQuery(QuerySyntax syntax, QueryIndex& index) {
   query.entries.resize(query.syntax.words.size());
   for (size_t i = 0; i < query.syntax.wordsBeforeFault && i < query.syntax.words.size(); ++i) {
     const QueryWord& word = query.syntax.words[i];
-    index.LookUpWord(word.text, word.capitals, query.entries[i]);
+    if (index.LookUpWord(word.text, word.capitals, query.entries[i]) < 0) {
+      query.entries[i].clear();
+      query.fault = {kQueryReadError, word.position};
+      break;
+    }
     if (query.entries[i].empty()) {
       query.fault = {kQueryUnknownWord, word.position};
       break;

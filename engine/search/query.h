@@ -106,7 +106,7 @@ QuerySyntax ParseQuery(std::string_view text866);
 struct ResolvedQuery {
   QuerySyntax syntax;
   std::vector<std::vector<WordEntry>> entries;  // per word of syntax.words
-  QueryFault fault;                             // the syntax error, or error 4
+  QueryFault fault;                             // the syntax error, or error 4 or 10
   const std::vector<WordEntry>& EntriesOf(const QueryNode& word) const {
     return entries[static_cast<size_t>(word.word)];
   }
@@ -120,7 +120,8 @@ class QueryIndex {
   virtual ~QueryIndex();
 
   // The index entries of a query word (lower case, code page 866) typed with the
-  // given number of capitals; appends them to entries and returns how many.
+  // given number of capitals; appends them to entries and returns how many, or -1
+  // when the index cannot be read for it (error 10 at the word).
   virtual int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) = 0;
   // The occurrence list of an entry.
   virtual ListResult ReadWordList(const WordEntry& entry) = 0;
@@ -145,10 +146,15 @@ class QueryIndex {
   // the verses of more than 63 words against their own words (long_verses.h). An
   // error code (10) when that fails, else 0. By default it changes nothing.
   virtual int FinishList(const ResolvedQuery& query, Hits& list);
+
+  // The file that the read errors (10) of this index came from, when it knows one
+  // apart from the occurrence lists; null by default.
+  virtual const char* DamagedFile() const;
 };
 
 // The words of the tree looked up in order, up to the first that finds nothing
-// (error 4) or the syntax error; the look-ups stop there.
+// (error 4) or cannot be looked up (error 10), or the syntax error; the look-ups
+// stop there.
 ResolvedQuery ResolveQuery(QuerySyntax syntax, QueryIndex& index);
 
 struct QueryResult {

@@ -131,11 +131,18 @@ Status SearchWith(QueryIndex& index, std::string_view queryUtf8, BitVector& foun
 Status SearchWith(QueryIndex& index, const TextStore& text, std::string_view queryUtf8, BitVector& foundVerses,
                   Hits& foundHits, char mode) {
   const ResolvedQuery query = ResolveQuery(ParseQuery(QueryTextTo866(queryUtf8)), index);
+  // A read error is the database's damage, not the query's; the message names
+  // the file when the index knows it.
+  const auto damaged = [&index](const char* message) {
+    const char* file = index.DamagedFile();
+    return Status::Corruption(file != nullptr ? std::string(file) + ": " + message : std::string(message));
+  };
+  if (query.fault.code == kQueryReadError) return damaged(ErrorMessageOf(kQueryReadError));
   if (!query.fault.ok()) return Status::InvalidArgument(ErrorMessageOf(query.fault.code), query.fault.position);
   QueryResult result = EvaluateQuery(query, index);
   if (!result.fault.ok()) {
     const char* message = ErrorMessageOf(result.fault.code);
-    return result.fault.code == kQueryNoMemory ? Status::NoMemory(message) : Status::Corruption(message);
+    return result.fault.code == kQueryNoMemory ? Status::NoMemory(message) : damaged(message);
   }
   std::unique_ptr<Hits> list = std::move(result.list);
   if (!list) list = std::make_unique<Hits>();

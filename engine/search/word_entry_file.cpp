@@ -7,6 +7,10 @@
 #include <climits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/database_file.h"
 #include "engine/base/file_bytes.h"
 
@@ -30,82 +34,236 @@ bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::
   return true;
 }
 
+namespace {
+
+// Keys ascending strictly from previousKey on, each record locating a list: what
+// the open checks of every record, and what a block read later must still hold.
+bool RecordsSound(const uint8_t* p, int32_t records, int64_t previousKey) {
+  uint32_t faults = 0;
+  for (int32_t i = 0; i < records; ++i, p += kWordEntrySize) {
+    const int64_t key = GetI32(p);
+    faults |= static_cast<uint32_t>(key <= previousKey) | static_cast<uint32_t>(GetI32(p + 4) < 0) |
+              static_cast<uint32_t>(GetI32(p + 12) < 1);
+    previousKey = key;
+  }
+  return faults == 0;
+}
+
+}  // namespace
+
+void WordEntryFile::SetKeyBounds(std::vector<int32_t> bounds) {
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  bounds_.clear();
+  for (int32_t key : bounds) bounds_.push_back(Bound{key, 0, 0, 0});
+}
+
 bool WordEntryFile::Open(const char* path) {
   Close();
   int64_t length = 0;
-  std::FILE* file = OpenDatabaseFile(path, kMaxWordEntryFileBytes, &length);
-  if (file == nullptr) return false;
-  const auto refuse = [file](int error) {
-    std::fclose(file);
+  const int fd = OpenDatabaseDescriptor(path, kMaxWordEntryFileBytes, &length);
+  if (fd < 0) return false;
+  const auto refuse = [fd](int error) {
+    ::close(fd);
     errno = error;
     return false;
   };
   if (length % kWordEntrySize != 0 || length / kWordEntrySize > INT32_MAX) return refuse(0);
   const auto count = static_cast<int32_t>(length / kWordEntrySize);
-  // Read through in pieces of whole blocks into one buffer.
-  constexpr size_t kBlockBytes = size_t{kWordEntryBlockRecords} * kWordEntrySize;
-  constexpr size_t kPieceBlocks = 16;
-  std::unique_ptr<uint8_t[]> piece(new uint8_t[kPieceBlocks * kBlockBytes]);
+  // Read through in pieces of whole blocks into one buffer, which then holds the
+  // first blocks that searches read again.
+  constexpr int64_t kPieceRecords = int64_t{16} * kWordEntryBlockRecords;
+  const auto pieceBytes = static_cast<size_t>(std::min<int64_t>(count, kPieceRecords)) * kWordEntrySize;
+  std::unique_ptr<uint8_t[]> piece(new uint8_t[std::max<size_t>(pieceBytes, 1)]);
   std::vector<int32_t> firstKeys;
   firstKeys.reserve(static_cast<size_t>((count + kWordEntryBlockRecords - 1) / kWordEntryBlockRecords));
   std::vector<std::pair<int32_t, int32_t>> gaps;
   int64_t listEnd = 0;
   int64_t listBytes = 0;
   int64_t previousKey = INT64_MIN;
+  size_t nextBound = 0;
+  const auto boundKey = [this](size_t j) { return j < bounds_.size() ? int64_t{bounds_[j].key} : INT64_MAX; };
+  int64_t nextBoundKey = boundKey(0);
   for (int32_t done = 0; done < count;) {
-    const int32_t records =
-        static_cast<int32_t>(std::min<int64_t>(int64_t{count} - done, int64_t{kPieceBlocks} * kWordEntryBlockRecords));
+    const auto records = static_cast<int32_t>(std::min<int64_t>(int64_t{count} - done, kPieceRecords));
     const size_t bytes = static_cast<size_t>(records) * kWordEntrySize;
     // A file that shrank since its length was taken is cut short: bad contents.
-    if (std::fread(piece.get(), 1, bytes, file) != bytes) return refuse(std::ferror(file) != 0 ? errno : 0);
-    for (int32_t i = 0; i < records; ++i) {
-      const WordEntry e = DecodeWordEntry(piece.get() + static_cast<size_t>(i) * kWordEntrySize);
-      if (e.key <= previousKey || e.listOffset < 0 || e.listLength < 1) return refuse(0);
-      if ((done + i) % kWordEntryBlockRecords == 0) firstKeys.push_back(e.key);
-      const int64_t from = previousKey == INT64_MIN ? 0 : previousKey + 1;
-      if (e.key < gapLimit_ && from < e.key) gaps.emplace_back(static_cast<int32_t>(from), e.key);
-      previousKey = e.key;
-      listEnd = std::max(listEnd, int64_t{e.listOffset} + e.listLength);
-      listBytes += e.listLength;
+    const long long got = ReadAt(fd, piece.get(), bytes, int64_t{done} * int64_t{kWordEntrySize});
+    if (got != static_cast<long long>(bytes)) return refuse(got < 0 ? errno : 0);
+    // One pass: the faults are gathered and looked at once per piece; the gaps
+    // and the bounds are the rare branches.
+    uint32_t faults = 0;
+    // Every record, as the rare branches see them: the gaps below the limit and
+    // the bounds crossed.
+    const auto scalar = [&](const uint8_t* p, int32_t index) {
+      const int32_t key = GetI32(p);
+      const int32_t offset = GetI32(p + 4);
+      const int32_t listLength = GetI32(p + 12);
+      faults |= static_cast<uint32_t>(key <= previousKey) | static_cast<uint32_t>(offset < 0) |
+                static_cast<uint32_t>(listLength < 1);
+      if (key > previousKey + 1) {
+        const int64_t from = previousKey == INT64_MIN ? 0 : previousKey + 1;
+        if (key < gapLimit_ && from < key) gaps.emplace_back(static_cast<int32_t>(from), key);
+      }
+      while (key >= nextBoundKey) {
+        Bound& bound = bounds_[nextBound];
+        bound.index = index;
+        bound.keyAt = key;
+        bound.keyBefore = static_cast<int32_t>(previousKey);
+        nextBoundKey = boundKey(++nextBound);
+      }
+      previousKey = key;
+      listEnd = std::max(listEnd, int64_t{offset} + listLength);
+      listBytes += listLength;
+    };
+    int32_t i = 0;
+    if (done == 0 && records > 0) scalar(piece.get(), i++);  // the first has no key before it
+#if defined(__SSE2__)
+    // Four records at a time: their keys, offsets and lengths side by side. A group
+    // with a gap below the limit or a bound in it goes through the scalar walk.
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    const __m128i gapLimit = _mm_set1_epi32(gapLimit_);
+    // The keys at or past the next bound are those above this (none past the last).
+    const auto BoundBelow = [](int64_t key) {
+      return _mm_set1_epi32(key > INT32_MAX ? INT32_MAX : static_cast<int32_t>(key - 1));
+    };
+    __m128i boundBelow = BoundBelow(nextBoundKey);
+    __m128i sound = _mm_set1_epi32(-1);  // keys ascending and lengths at least 1
+    __m128i offsetSigns = zero;
+    __m128i bytesSum = zero;        // two 64-bit sums
+    __m128i endMax = _mm_set1_epi32(0);  // four unsigned maxima of offset + length
+    for (; i + 4 <= records; i += 4) {
+      const uint8_t* p = piece.get() + static_cast<size_t>(i) * kWordEntrySize;
+      const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+      const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+      const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+      const __m128i t0 = _mm_unpacklo_epi32(r0, r1);  // k0 k1 o0 o1
+      const __m128i t1 = _mm_unpacklo_epi32(r2, r3);  // k2 k3 o2 o3
+      const __m128i t2 = _mm_unpackhi_epi32(r0, r1);  // - - l0 l1
+      const __m128i t3 = _mm_unpackhi_epi32(r2, r3);  // - - l2 l3
+      const __m128i keys = _mm_unpacklo_epi64(t0, t1);
+      const __m128i offsets = _mm_unpackhi_epi64(t0, t1);
+      const __m128i lengths = _mm_unpackhi_epi64(t2, t3);
+      const __m128i before =
+          _mm_or_si128(_mm_slli_si128(keys, 4), _mm_cvtsi32_si128(static_cast<int32_t>(previousKey)));
+      const __m128i dense = _mm_cmpeq_epi32(_mm_sub_epi32(keys, before), one);
+      const __m128i gap = _mm_andnot_si128(dense, _mm_cmpgt_epi32(gapLimit, keys));
+      const __m128i rare = _mm_or_si128(gap, _mm_cmpgt_epi32(keys, boundBelow));
+      if (_mm_movemask_epi8(rare) != 0) {
+        for (int32_t k = 0; k < 4; ++k) scalar(p + static_cast<size_t>(k) * kWordEntrySize, done + i + k);
+        boundBelow = BoundBelow(nextBoundKey);
+        continue;
+      }
+      sound = _mm_and_si128(sound, _mm_and_si128(_mm_cmpgt_epi32(keys, before), _mm_cmpgt_epi32(lengths, zero)));
+      offsetSigns = _mm_or_si128(offsetSigns, offsets);
+      // Offsets and lengths that passed are below 2^31: their sums fit 32 bits unsigned.
+      const __m128i ends = _mm_add_epi32(offsets, lengths);
+      const __m128i larger = _mm_cmpgt_epi32(_mm_xor_si128(ends, bias), _mm_xor_si128(endMax, bias));
+      endMax = _mm_or_si128(_mm_and_si128(larger, ends), _mm_andnot_si128(larger, endMax));
+      bytesSum = _mm_add_epi64(bytesSum, _mm_unpacklo_epi32(lengths, zero));
+      bytesSum = _mm_add_epi64(bytesSum, _mm_unpackhi_epi32(lengths, zero));
+      previousKey = GetI32(p + 48);
+    }
+    if (_mm_movemask_epi8(sound) != 0xFFFF || _mm_movemask_ps(_mm_castsi128_ps(offsetSigns)) != 0) faults = 1;
+    alignas(16) uint32_t maxima[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(maxima), endMax);
+    for (uint32_t m : maxima) listEnd = std::max<int64_t>(listEnd, m);
+    alignas(16) uint64_t sums[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), bytesSum);
+    listBytes += static_cast<int64_t>(sums[0] + sums[1]);
+#endif
+    for (; i < records; ++i) scalar(piece.get() + static_cast<size_t>(i) * kWordEntrySize, done + i);
+    if (faults != 0) return refuse(0);
+    for (int32_t i = 0; i < records; i += kWordEntryBlockRecords) {
+      firstKeys.push_back(GetI32(piece.get() + static_cast<size_t>(i) * kWordEntrySize));
     }
     done += records;
   }
+  for (; nextBound < bounds_.size(); ++nextBound) {
+    bounds_[nextBound].index = count;
+    bounds_[nextBound].keyBefore = static_cast<int32_t>(previousKey);
+  }
   // Nothing after the last record: the file has not grown since it was measured.
-  if (uint8_t extra = 0; std::fread(&extra, 1, 1, file) != 0) return refuse(0);
-  if (std::ferror(file) != 0) return refuse(errno);
-  file_ = file;
+  uint8_t extra = 0;
+  const long long after = ReadAt(fd, &extra, 1, length);
+  if (after != 0) return refuse(after < 0 ? errno : 0);
+  fd_ = fd;
   count_ = count;
   listEnd_ = listEnd;
   listBytes_ = listBytes;
   gaps_ = std::move(gaps);
   blockFirstKeys_ = std::move(firstKeys);
-  blocks_.resize(blockFirstKeys_.size());
+  blocks_.assign(blockFirstKeys_.size(), nullptr);
+  openBuffer_ = std::move(piece);
+  openBufferSize_ = pieceBytes;
+  openBufferUsed_ = 0;
   return true;
 }
 
 const uint8_t* WordEntryFile::Block(int32_t b) const {
-  std::unique_ptr<uint8_t[]>& block = blocks_[static_cast<size_t>(b)];
-  if (block != nullptr) return block.get();
+  const uint8_t*& block = blocks_[static_cast<size_t>(b)];
+  if (block != nullptr) return block;
   const int32_t first = b * kWordEntryBlockRecords;
   const int32_t records = std::min(kWordEntryBlockRecords, count_ - first);
   const size_t bytes = static_cast<size_t>(records) * kWordEntrySize;
-  std::unique_ptr<uint8_t[]> read(new uint8_t[bytes]);
-  const auto at = static_cast<off_t>(first) * kWordEntrySize;
-  if (::pread(::fileno(file_), read.get(), bytes, at) != static_cast<ssize_t>(bytes)) return nullptr;
+  // Fresh memory costs a page fault at its first touch: the open's buffer is used
+  // up first.
+  const bool inOpenBuffer = openBufferUsed_ + bytes <= openBufferSize_;
+  std::unique_ptr<uint8_t[]> own;
+  uint8_t* to = nullptr;
+  if (inOpenBuffer) {
+    to = openBuffer_.get() + openBufferUsed_;
+  } else {
+    own.reset(new uint8_t[bytes]);
+    to = own.get();
+  }
+  const auto at = static_cast<int64_t>(first) * static_cast<int64_t>(kWordEntrySize);
+  if (ReadAt(fd_, to, bytes, at) != static_cast<long long>(bytes)) return nullptr;
   // As the open saw it: the first key, keys ascending, valid entries (a block the
   // search would go wrong in is not taken).
-  int64_t previousKey = INT64_MIN;
-  for (int32_t i = 0; i < records; ++i) {
-    const WordEntry e = DecodeWordEntry(read.get() + static_cast<size_t>(i) * kWordEntrySize);
-    if (e.key <= previousKey || e.listOffset < 0 || e.listLength < 1) return nullptr;
-    if (i == 0 && e.key != blockFirstKeys_[static_cast<size_t>(b)]) return nullptr;
-    previousKey = e.key;
-  }
-  if (b + 1 < static_cast<int32_t>(blockFirstKeys_.size()) && previousKey >= blockFirstKeys_[static_cast<size_t>(b) + 1]) {
+  if (GetI32(to) != blockFirstKeys_[static_cast<size_t>(b)] || !RecordsSound(to, records, INT64_MIN)) return nullptr;
+  const int32_t lastKey = GetI32(to + bytes - kWordEntrySize);
+  if (b + 1 < static_cast<int32_t>(blockFirstKeys_.size()) && lastKey >= blockFirstKeys_[static_cast<size_t>(b) + 1]) {
     return nullptr;
   }
-  block = std::move(read);
-  return block.get();
+  if (inOpenBuffer) {
+    openBufferUsed_ += bytes;
+  } else {
+    ownBlocks_.push_back(std::move(own));
+  }
+  block = to;
+  return block;
+}
+
+const WordEntryFile::Bound* WordEntryFile::FindBound(int32_t key) const {
+  for (const Bound& bound : bounds_) {
+    if (bound.key == key) return &bound;
+  }
+  return nullptr;
+}
+
+WordEntryFile::KeyRange WordEntryFile::RecordsBetween(int32_t from, int32_t to) const {
+  KeyRange range;
+  const Bound* lo = FindBound(from);
+  const Bound* hi = FindBound(to);
+  if (is_open() && lo != nullptr && hi != nullptr) {
+    range.first = lo->index;
+    range.end = std::max(lo->index, hi->index);
+    if (range.end > range.first) {
+      range.firstKey = lo->keyAt;
+      range.lastKey = hi->keyBefore;
+    }
+    return range;
+  }
+  range.first = LowerBound(from);
+  range.end = std::max(range.first, LowerBound(to));
+  WordEntry e;
+  if (range.end > range.first && Read(range.first, &e)) range.firstKey = e.key;
+  if (range.end > range.first && Read(range.end - 1, &e)) range.lastKey = e.key;
+  return range;
 }
 
 int32_t WordEntryFile::LowerBound(int32_t key) const {
@@ -130,8 +288,8 @@ int32_t WordEntryFile::LowerBound(int32_t key) const {
 }
 
 void WordEntryFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   count_ = 0;
   listEnd_ = 0;
   listBytes_ = 0;
@@ -140,10 +298,15 @@ void WordEntryFile::Close() {
   blockFirstKeys_.shrink_to_fit();
   blocks_.clear();
   blocks_.shrink_to_fit();
+  ownBlocks_.clear();
+  ownBlocks_.shrink_to_fit();
+  openBuffer_.reset();
+  openBufferSize_ = 0;
+  openBufferUsed_ = 0;
 }
 
 bool WordEntryFile::Read(int32_t index, WordEntry* entry) const {
-  if (file_ == nullptr || index < 0 || index >= count_) return false;
+  if (fd_ < 0 || index < 0 || index >= count_) return false;
   const uint8_t* block = Block(index / kWordEntryBlockRecords);
   if (block == nullptr) return false;
   *entry = DecodeWordEntry(block + static_cast<size_t>(index % kWordEntryBlockRecords) * kWordEntrySize);

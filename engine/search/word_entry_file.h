@@ -43,7 +43,7 @@ class WordEntryFile {
   // a valid entry; a file cut short therefore fails.
   bool Open(const char* path);
   void Close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return fd_ >= 0; }
   int32_t record_count() const { return count_; }
   // The byte just past the furthest list any record locates: word.d3 must reach it.
   int64_t list_end() const { return listEnd_; }
@@ -58,6 +58,19 @@ class WordEntryFile {
   // The index of the first record whose key is not below key (record_count() if none).
   int32_t LowerBound(int32_t key) const;
 
+  // The records with keys in [from, to): the first's index and the one past the
+  // last, with their first and last keys (when there are any). Found from what the
+  // open saw where from and to are among the bounds given to SetKeyBounds (before
+  // Open), else by searching the blocks.
+  struct KeyRange {
+    int32_t first = 0;
+    int32_t end = 0;
+    int32_t firstKey = 0;
+    int32_t lastKey = 0;
+  };
+  void SetKeyBounds(std::vector<int32_t> bounds);
+  KeyRange RecordsBetween(int32_t from, int32_t to) const;
+
   // The record with the key; false when there is none or a read fails.
   bool Find(int32_t key, WordEntry* entry) const;
   // Record i (0 .. record_count()-1); false for any other i or when its block
@@ -69,14 +82,31 @@ class WordEntryFile {
   // block is not as the open saw it.
   const uint8_t* Block(int32_t b) const;
 
-  std::FILE* file_ = nullptr;
+  // Where the open saw a bound: the first record with a key not below it, and the
+  // keys of that record and of the one before it.
+  struct Bound {
+    int32_t key = 0;
+    int32_t index = 0;
+    int32_t keyAt = 0;
+    int32_t keyBefore = 0;
+  };
+  const Bound* FindBound(int32_t key) const;
+
+  int fd_ = -1;
   int32_t count_ = 0;
   int64_t listEnd_ = 0;
   int64_t listBytes_ = 0;
   int32_t gapLimit_ = 0;
   std::vector<std::pair<int32_t, int32_t>> gaps_;
+  std::vector<Bound> bounds_;
   std::vector<int32_t> blockFirstKeys_;
-  mutable std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  // A block's bytes, once read: in the buffer the open read the file through (it
+  // is in memory already) for the first blocks, then each in memory of its own.
+  mutable std::vector<const uint8_t*> blocks_;
+  mutable std::unique_ptr<uint8_t[]> openBuffer_;
+  size_t openBufferSize_ = 0;
+  mutable size_t openBufferUsed_ = 0;
+  mutable std::vector<std::unique_ptr<uint8_t[]>> ownBlocks_;
 };
 
 }  // namespace zelmar

@@ -1,9 +1,11 @@
 #include "engine/search/word_index.h"
 
 #include <cerrno>
+#include <climits>
 
 #include "engine/search/dictionary_file.h"
 #include "engine/search/entry_keys.h"
+#include "engine/search/list_blocks.h"
 #include "engine/search/morphology.h"
 #include "engine/base/file_bytes.h"
 #include "engine/search/occurrence_file.h"
@@ -16,13 +18,24 @@
 namespace zelmar {
 
 bool WordIndex::OpenWordEntries(const char* path) {
-  // The stem keys without a record are checked against word.d4 once it is open.
+  // The stem keys without a record are checked against word.d4 once it is open,
+  // and the records of each kind of key counted against their partners: the open
+  // notes where each kind begins.
   wordEntries_.SetGapLimit(kStemKeyLimit);
+  wordEntries_.SetKeyBounds({INT32_MIN, kStemKeyLimit, kUnanalysedKeyBase, kExactFormKeyBase, INT32_MAX});
   return wordEntries_.Open(path);
 }
 bool WordIndex::OpenOccurrenceLists(const char* path) { return occurrenceLists_.Open(path); }
 bool WordIndex::OpenRelatedKeys(const char* path) { return relatedKeys_.Open(path); }
 bool WordIndex::OpenDictionary(const char* path) { return dictionary_.Open(path); }
+
+bool WordIndex::ReadOccurrenceList(const WordEntry& entry, std::string* list) const {
+  if (listBlocks_ != nullptr &&
+      listBlocks_->CopyHeld(occurrenceLists_.handle(), entry.listOffset, entry.listLength, list)) {
+    return true;
+  }
+  return occurrenceLists_.Read(entry, list);
+}
 
 bool WordIndex::LoadUnanalysedStems(const char* path) {
   std::string bytes;
@@ -44,17 +57,10 @@ struct KeyRun {
 };
 
 KeyRun KeysBetween(const WordEntryFile& wordEntries, int32_t from, int32_t to) {
-  const int32_t first = wordEntries.LowerBound(from);
-  const int32_t end = wordEntries.LowerBound(to);
-  KeyRun run{end - first, true};
-  if (run.count > 0) {
-    WordEntry a;
-    WordEntry b;
-    wordEntries.Read(first, &a);
-    wordEntries.Read(end - 1, &b);
-    // Keys ascend strictly, so the first and the last tell whether none is missing.
-    run.dense = a.key == from && int64_t{b.key} - a.key + 1 == run.count;
-  }
+  const WordEntryFile::KeyRange range = wordEntries.RecordsBetween(from, to);
+  KeyRun run{range.end - range.first, true};
+  // Keys ascend strictly, so the first and the last tell whether none is missing.
+  if (run.count > 0) run.dense = range.firstKey == from && int64_t{range.lastKey} - range.firstKey + 1 == run.count;
   return run;
 }
 
@@ -74,13 +80,11 @@ const char* WordIndex::PartnerFault(int32_t stemEntries) const {
   // Lists that overlap or leave gaps: word.d1 locates them wrongly.
   if (wordEntries.list_bytes() != wordEntries.list_end()) return "word.d1";
   const int32_t stems = stemEntries;
-  const int32_t stemRecords = wordEntries.LowerBound(kStemKeyLimit);
+  const WordEntryFile::KeyRange stemRecords = wordEntries.RecordsBetween(INT32_MIN, kStemKeyLimit);
   int64_t lastStemKey = -1;
-  if (stemRecords > 0) {
-    WordEntry last;
-    wordEntries.Read(stemRecords - 1, &last);
-    if (last.key >= stems) return "word.d1";
-    lastStemKey = last.key;
+  if (stemRecords.end > 0) {
+    if (stemRecords.lastKey >= stems) return "word.d1";
+    lastStemKey = stemRecords.lastKey;
   }
   if (relatedKeys.largest_key() >= stems) return "word.d4";
   // A count of records against the count of what they stand for: fewer records,
@@ -117,8 +121,10 @@ int WordIndex::ExactFormEntries(std::string_view word, std::vector<WordEntry>* r
   std::string windows(word);
   DosToWindowsText(windows.c_str(), windows.data());
   const int n = dictionary_.Find(windows);
-  const std::string* line = dictionary_.StoredLine(n);
-  if (line == nullptr || DictionaryHeadWordOf(*line) != windows) return 0;
+  if (n < 0) return -1;
+  const std::optional<std::string_view> line = dictionary_.StoredLine(n);
+  if (!line) return -1;
+  if (DictionaryHeadWordOf(*line) != windows) return 0;
   std::vector<int32_t> keys;
   dictionary_.LineKeys(n, &keys);
   int appended = 0;

@@ -21,6 +21,8 @@
 
 namespace zelmar {
 
+class ListBlocks;
+
 class WordIndex {
  public:
   WordIndex() = default;
@@ -58,9 +60,10 @@ class WordIndex {
   // hits, then going backwards, then going forwards. Returns how many (0 if none).
   int RelatedKeys(int32_t key, std::vector<int32_t>* keys) const { return relatedKeys_.Find(key, keys); }
   // The coded occurrence list an entry locates in word.d3; false when the read fails.
-  bool ReadOccurrenceList(const WordEntry& entry, std::string* list) const {
-    return occurrenceLists_.Read(entry, list);
-  }
+  bool ReadOccurrenceList(const WordEntry& entry, std::string* list) const;
+  // The blocks of word.d3 that the database's searches read (null: none): a list
+  // they hold is copied from them, not read again.
+  void UseListBlocks(const ListBlocks* blocks) { listBlocks_ = blocks; }
   // The open word.d3, or null, and its length in bytes.
   std::FILE* OccurrenceListFile() const { return occurrenceLists_.handle(); }
   int64_t OccurrenceListFileLength() const { return occurrenceLists_.length(); }
@@ -79,6 +82,7 @@ class WordIndex {
   RelatedKeysFile relatedKeys_;
   DictionaryFile dictionary_;
   UnanalysedStems unanalysedStems_;
+  const ListBlocks* listBlocks_ = nullptr;
 };
 
 // The index that the free functions below work on: the open database's, else an
@@ -135,7 +139,8 @@ int DictionaryFind(std::string_view text);
 
 // Appends to *result the entries of the exact dictionary form word (code page 866,
 // lower case): the records of the keys on its line, when its head word is exactly
-// the word. Returns the number appended.
+// the word. Returns the number appended; -1 (nothing appended) when the block of
+// word.d2 that holds the word cannot be read (the file is damaged).
 int ExactFormEntries(std::string_view word, std::vector<WordEntry>* result);
 
 // 200000 + the nfnd.d2 line equal to the first length characters of word, or -1.

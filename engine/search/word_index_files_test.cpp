@@ -102,6 +102,55 @@ TEST(WordEntryFile, BadRecordsAreRefused) {
   EXPECT_EQ(file.record_count(), 0);
 }
 
+TEST(WordEntryFile, EveryRecordOfALongFileIsCheckedAndTheBoundsMatchASearch) {
+  // Keys with gaps below 50 and runs beyond, over several pieces of the read.
+  std::vector<WordEntry> entries;
+  for (int32_t k = 0; k < 9000; ++k) entries.push_back({k < 40 ? k * 3 : 80 + k, k, 0, 1});
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(EncodeWordEntries(entries, &bytes, &error)) << error;
+  TempDir dir;
+  WordEntryFile file;
+  file.SetGapLimit(50);
+  file.SetKeyBounds({INT32_MIN, 50, 1000, 8000, 9079, 9080, INT32_MAX});
+  ASSERT_TRUE(file.Open(Write(dir, "word.d1", bytes).c_str()));
+  EXPECT_EQ(file.list_end(), 9000);
+  EXPECT_EQ(file.list_bytes(), 9000);
+  std::vector<std::pair<int32_t, int32_t>> gaps;
+  for (int32_t k = 1; k * 3 < 50; ++k) gaps.emplace_back(k * 3 - 2, k * 3);  // keys below the limit only
+  EXPECT_EQ(file.gaps(), gaps);
+  // From what the open saw, and by searching the blocks (5 and 7 are no bounds).
+  const std::pair<int32_t, int32_t> ranges[] = {{INT32_MIN, 50}, {50, 1000}, {1000, 8000}, {8000, 9079},
+                                                {9079, 9080},    {9080, INT32_MAX}, {5, 7}, {INT32_MIN, INT32_MAX}};
+  for (const auto& [from, to] : ranges) {
+    const WordEntryFile::KeyRange range = file.RecordsBetween(from, to);
+    EXPECT_EQ(range.first, file.LowerBound(from)) << from;
+    EXPECT_EQ(range.end, std::max(range.first, file.LowerBound(to))) << from;
+    WordEntry e;
+    if (range.end > range.first) {
+      ASSERT_TRUE(file.Read(range.first, &e));
+      EXPECT_EQ(range.firstKey, e.key) << from;
+      ASSERT_TRUE(file.Read(range.end - 1, &e));
+      EXPECT_EQ(range.lastKey, e.key) << from;
+    }
+  }
+  // One bad record anywhere is found: a key out of order, a negative offset, an
+  // empty list.
+  for (const int32_t at : {1, 7, 4100, 8999}) {
+    for (int what = 0; what < 3; ++what) {
+      std::vector<WordEntry> bad = entries;
+      if (what == 0) std::swap(bad[static_cast<size_t>(at) - 1].key, bad[static_cast<size_t>(at)].key);
+      if (what == 1) bad[static_cast<size_t>(at)].listOffset = -1;
+      if (what == 2) bad[static_cast<size_t>(at)].listLength = 0;
+      std::string raw(bad.size() * kWordEntrySize, '\0');
+      for (size_t i = 0; i < bad.size(); ++i) EncodeWordEntry(bad[i], reinterpret_cast<uint8_t*>(raw.data()) + i * kWordEntrySize);
+      WordEntryFile damaged;
+      EXPECT_FALSE(damaged.Open(Write(dir, "bad.d1", raw).c_str())) << at << " " << what;
+      EXPECT_EQ(errno, 0);
+    }
+  }
+}
+
 TEST(OccurrenceFile, PlacedListsReadBackAndAListPastTheEndIsNotRead) {
   OccurrenceFileBuilder builder;
   std::vector<std::vector<uint32_t>> lists = {{65, 66, 200}, {64 * 40000 + 3}, {70, 70 + 0x4000, 70 + 0x4000 + 0x200000}};

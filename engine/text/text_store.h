@@ -109,6 +109,7 @@ class TextStore {
   std::array<BookEntry, kBookCount> books_{};
   CodedFile* textFile_ = nullptr;
   std::FILE* verseOffsetFile_ = nullptr;
+  std::int64_t verseOffsetLength_ = 0;  // as the open measured it
   std::string chapterBuffer_;
   std::string verseBuffer_;
   const char* textFault_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/text/verse_offsets_format.h"
 
 #include "engine/base/coding.h"
+#include "engine/base/database_file.h"
 
 namespace zelmar {
 
@@ -17,9 +18,9 @@ std::string EncodeVerseOffsets(const std::vector<VerseOffset>& verses) {
 
 bool ReadVerseOffset(std::FILE* file, std::int32_t n, VerseOffset* out) {
   if (file == nullptr || n < 0) return false;
-  if (std::fseek(file, static_cast<long>(n) * kVerseRecordSize, SEEK_SET) != 0) return false;
+  // One call by offset: the stream's position is not used.
   unsigned char record[kVerseRecordSize];
-  if (std::fread(record, 1, sizeof record, file) != sizeof record) return false;
+  if (ReadAt(::fileno(file), record, sizeof record, std::int64_t{n} * kVerseRecordSize) != sizeof record) return false;
   out->verseOffset = GetU32(record);
   out->verseLength = GetU16(record + 4);
   return true;

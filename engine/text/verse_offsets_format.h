@@ -21,7 +21,7 @@ struct VerseOffset {
 
 // The bytes of a whole text.d1.
 std::string EncodeVerseOffsets(const std::vector<VerseOffset>& verses);
-// Reads record n of an open text.d1; false on a seek failure or a short read.
+// Reads record n of an open text.d1; false on a failed or short read.
 bool ReadVerseOffset(std::FILE* file, std::int32_t n, VerseOffset* out);
 
 }  // namespace zelmar

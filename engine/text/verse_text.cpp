@@ -1,7 +1,5 @@
 #include "engine/text/verse_text.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -87,65 +85,81 @@ void TextStore::CloseTextFile() {
 bool TextStore::OpenVerseOffsetFile(const char* path) {
   CloseVerseOffsetFile();
   // A verse number times 64 is a 32-bit word position: fewer than 2^26 verses.
-  verseOffsetFile_ = OpenDatabaseFile(path, std::uint64_t{kVerseRecordSize} << 26);
+  verseOffsetFile_ = OpenDatabaseFile(path, std::uint64_t{kVerseRecordSize} << 26, &verseOffsetLength_);
   return verseOffsetFile_ != nullptr;
 }
 
 VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
   std::FILE* const verseOffsetFile = verseOffsetFile_;
   if (verseOffsetFile == nullptr) return VerseOffsetsFit::kUnusable;
-  // Records for twice the verses at most: more is not a text.d1 of this text.
-  const std::size_t most = (2 * static_cast<std::size_t>(totalVerses_) + 1) * kVerseRecordSize;
-  struct stat st;
-  if (::fstat(::fileno(verseOffsetFile), &st) != 0 || st.st_size < 0 ||
-      static_cast<std::uint64_t>(st.st_size) > most || st.st_size % kVerseRecordSize != 0) {
+  // Records for twice the verses at most: more is not a text.d1 of this text. The
+  // length is the one the open measured; a file that changed since is caught by
+  // the reads below.
+  const std::uint64_t most = (2 * static_cast<std::uint64_t>(totalVerses_) + 1) * kVerseRecordSize;
+  const std::int64_t size = verseOffsetLength_;
+  if (size < 0 || static_cast<std::uint64_t>(size) > most || size % kVerseRecordSize != 0) {
     return VerseOffsetsFit::kUnusable;
   }
-  const auto size = static_cast<std::size_t>(st.st_size);
-  if (std::fseek(verseOffsetFile, 0, SEEK_SET) != 0) return VerseOffsetsFit::kUnusable;
-  // The records are read in pieces into one small buffer: the whole file in fresh
-  // memory would cost a page fault per 4 KiB, more than the check itself.
-  constexpr std::size_t kPieceRecords = 2048;
-  unsigned char piece[kPieceRecords * kVerseRecordSize + 1];
-  const std::size_t records = size / kVerseRecordSize;
-  std::size_t pieceFirst = 0;  // record number of piece[0]
-  std::size_t pieceRecords = 0;
-  bool changed = false;  // the file is not as it was measured
-  const auto record = [&](std::size_t r) -> const unsigned char* {
-    if (r >= pieceFirst + pieceRecords) {
-      pieceFirst = r;
-      pieceRecords = std::min(kPieceRecords, records - r);
-      const std::size_t want = pieceRecords * kVerseRecordSize;
-      // The last piece asks for a byte more, which a file that grew would give.
-      const std::size_t ask = want + (r + pieceRecords == records ? 1 : 0);
-      if (std::fread(piece, 1, ask, verseOffsetFile) != want) changed = true;
-    }
-    return piece + (r - pieceFirst) * kVerseRecordSize;
-  };
-  if (records == 0 && std::fread(piece, 1, 1, verseOffsetFile) != 0) return VerseOffsetsFit::kUnusable;
+  const int fd = ::fileno(verseOffsetFile);
+  const auto records = static_cast<std::size_t>(size / kVerseRecordSize);
+  if (records == 0) {
+    unsigned char extra = 0;
+    if (ReadAt(fd, &extra, 1, 0) != 0) return VerseOffsetsFit::kUnusable;  // it grew
+  } else if (chapters_.empty()) {
+    return VerseOffsetsFit::kUnusable;
+  }
   // The records alone, placed by the chapters' positions in text.d2 (which the
   // opening of text.d2 checked): a chapter's verses follow one another, the first
-  // after the chapter's first line, the last ending with the chapter.
-  std::size_t r = 0;
+  // after the chapter's first line, the last ending with the chapter. They are
+  // read in pieces into one small buffer: the whole file in fresh memory would
+  // cost a page fault per 4 KiB, more than the check itself.
+  constexpr std::size_t kPieceRecords = 2048;
+  unsigned char piece[kPieceRecords * kVerseRecordSize + 1];
+  std::size_t chapter = 0;
+  std::uint64_t chapterEnd = 0;
+  std::uint64_t at = 0;
+  if (!chapters_.empty()) {
+    chapterEnd = std::uint64_t{chapters_[0].textOffset} + chapters_[0].textLength;
+    at = chapters_[0].textOffset;
+  }
+  int verses = 0;
   bool countsAgree = true;
-  for (const BibleChapter& chapter : chapters_) {
-    const std::uint64_t chapterEnd = std::uint64_t{chapter.textOffset} + chapter.textLength;
-    std::uint64_t at = chapter.textOffset;
-    int verses = 0;
-    for (; r < records; ++r, ++verses) {
-      const unsigned char* p = record(r);
-      if (changed) return VerseOffsetsFit::kUnusable;
+  for (std::size_t first = 0; first < records;) {
+    const std::size_t pieceRecords = std::min(kPieceRecords, records - first);
+    const std::size_t want = pieceRecords * kVerseRecordSize;
+    // The last piece asks for a byte more, which a file that grew would give.
+    const std::size_t ask = want + (first + pieceRecords == records ? 1 : 0);
+    if (ReadAt(fd, piece, ask, static_cast<std::int64_t>(first * kVerseRecordSize)) !=
+        static_cast<long long>(want)) {
+      return VerseOffsetsFit::kUnusable;  // the file is not as it was measured
+    }
+    const unsigned char* p = piece;
+    for (std::size_t i = 0; i < pieceRecords; ++i, p += kVerseRecordSize) {
       const std::uint64_t offset = GetU32(p);
       const std::uint64_t length = GetU16(p + 4);
-      if (offset >= chapterEnd && verses > 0) break;
+      if (offset >= chapterEnd && verses > 0) {
+        // The chapter ends: its verses end with it. The record begins the next.
+        if (at != chapterEnd) return VerseOffsetsFit::kUnusable;
+        countsAgree = countsAgree && verses == ChapterVerseCount(chapters_[chapter]);
+        if (++chapter == chapters_.size()) return VerseOffsetsFit::kUnusable;  // records past the last chapter
+        chapterEnd = std::uint64_t{chapters_[chapter].textOffset} + chapters_[chapter].textLength;
+        at = chapters_[chapter].textOffset;
+        verses = 0;
+      }
       if (verses == 0 ? offset <= at : offset != at) return VerseOffsetsFit::kUnusable;
       at = offset + length;
       if (length == 0 || at > chapterEnd) return VerseOffsetsFit::kUnusable;
+      ++verses;
     }
-    if (at != chapterEnd) return VerseOffsetsFit::kUnusable;
-    countsAgree = countsAgree && verses == ChapterVerseCount(chapter);
+    first += pieceRecords;
   }
-  if (r != records) return VerseOffsetsFit::kUnusable;
+  // The chapter of the last record, and any after it, which then have none.
+  for (; chapter < chapters_.size(); ++chapter, verses = 0) {
+    const BibleChapter& c = chapters_[chapter];
+    if (verses == 0) at = c.textOffset;
+    if (at != std::uint64_t{c.textOffset} + c.textLength) return VerseOffsetsFit::kUnusable;
+    countsAgree = countsAgree && verses == ChapterVerseCount(c);
+  }
   // Whole in itself, it counts other verses than the chapter table does.
   return countsAgree ? VerseOffsetsFit::kFits : VerseOffsetsFit::kChaptersDisagree;
 }
@@ -153,6 +167,7 @@ VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
 void TextStore::CloseVerseOffsetFile() {
   if (verseOffsetFile_ != nullptr) std::fclose(verseOffsetFile_);
   verseOffsetFile_ = nullptr;
+  verseOffsetLength_ = 0;
 }
 
 // A text that does not decode to what its records give is damage in text.d2: it

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "cli/cli.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/text_fixture.h"
 
 namespace zelmar {
 namespace {
@@ -18,6 +22,17 @@ int Cli(const std::vector<std::string>& args, std::string* out, std::string* err
   std::ostringstream o;
   std::ostringstream e;
   std::vector<std::string> all = {"--data", testing::DatabaseDir()};
+  all.insert(all.end(), args.begin(), args.end());
+  const int status = cli::RunCli(all, o, e);
+  *out = o.str();
+  *err = e.str();
+  return status;
+}
+
+int CliOn(const std::string& dir, const std::vector<std::string>& args, std::string* out, std::string* err) {
+  std::ostringstream o;
+  std::ostringstream e;
+  std::vector<std::string> all = {"--data", dir};
   all.insert(all.end(), args.begin(), args.end());
   const int status = cli::RunCli(all, o, e);
   *out = o.str();
@@ -193,6 +208,68 @@ TEST(CliSearchRealTextTest, JsonFailuresAreErrorObjects) {
     EXPECT_EQ(e.str().rfind(c.err, 0), 0u) << c.what << ": " << e.str();
   }
   ::rmdir(folder);
+}
+
+// Two lines of word.d2 change places inside the block of свет: the database
+// still opens, a search that needs that block fails as a damaged word.d2 does,
+// and one in another block finds what it finds in the sound database.
+TEST(CliSearchRealTextTest, ADamagedBlockOfTheDictionaryFailsOnlyTheSearchesThatReadIt) {
+  ZELMAR_REQUIRE_DATABASE();
+  namespace fs = std::filesystem;
+  testing::TempDir dir;
+  fs::copy(testing::DatabaseDir(), dir.path(), fs::copy_options::recursive);
+  const std::string path = dir.path() + "/word.d2";
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < bytes.size();) {
+    const size_t lf = bytes.find('\n', from);
+    ASSERT_NE(lf, std::string::npos);
+    lines.push_back(bytes.substr(from, lf + 1 - from));
+    from = lf + 1;
+  }
+  const auto lineOf = [&lines](const std::string& head1251) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+      if (lines[n].rfind(head1251 + " ", 0) == 0 || lines[n].rfind(head1251 + "#", 0) == 0) return static_cast<int>(n);
+    }
+    return -1;
+  };
+  const int light = lineOf("\xF1\xE2\xE5\xF2");   // свет
+  const int earth = lineOf("\xE7\xE5\xEC\xEB\xFF");  // земля
+  ASSERT_GE(light, 0);
+  ASSERT_GE(earth, 0);
+  ASSERT_NE(light / 100, earth / 100);
+  // Two lines in the middle of the block, neither свет's.
+  const int block = light / 100 * 100;
+  const int swapped = light % 100 < 50 ? block + 60 : block + 30;
+  std::swap(lines[static_cast<size_t>(swapped)], lines[static_cast<size_t>(swapped) + 1]);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line;
+  }
+
+  std::string out;
+  std::string err;
+  EXPECT_EQ(CliOn(dir.path(), {"search", "--refs", "СВЕТ"}, &out, &err), 1) << err;
+  EXPECT_NE(err.find("word.d2"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Слово отсутствует"), std::string::npos) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(CliOn(dir.path(), {"search", "--json", "СВЕТ"}, &out, &err), 1) << err;
+  EXPECT_NE(out.find("word.d2"), std::string::npos) << out;
+  // The look-up reads the whole dictionary, and the listing the damaged block.
+  EXPECT_EQ(CliOn(dir.path(), {"lookup", "земля"}, &out, &err), 1) << err;
+  EXPECT_NE(err.find("word.d2"), std::string::npos) << err;
+  EXPECT_EQ(CliOn(dir.path(), {"words", "--count", "3", "свет"}, &out, &err), 1) << err;
+  EXPECT_NE(err.find("word.d2"), std::string::npos) << err;
+
+  std::string sound;
+  ASSERT_EQ(Cli({"search", "--refs", "ЗЕМЛЯ"}, &sound, &err), 0) << err;
+  ASSERT_GT(Lines(sound), 10);
+  EXPECT_EQ(CliOn(dir.path(), {"search", "--refs", "ЗЕМЛЯ"}, &out, &err), 0) << err;
+  EXPECT_EQ(out, sound);
 }
 
 }  // namespace

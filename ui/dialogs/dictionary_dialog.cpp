@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "engine/search/query_error.h"
 #include "engine/search/word_index.h"
 #include "engine/text/charset.h"
 #include "ui/dialogs/dialog_parts.h"
@@ -20,9 +21,12 @@ namespace {
 
 constexpr int kEditLength = 50;  // with the terminator: 49 characters
 
+// A line of a block that cannot be read (the file is damaged) shows the file.
 QString LineText(int line) {
   const std::optional<std::string> text = DictionaryLine(line);
-  return text ? FromWindows(*text) : QString();
+  if (text) return FromWindows(*text);
+  return line >= 0 && line < DictionaryLineCount() ? QStringLiteral("word.d2: ") + FromWindows(ErrorMessageOf(kQueryReadError))
+                                                   : QString();
 }
 
 }  // namespace
