@@ -83,9 +83,31 @@ class DatabaseLongVerses : public LongVerseSource {
   bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
     WordEntry entry;
     std::string_view bytes;
-    if (!WordsOf(data_).FindWordEntry(key, &entry) || !ReadList(entry, entry.listLength, &bytes)) return false;
-    positions->reserve(bytes.size());  // a position takes a byte at least
-    return DecodeOccurrenceList(bytes, positions);
+    if (!WordsOf(data_).FindWordEntry(key, &entry) || !ReadList(entry, entry.listLength, &bytes) || bytes.empty()) {
+      return false;
+    }
+    // As DecodeOccurrenceList, into room for a position a byte: the list of a word
+    // such as «и» holds tens of thousands, nearly all of one byte.
+    positions->resize(bytes.size());
+    uint32_t* out = positions->data();
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint8_t* const end = p + bytes.size();
+    uint64_t position = 0;
+    while (p != end) {
+      uint32_t delta = *p;
+      if (delta < 0x80) {
+        ++p;
+      } else {
+        const int used = ReadPackedNumber(p, static_cast<size_t>(end - p), &delta);
+        if (used == 0) return false;
+        p += used;
+      }
+      position += delta;
+      if (delta == 0 || position > UINT32_MAX) return false;
+      *out++ = static_cast<uint32_t>(position);
+    }
+    positions->resize(static_cast<size_t>(out - positions->data()));
+    return true;
   }
 
   bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) override {
