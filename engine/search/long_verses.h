@@ -16,7 +16,10 @@
 // words) lies in the entry's list exactly when the form is one of the entry's. A
 // form that occurs only from the 63rd word of long verses on has no such position;
 // it belongs to the entry when all its positions are in the entry's list and the
-// look-up of the form finds the entry.
+// look-up of the form finds the entry. Such a position comes from a verse already
+// read where it can (its words up to the 62nd), else from the form's own list,
+// which is decoded only up to it; a position at word 63 of a verse not known to be
+// long is looked into only when the entry's list holds it.
 //
 // The merges stay as they are: this is a step of its own over the evaluated list.
 #include <cstdint>
