@@ -276,8 +276,21 @@ static bool SpliceByPositions(const std::map<int32_t, std::vector<uint32_t>>& ex
 
 uint32_t LongVerseIndex::FormNumber(std::string_view text) {
   if (text.empty()) return 0;
-  const auto it = formNumbers_.find(text);
-  if (it != formNumbers_.end()) return it->second;
+  if (formSlots_.size() < 2 * forms_.size()) {
+    std::vector<uint32_t> slots(std::max<size_t>(8192, 4 * forms_.size()), 0);
+    const size_t mask = slots.size() - 1;
+    for (uint32_t n = 1; n < forms_.size(); ++n) {
+      size_t i = HashOf(forms_[n].text) & mask;
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = n;
+    }
+    formSlots_ = std::move(slots);
+  }
+  const size_t mask = formSlots_.size() - 1;
+  size_t i = HashOf(text) & mask;
+  for (; formSlots_[i] != 0; i = (i + 1) & mask) {
+    if (forms_[formSlots_[i]].text == text) return formSlots_[i];
+  }
   constexpr size_t kLetterBlock = 16384;
   if (lettersLeft_ < text.size()) {
     const size_t size = std::max(kLetterBlock, text.size());
@@ -289,13 +302,10 @@ uint32_t LongVerseIndex::FormNumber(std::string_view text) {
   std::copy(text.begin(), text.end(), at);
   nextLetter_ += text.size();
   lettersLeft_ -= text.size();
-  if (forms_.capacity() == forms_.size()) {
-    forms_.reserve(std::max<size_t>(4096, forms_.size() * 2));
-    formNumbers_.reserve(forms_.capacity());
-  }
+  if (forms_.capacity() == forms_.size()) forms_.reserve(std::max<size_t>(4096, forms_.size() * 2));
   const auto number = static_cast<uint32_t>(forms_.size());
   forms_.emplace_back().text = std::string_view(at, text.size());
-  formNumbers_.emplace(forms_.back().text, number);
+  formSlots_[i] = number;
   return number;
 }
 

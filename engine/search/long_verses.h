@@ -114,15 +114,13 @@ class LongVerseIndex {
     int32_t key = -1;     // from its own list
     std::vector<uint32_t> positions;  // its whole list, kept only when it has no word below 63
   };
-  struct TextHash {
-    // FNV-1a: the words are short, and the library's hash costs more than the rest
-    // of a look-up.
-    size_t operator()(std::string_view s) const {
-      uint64_t h = 14695981039346656037ull;
-      for (const char c : s) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-      return static_cast<size_t>(h);
-    }
-  };
+  // FNV-1a: the words are short, and the library's hash costs more than the rest
+  // of a look-up.
+  static uint32_t HashOf(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+  }
 
   uint32_t FormNumber(std::string_view text);
   bool Placed(uint32_t form) const { return form == 0 || forms_[form].singleWord != 0 || forms_[form].looked; }
@@ -148,7 +146,9 @@ class LongVerseIndex {
   LongVerseSource& source_;
   std::map<int32_t, Entry> entries_;
   std::vector<Form> forms_ = std::vector<Form>(1);
-  std::unordered_map<std::string_view, uint32_t, TextHash> formNumbers_;
+  // The forms' numbers by their letters, open addressing (0 an empty slot); the
+  // slots are a power of two, at most half of them taken.
+  std::vector<uint32_t> formSlots_;
   std::vector<std::unique_ptr<char[]>> letters_;  // the forms' letters, in blocks that stay put
   char* nextLetter_ = nullptr;                    // where the next form's go
   size_t lettersLeft_ = 0;                        // room from there in the last block
