@@ -68,16 +68,24 @@ void PrintVerses(const std::vector<FoundVerse>& found, Marking marking, std::ost
 }
 
 int32_t PrintReferences(const BitVector& verses, std::ostream& out) {
+  // Written in pieces of about 64 KiB: a frequent word prints tens of thousands
+  // of lines, and a stream insertion per line cost more than building them.
+  constexpr size_t kPiece = size_t{1} << 16;
   int32_t printed = 0;
-  std::string line;
+  std::string pending;
+  pending.reserve(kPiece + 64);
   for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
     TVerse verse;
     if (!verse.Set(v)) continue;
-    line = ReferenceText(verse);
-    line += '\n';
-    out << line;
+    AppendReferenceText(verse, &pending);
+    pending += '\n';
     ++printed;
+    if (pending.size() >= kPiece) {
+      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+      pending.clear();
+    }
   }
+  out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
   return printed;
 }
 

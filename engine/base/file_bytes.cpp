@@ -1,5 +1,7 @@
 #include "engine/base/file_bytes.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -13,7 +15,23 @@ bool FormatError(std::string* error, std::string text) {
 
 bool ReadRestOfFile(std::FILE* file, std::string* bytes) {
   bytes->clear();
-  char buffer[1 << 15];
+  // The rest as long as the file says it is goes straight into its place, in one
+  // allocation: growing the string as it is read would copy it and take fresh
+  // memory for each larger copy. A byte more is asked for, which a file that grew
+  // gives; then the rest follows as it comes.
+  struct stat st {};
+  const long at = std::ftell(file);
+  size_t expected = 0;
+  if (at >= 0 && ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > at) {
+    expected = static_cast<size_t>(st.st_size - at);
+  }
+  if (expected > 0) {
+    bytes->resize(expected + 1);
+    const size_t got = std::fread(bytes->data(), 1, expected + 1, file);
+    bytes->resize(got);
+    if (got <= expected) return std::ferror(file) == 0;
+  }
+  char buffer[1 << 12];
   for (;;) {
     const size_t got = std::fread(buffer, 1, sizeof buffer, file);
     bytes->append(buffer, got);

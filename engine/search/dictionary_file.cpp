@@ -259,7 +259,9 @@ bool DictionaryFile::Open(const char* path) {
   // from the chunk that holds the start of an index line not yet copied are
   // carried over to the next piece.
   constexpr size_t kChunk = 64;
-  constexpr size_t kPiece = size_t{1} << 18;
+  // Small enough to come from the heap and be taken again by what is allocated
+  // after it: a larger piece saves a few reads but costs a fresh page per 4 KiB.
+  constexpr size_t kPiece = size_t{1} << 15;
   constexpr long kMaxGap = static_cast<long>(kMaxDictionaryLine) + 2;  // LF to LF
   const std::unique_ptr<char[]> bufferBytes(new char[kPiece + 4 * kChunk]);  // not zeroed: all is read into
   const std::span<char> buffer(bufferBytes.get(), kPiece + 4 * kChunk);

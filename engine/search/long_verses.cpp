@@ -274,75 +274,165 @@ static bool SpliceByPositions(const std::map<int32_t, std::vector<uint32_t>>& ex
   return true;
 }
 
-bool LongVerseIndex::WordsOf(uint32_t verse, const std::vector<std::string>** words) {
+uint32_t LongVerseIndex::FormNumber(std::string_view text) {
+  if (text.empty()) return 0;
+  if (formSlots_.size() < 2 * forms_.size()) {
+    std::vector<uint32_t> slots(std::max<size_t>(8192, 4 * forms_.size()), 0);
+    const size_t mask = slots.size() - 1;
+    for (uint32_t n = 1; n < forms_.size(); ++n) {
+      size_t i = HashOf(forms_[n].text) & mask;
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = n;
+    }
+    formSlots_ = std::move(slots);
+  }
+  const size_t mask = formSlots_.size() - 1;
+  size_t i = HashOf(text) & mask;
+  for (; formSlots_[i] != 0; i = (i + 1) & mask) {
+    if (forms_[formSlots_[i]].text == text) return formSlots_[i];
+  }
+  constexpr size_t kLetterBlock = 16384;
+  if (lettersLeft_ < text.size()) {
+    const size_t size = std::max(kLetterBlock, text.size());
+    letters_.push_back(std::make_unique<char[]>(size));
+    nextLetter_ = letters_.back().get();
+    lettersLeft_ = size;
+  }
+  char* const at = nextLetter_;
+  std::copy(text.begin(), text.end(), at);
+  nextLetter_ += text.size();
+  lettersLeft_ -= text.size();
+  if (forms_.capacity() == forms_.size()) forms_.reserve(std::max<size_t>(4096, forms_.size() * 2));
+  const auto number = static_cast<uint32_t>(forms_.size());
+  forms_.emplace_back().text = std::string_view(at, text.size());
+  formSlots_[i] = number;
+  return number;
+}
+
+bool LongVerseIndex::WordsOf(uint32_t verse, const std::vector<uint32_t>** words) {
   auto it = verses_.find(verse);
   if (it == verses_.end()) {
-    std::map<int32_t, std::vector<std::string>> read;
-    if (!source_.VerseWords(static_cast<int32_t>(verse), &read)) return false;
-    for (auto& [number, w] : read) {
-      const auto v = static_cast<uint32_t>(number);
+    read_.clear();
+    if (!source_.VerseWords(static_cast<int32_t>(verse), &read_)) return false;
+    // The source's verses one after another, each from its first word on.
+    for (size_t i = 0; i < read_.size();) {
+      const auto v = static_cast<uint32_t>(read_[i].verse);
+      size_t end = i;
+      uint32_t count = 0;
+      for (; end < read_.size() && static_cast<uint32_t>(read_[end].verse) == v; ++end) {
+        count = std::max(count, read_[end].word);
+      }
+      std::vector<uint32_t> numbers(count, 0);
+      for (size_t k = i; k < end; ++k) {
+        if (read_[k].word > 0) numbers[read_[k].word - 1] = FormNumber(read_[k].text);
+      }
       // Words up to the 62nd, and the 63rd of a verse that has no more, each name one
       // word of their form: the cheapest way to place a form later.
-      const size_t single = w.size() > kLastWordNumber ? kLastWordNumber - 1 : w.size();
+      const size_t single = count > kLastWordNumber ? kLastWordNumber - 1 : count;
       for (size_t n = 1; n <= single; ++n) {
-        if (!w[n - 1].empty()) early_.emplace(w[n - 1], PositionOf(v, static_cast<uint32_t>(n)));
+        const uint32_t f = numbers[n - 1];
+        if (f != 0 && forms_[f].singleWord == 0) forms_[f].singleWord = PositionOf(v, static_cast<uint32_t>(n));
       }
-      verses_.emplace(v, std::move(w));
+      verses_.emplace(v, std::move(numbers));  // a verse given twice keeps its first words
+      i = end;
     }
     it = verses_.find(verse);
-    if (it == verses_.end()) it = verses_.emplace(verse, std::vector<std::string>{}).first;
+    if (it == verses_.end()) it = verses_.emplace(verse, std::vector<uint32_t>{}).first;
   }
   *words = &it->second;
   return true;
 }
 
-bool LongVerseIndex::FormOf(const std::string& form, const Form** out) {
-  auto it = forms_.find(form);
-  if (it == forms_.end()) {
-    Form f;
-    if (!source_.FormList(form, &f.key, &f.positions)) return false;
-    for (uint32_t p : f.positions) {
-      if (WordOf(p) != 0 && WordOf(p) < kLastWordNumber) {
-        f.singleWord = p;
-        break;
-      }
-    }
-    // Position 63 names one word in a verse of at most 63 words.
-    for (size_t i = 0; f.singleWord == 0 && i < f.positions.size(); ++i) {
-      const uint32_t p = f.positions[i];
-      const std::vector<std::string>* words = nullptr;
-      if (WordOf(p) != kLastWordNumber) continue;
-      if (!WordsOf(VerseOf(p), &words)) return false;
-      if (words->size() <= kLastWordNumber) f.singleWord = p;
-    }
-    cachedPositions_ += f.positions.size();
-    it = forms_.emplace(form, std::move(f)).first;
+bool LongVerseIndex::LookUpForm(uint32_t form) {
+  Form& f = forms_[form];
+  std::vector<uint32_t> positions;
+  int32_t key = -1;
+  if (!source_.FormListHead(f.text, &key, &positions)) return false;
+  forms_[form].looked = true;
+  forms_[form].key = key;
+  if (!positions.empty() && WordOf(positions.back()) != 0 && WordOf(positions.back()) < kLastWordNumber) {
+    if (forms_[form].singleWord == 0) forms_[form].singleWord = positions.back();
+    return true;
   }
-  *out = &it->second;
+  // No word below 63: the whole list came.
+  if (forms_[form].singleWord == 0) {
+    cachedPositions_ += positions.size();
+    forms_[form].positions = std::move(positions);  // Belongs needs them all
+    forms_[form].lateOnly = true;
+  }
   return true;
 }
 
-bool LongVerseIndex::Belongs(const std::string& form, int32_t key, const std::vector<uint32_t>& entryList,
-                             bool* belongs) {
-  // A word of the form that a position names alone, from a long verse read already
-  // or else from the form's own list.
-  const auto early = early_.find(form);
-  if (early != early_.end()) {
-    *belongs = Holds(entryList, early->second);
+bool LongVerseIndex::SettleLateOnly(uint32_t form, const std::vector<uint32_t>& entryList) {
+  // Position 63 names one word in a verse of at most 63 words, and reading such a
+  // verse places the form of its 63rd word. Only the verses of positions the entry
+  // holds are read: were the form's word at one it does not hold, the entry would
+  // not be the form's, and the form's positions would not all be the entry's.
+  for (size_t i = 0; i < forms_[form].positions.size() && forms_[form].singleWord == 0; ++i) {
+    const uint32_t p = forms_[form].positions[i];
+    if (WordOf(p) != kLastWordNumber || !Holds(entryList, p)) continue;
+    const std::vector<uint32_t>* words = nullptr;
+    if (!WordsOf(VerseOf(p), &words)) return false;
+  }
+  return true;
+}
+
+bool LongVerseIndex::PlaceForms(std::vector<uint32_t>& forms) {
+  std::sort(forms.begin(), forms.end(), [this](uint32_t a, uint32_t b) { return forms_[a].text < forms_[b].text; });
+  forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+  for (const uint32_t f : forms) {
+    if (!Placed(f) && !LookUpForm(f)) return false;
+  }
+  return true;
+}
+
+bool LongVerseIndex::Belongs(uint32_t form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs) {
+  // A word of the form that a position names alone, from a verse read already or
+  // else from the form's own list.
+  if (form == 0) {
+    *belongs = false;
     return true;
   }
-  const Form* f = nullptr;
-  if (!FormOf(form, &f)) return false;
-  if (f->singleWord != 0) {
-    *belongs = Holds(entryList, f->singleWord);
-  } else if (f->key == key) {
+  if (!Placed(form) && !LookUpForm(form)) return false;
+  if (forms_[form].lateOnly && forms_[form].singleWord == 0) {
+    const Form& f = forms_[form];
+    if (f.key == key) {
+      *belongs = true;  // the entry is the form's own list, which holds any position of it
+      return true;
+    }
+    // Only a position at word 63 of a verse not known to be long can name a word of
+    // the form alone. When the entry holds none of those, it holds no such position
+    // whichever it is; and the form's positions are then not all the entry's either
+    // unless there are none.
+    bool anyHeld = false;
+    bool anyOpen = false;
+    for (const uint32_t p : f.positions) {
+      if (WordOf(p) != kLastWordNumber) continue;
+      const auto known = verses_.find(VerseOf(p));
+      if (known != verses_.end() && known->second.size() > kLastWordNumber) continue;
+      anyOpen = true;
+      if (Holds(entryList, p)) {
+        anyHeld = true;
+        break;
+      }
+    }
+    if (anyOpen && !anyHeld) {
+      *belongs = false;
+      return true;
+    }
+    if (anyHeld && !SettleLateOnly(form, entryList)) return false;
+  }
+  const Form& f = forms_[form];
+  if (f.singleWord != 0) {
+    *belongs = Holds(entryList, f.singleWord);
+  } else if (f.key == key) {
     *belongs = true;  // the entry is the form's own list
   } else if (KindOfEntryKey(key) == EntryKeyKind::kExactForm) {
     *belongs = false;  // another form's own list
   } else {
-    *belongs = std::all_of(f->positions.begin(), f->positions.end(),
+    *belongs = std::all_of(f.positions.begin(), f.positions.end(),
                            [&entryList](uint32_t p) { return Holds(entryList, p); }) &&
-               source_.FormFindsKey(form, key);
+               source_.FormFindsKey(f.text, key);
   }
   return true;
 }
@@ -380,23 +470,17 @@ bool LongVerseIndex::WordsInVerse(int32_t key, uint32_t verse, std::vector<uint3
   if (it == e->positions.end() || *it != PositionOf(verse, kLastWordNumber)) return true;
   // The list has word 63 in this verse: which of its words from the 63rd on are
   // the entry's is decided once, here, and kept.
-  const std::vector<std::string>* verseWords = nullptr;
+  const std::vector<uint32_t>* verseWords = nullptr;
   if (!WordsOf(verse, &verseWords)) return false;
   if (verseWords->size() <= kLastWordNumber) {
     words->push_back(kLastWordNumber);
     return true;
   }
-  // The forms still to be placed are read in the dictionary's order, which keeps
-  // its block at hand from one to the next.
-  std::set<std::string> unplaced;
+  std::vector<uint32_t> unplaced;
   for (size_t w = kLastWordNumber; w <= verseWords->size(); ++w) {
-    const std::string& form = (*verseWords)[w - 1];
-    if (early_.count(form) == 0 && forms_.count(form) == 0) unplaced.insert(form);
+    if (!Placed((*verseWords)[w - 1])) unplaced.push_back((*verseWords)[w - 1]);
   }
-  for (const std::string& form : unplaced) {
-    const Form* f = nullptr;
-    if (!FormOf(form, &f)) return false;
-  }
+  if (!PlaceForms(unplaced)) return false;
   for (uint32_t w = kLastWordNumber; w <= verseWords->size(); ++w) {
     bool belongs = false;
     if (!Belongs((*verseWords)[w - 1], key, e->positions, &belongs)) return false;
@@ -434,37 +518,34 @@ bool LongVerseIndex::Correct(const ResolvedQuery& query, Hits& list) {
   // The verses where some leaf has word 63 and the tree can match at all: the
   // merges and the verse's own words agree on every other verse (both keep only
   // words of verses that hold what each operator needs).
-  std::set<uint32_t> candidates;
+  std::vector<uint32_t> candidates;
   for (int32_t key : keys) {
     Entry* e = nullptr;
     if (!EntryOf(key, &e)) return false;
-    candidates.insert(e->atLastWord.begin(), e->atLastWord.end());
+    candidates.insert(candidates.end(), e->atLastWord.begin(), e->atLastWord.end());
   }
-  std::set<uint32_t> verses;
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  std::vector<uint32_t> verses;
   for (uint32_t verse : candidates) {
     if (!MayMatchIn(query, root, verse)) continue;
-    const std::vector<std::string>* words = nullptr;
+    const std::vector<uint32_t>* words = nullptr;
     if (!WordsOf(verse, &words)) return false;
-    if (words->size() > kLastWordNumber) verses.insert(verse);
+    if (words->size() > kLastWordNumber) verses.push_back(verse);
   }
   if (verses.empty()) return true;
   // The forms of these verses' words from the 63rd on that are still to be placed
-  // are read all at once in the dictionary's order, which keeps its block at hand
-  // from one to the next.
-  std::set<std::string> unplaced;
+  // are read all at once in the dictionary's order.
+  std::vector<uint32_t> unplaced;
   for (uint32_t verse : verses) {
     if (!placedVerses_.insert(verse).second) continue;  // placed for an earlier query
-    const std::vector<std::string>* words = nullptr;
+    const std::vector<uint32_t>* words = nullptr;
     if (!WordsOf(verse, &words)) return false;
     for (size_t w = kLastWordNumber; w <= words->size(); ++w) {
-      const std::string& form = (*words)[w - 1];
-      if (early_.count(form) == 0 && forms_.count(form) == 0) unplaced.insert(form);
+      if (!Placed((*words)[w - 1])) unplaced.push_back((*words)[w - 1]);
     }
   }
-  for (const std::string& form : unplaced) {
-    const Form* f = nullptr;
-    if (!FormOf(form, &f)) return false;
-  }
+  if (!PlaceForms(unplaced)) return false;
 
   std::map<int32_t, std::vector<uint32_t>> exact;
   for (uint32_t verse : verses) {

@@ -16,13 +16,19 @@
 // words) lies in the entry's list exactly when the form is one of the entry's. A
 // form that occurs only from the 63rd word of long verses on has no such position;
 // it belongs to the entry when all its positions are in the entry's list and the
-// look-up of the form finds the entry.
+// look-up of the form finds the entry. Such a position comes from a verse already
+// read where it can (its words up to the 62nd), else from the form's own list,
+// which is decoded only up to it; a position at word 63 of a verse not known to be
+// long is looked into only when the entry's list holds it.
 //
 // The merges stay as they are: this is a step of its own over the evaluated list.
 #include <cstdint>
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/search/hits.h"
@@ -32,22 +38,31 @@ namespace zelmar {
 
 inline constexpr uint32_t kLastWordNumber = 63;
 
+// One word of a verse as a source reads it.
+struct SourceWord {
+  int32_t verse = 0;      // the verse's number
+  uint32_t word = 0;      // its number in the verse as the index numbers it, from 1
+  std::string_view text;  // lower case, code page 866
+};
+
 // Where the words of verses and the lists come from (the database, or a test's
 // fixture).
 class LongVerseSource {
  public:
   virtual ~LongVerseSource() = default;
-  // The words of the verse and of the other verses read with it (its chapter), by
-  // verse number, each in order as the index numbers them (lower case, code page
-  // 866; word n is element n - 1). False when the verse cannot be read.
-  virtual bool VerseWords(int32_t verse, std::map<int32_t, std::vector<std::string>>* verses) = 0;
+  // The words of the verse and of the other verses read with it (its chapter), in
+  // order; the texts stay valid until the next call. False when the verse cannot
+  // be read.
+  virtual bool VerseWords(int32_t verse, std::vector<SourceWord>* words) = 0;
   // The positions of an index entry's list; false when it cannot be read.
   virtual bool EntryList(int32_t key, std::vector<uint32_t>* positions) = 0;
-  // The key and positions of the exact-form list of a form of the text; false when
-  // the form has none or it cannot be read.
-  virtual bool FormList(const std::string& form, int32_t* key, std::vector<uint32_t>* positions) = 0;
+  // The key of the exact-form list of a form of the text and its positions up to
+  // the first whose word is below 63, that one included (all of them when none
+  // is): the rest need not be decoded. False when the form has none or it cannot
+  // be read.
+  virtual bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) = 0;
   // True when the look-up of the form (in lower case) finds the entry key.
-  virtual bool FormFindsKey(const std::string& form, int32_t key) = 0;
+  virtual bool FormFindsKey(std::string_view form, int32_t key) = 0;
 };
 
 // The word numbers (ascending) that the query matches in one verse, given the word
@@ -86,16 +101,40 @@ class LongVerseIndex {
     std::map<uint32_t, std::vector<uint32_t>> inLong;   // long verse -> true words, once worked out
     std::vector<uint32_t> atLastWord;                   // the verses where the list has word 63
   };
+  // A form of the text, by its number (0 is no word: the place of a letter label).
   struct Form {
-    int32_t key = -1;
-    std::vector<uint32_t> positions;
-    uint32_t singleWord = 0;  // a position that names one word of the form, 0 for none
+    std::string_view text;  // in letters_
+    // A position that names one word of the form (from a verse read, or from its
+    // own list), 0 while none is known.
+    uint32_t singleWord = 0;
+    bool looked = false;  // its own list has been read
+    // No word below 63 in its list: whether a position at word 63 lies in a verse
+    // of at most 63 words is found out only for those an entry's list holds.
+    bool lateOnly = false;
+    int32_t key = -1;     // from its own list
+    std::vector<uint32_t> positions;  // its whole list, kept only when it has no word below 63
   };
+  // FNV-1a: the words are short, and the library's hash costs more than the rest
+  // of a look-up.
+  static uint32_t HashOf(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+  }
 
+  uint32_t FormNumber(std::string_view text);
+  bool Placed(uint32_t form) const { return form == 0 || forms_[form].singleWord != 0 || forms_[form].looked; }
   bool EntryOf(int32_t key, Entry** out);
-  bool WordsOf(uint32_t verse, const std::vector<std::string>** words);
-  bool FormOf(const std::string& form, const Form** out);
-  bool Belongs(const std::string& form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs);
+  // The verse's words by form number, word n at element n - 1.
+  bool WordsOf(uint32_t verse, const std::vector<uint32_t>** words);
+  // Reads the own lists of the forms not placed yet, in the dictionary's order,
+  // which keeps its block at hand from one to the next.
+  bool PlaceForms(std::vector<uint32_t>& forms);
+  bool LookUpForm(uint32_t form);
+  // Finds, for a form whose list has no word below 63, a position at word 63 in a
+  // verse of at most 63 words among those the entry's list holds, if any.
+  bool SettleLateOnly(uint32_t form, const std::vector<uint32_t>& entryList);
+  bool Belongs(uint32_t form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs);
   // The true words of an entry in a verse: from its list below 63, and from the
   // verse's words from the 63rd on when the list has 63 there.
   bool WordsInVerse(int32_t key, uint32_t verse, std::vector<uint32_t>* words);
@@ -106,10 +145,16 @@ class LongVerseIndex {
 
   LongVerseSource& source_;
   std::map<int32_t, Entry> entries_;
-  std::map<std::string, Form> forms_;
-  std::map<uint32_t, std::vector<std::string>> verses_;
-  std::map<std::string, uint32_t> early_;  // form -> a position that names one word of it
-  std::set<uint32_t> placedVerses_;         // long verses whose late forms are all placed
+  std::vector<Form> forms_ = std::vector<Form>(1);
+  // The forms' numbers by their letters, open addressing (0 an empty slot); the
+  // slots are a power of two, at most half of them taken.
+  std::vector<uint32_t> formSlots_;
+  std::vector<std::unique_ptr<char[]>> letters_;  // the forms' letters, in blocks that stay put
+  char* nextLetter_ = nullptr;                    // where the next form's go
+  size_t lettersLeft_ = 0;                        // room from there in the last block
+  std::unordered_map<uint32_t, std::vector<uint32_t>> verses_;
+  std::unordered_set<uint32_t> placedVerses_;  // long verses whose late forms are all placed
+  std::vector<SourceWord> read_;               // what the source gave last
   size_t cachedPositions_ = 0;
 };
 

@@ -102,6 +102,11 @@ TEST(EvaluateInVerseTest, AgreesWithTheMergesOnShortVerses) {
 // Entry 10 is the word of the forms а and в, entry 20 that of б; each form has its
 // own list too. «в» stands only past the 62nd word: the lists cannot place it, the
 // look-up can.
+// Verse 5: 62 words "ш", then г (63 words in all). Verse 7: 62 words "ш", then д г е
+// (words 63-65). Entry 30 is the word of г and д, entry 40 that of е. «г» has no
+// position below 63: its first one, word 63 of verse 5, names it alone, and it
+// decides against the look-up both ways (which finds entry 40 for it, not 30).
+// «д» and «е» stand only past the 62nd word.
 class FixtureVerses : public LongVerseSource {
  public:
   FixtureVerses() {
@@ -116,11 +121,27 @@ class FixtureVerses : public LongVerseSource {
     std::vector<uint32_t> f;
     for (uint32_t w = 1; w <= 63; ++w) f.push_back(3 * 64 + w);
     forms_[Cp866("ф")] = {1000004, f};
+    for (const int32_t verse : {5, 7}) {
+      std::vector<std::string>& w = verses_[verse];
+      w.assign(62, Cp866("ш"));
+      for (const char* word : verse == 5 ? std::vector<const char*>{"г"} : std::vector<const char*>{"д", "г", "е"}) {
+        w.push_back(Cp866(word));
+      }
+    }
+    forms_[Cp866("г")] = {1000005, {5 * 64 + 63, 7 * 64 + 63}};
+    forms_[Cp866("д")] = {1000006, {7 * 64 + 63}};
+    forms_[Cp866("е")] = {1000007, {7 * 64 + 63}};
+    std::vector<uint32_t> sh;
+    for (const uint32_t verse : {5u, 7u}) {
+      for (uint32_t w = 1; w <= (verse == 5 ? 62u : 63u); ++w) sh.push_back(verse * 64 + w);
+    }
+    forms_[Cp866("ш")] = {1000008, sh};
   }
-  bool VerseWords(int32_t verse, std::map<int32_t, std::vector<std::string>>* verses) override {
+  bool VerseWords(int32_t verse, std::vector<SourceWord>* words) override {
     ++verseReads;
     if (verse == unreadableVerse || verses_.count(verse) == 0) return false;
-    (*verses)[verse] = verses_[verse];
+    const std::vector<std::string>& w = verses_[verse];
+    for (size_t n = 0; n < w.size(); ++n) words->push_back({verse, static_cast<uint32_t>(n + 1), w[n]});
     return true;
   }
   bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
@@ -129,18 +150,26 @@ class FixtureVerses : public LongVerseSource {
     *positions = it->second;
     return true;
   }
-  bool FormList(const std::string& form, int32_t* key, std::vector<uint32_t>* positions) override {
-    const auto it = forms_.find(form);
+  bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) override {
+    ++formReads;
+    const auto it = forms_.find(std::string(form));
     if (it == forms_.end()) return false;
     *key = it->second.first;
-    *positions = it->second.second;
+    positions->clear();
+    for (uint32_t p : it->second.second) {
+      positions->push_back(p);
+      if (p % 64 != 0 && p % 64 < 63) break;
+    }
     return true;
   }
-  bool FormFindsKey(const std::string& form, int32_t key) override {
-    return (form == Cp866("в") || form == Cp866("а")) && key == 10;
+  bool FormFindsKey(std::string_view form, int32_t key) override {
+    return ((form == Cp866("в") || form == Cp866("а")) && key == 10) ||
+           (form == Cp866("д") && key == 30) ||
+           ((form == Cp866("е") || form == Cp866("г")) && key == 40);
   }
   int unreadableVerse = -1;
   int verseReads = 0;
+  int formReads = 0;
   std::map<int32_t, std::vector<uint32_t>> lists;
 
  private:
@@ -152,12 +181,15 @@ class FixtureVerses : public LongVerseSource {
 class FixtureIndex : public FakeIndex {
  public:
   explicit FixtureIndex(std::map<int32_t, std::vector<uint32_t>> lists)
-      : FakeIndex({{"а", {10}}, {"б", {20}}, {"ф", {1000004}}, {"х", {1000000}}}, std::move(lists)) {}
+      : FakeIndex({{"а", {10}}, {"б", {20}}, {"г", {30}}, {"е", {40}}, {"ф", {1000004}}, {"х", {1000000}}},
+                  std::move(lists)) {}
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override {
     if (capitals == 0) return FakeIndex::LookUpWord(word, capitals, entries);
     const int32_t key = word == Cp866("а")   ? 1000001
                         : word == Cp866("в") ? 1000003
                         : word == Cp866("х") ? 1000000
+                        : word == Cp866("г") ? 1000005
+                        : word == Cp866("д") ? 1000006
                                              : -1;
     if (key < 0) return 0;
     entries.push_back(WordEntry{key, 0, 0, 1});
@@ -170,55 +202,96 @@ std::map<int32_t, std::vector<uint32_t>> FixtureLists() {
                          {1000000, {1 * 64 + 1}},           {1000001, {1 * 64 + 2, 3 * 64 + 63}},
                          {1000003, {3 * 64 + 63}},          {1000004, {}}};
   for (uint32_t w = 1; w <= 63; ++w) lists[1000004].push_back(3 * 64 + w);
+  lists[30] = {5 * 64 + 63, 7 * 64 + 63};
+  lists[40] = {7 * 64 + 63};
+  lists[1000005] = {5 * 64 + 63, 7 * 64 + 63};
+  lists[1000006] = {7 * 64 + 63};
   return lists;
 }
 
-// The evaluated list of the query over the fixture, then corrected; *ok is the
-// correction's result.
-std::unique_ptr<Hits> Corrected(const std::string& query, FixtureVerses& source, bool* ok) {
+// The evaluated list of the query over the fixture, then corrected (by index when
+// given, else by one of its own); *ok is the correction's result.
+std::unique_ptr<Hits> Corrected(const std::string& query, FixtureVerses& source, bool* ok,
+                                LongVerseIndex* index = nullptr) {
   source.lists = FixtureLists();
   FixtureIndex fixture(source.lists);
   const ResolvedQuery r = ResolveQuery(ParseQuery(Cp866(query)), fixture);
   EXPECT_TRUE(r.fault.ok()) << query;
   std::unique_ptr<Hits> list = EvaluateQuery(r, fixture).list;
   if (!list) list = std::make_unique<Hits>();
-  LongVerseIndex index(source);
-  *ok = index.Correct(r, *list);
+  LongVerseIndex own(source);
+  *ok = (index != nullptr ? *index : own).Correct(r, *list);
   return list;
 }
 
-TEST(LongVerseIndexTest, DistancesAndWordsInALongVerseAreThoseOfItsOwnWords) {
-  const uint32_t v3 = 3 * 64 + 63;
-  auto late = [](std::vector<uint32_t> words) {
-    std::vector<uint64_t> out;
-    for (uint32_t w : words) out.push_back(Hits::LongVerseWord(3, w));
-    return out;
-  };
-  struct Case {
-    const char* query;
-    std::vector<uint32_t> positions;
-    std::vector<uint64_t> lateWords;
-  } cases[] = {
+struct CorrectionCase {
+  const char* query;
+  std::vector<uint32_t> positions;
+  std::vector<uint64_t> lateWords;
+};
+
+std::vector<uint64_t> Late(uint32_t verse, std::vector<uint32_t> words) {
+  std::vector<uint64_t> out;
+  for (uint32_t w : words) out.push_back(Hits::LongVerseWord(verse, w));
+  return out;
+}
+
+std::vector<CorrectionCase> CorrectionCases() {
+  const uint32_t v3 = 3 * 64 + 63, v5 = 5 * 64 + 63, v7 = 7 * 64 + 63;
+  return {
       // Entry 10 stands for words 63, 65, 66 of verse 3, entry 20 for word 64.
-      {"а /+1 б", {1 * 64 + 2, 1 * 64 + 3, v3}, late({63, 64})},
-      {"б /+1 а", {v3}, late({64, 65})},
+      {"а /+1 б", {1 * 64 + 2, 1 * 64 + 3, v3}, Late(3, {63, 64})},
+      {"б /+1 а", {v3}, Late(3, {64, 65})},
       {"а /0 б", {}, {}},  // they share position 63 but are different words
-      {"а ~/+1 б", {v3}, late({65, 66})},
+      {"а ~/+1 б", {v3}, Late(3, {65, 66})},
       {"а /(2 3) б", {}, {}},
-      {"а", {1 * 64 + 2, v3}, late({63, 65, 66})},
+      {"а", {1 * 64 + 2, v3}, Late(3, {63, 65, 66})},
       // Exact forms: «а» is words 63 and 66, «в» word 65.
-      {"А /-1 В", {v3}, late({65, 66})},
-      {"В", {v3}, late({65})},
+      {"А /-1 В", {v3}, Late(3, {65, 66})},
+      {"В", {v3}, Late(3, {65})},
       // Words up to the 62nd come straight from the lists.
-      {"ф /+1 а", {3 * 64 + 62, v3}, late({63})},
+      {"ф /+1 а", {3 * 64 + 62, v3}, Late(3, {63})},
+      // Entry 30 stands for words 63 and 64 of verse 7 (д by the look-up, г by its
+      // position in verse 5), entry 40 for word 65 only.
+      {"г", {v5, v7}, Late(7, {63, 64})},
+      {"е", {v7}, Late(7, {65})},
+      {"г /+1 е", {v7}, Late(7, {64, 65})},
+      {"г ~/+1 е", {v5, v7}, Late(7, {63})},
+      {"е /-2 г", {v7}, Late(7, {63, 65})},
+      {"Г", {v5, v7}, Late(7, {64})},
+      {"Д /+1 Г", {v7}, Late(7, {63, 64})},
+      {"е | Д", {v7}, Late(7, {63, 65})},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(LongVerseIndexTest, DistancesAndWordsInALongVerseAreThoseOfItsOwnWords) {
+  for (const CorrectionCase& c : CorrectionCases()) {
     FixtureVerses source;
     bool ok = false;
     const std::unique_ptr<Hits> list = Corrected(c.query, source, &ok);
     ASSERT_TRUE(ok) << c.query;
     EXPECT_EQ(Positions(list.get()), c.positions) << c.query;
     EXPECT_EQ(list->LongVerseWords(), c.lateWords) << c.query;
+  }
+}
+
+// What one search learns (verses read, forms placed, the entries' true words) must
+// not change what a later one finds.
+TEST(LongVerseIndexTest, OneIndexCorrectsEveryQueryAsAFreshOneInAnyOrder) {
+  std::vector<CorrectionCase> cases = CorrectionCases();
+  std::mt19937 rng(63);
+  for (int round = 0; round < 6; ++round) {
+    if (round == 1) std::reverse(cases.begin(), cases.end());
+    if (round > 1) std::shuffle(cases.begin(), cases.end(), rng);
+    FixtureVerses source;
+    LongVerseIndex index(source);
+    for (const CorrectionCase& c : cases) {
+      bool ok = false;
+      const std::unique_ptr<Hits> list = Corrected(c.query, source, &ok, &index);
+      ASSERT_TRUE(ok) << c.query;
+      EXPECT_EQ(Positions(list.get()), c.positions) << c.query << " round " << round;
+      EXPECT_EQ(list->LongVerseWords(), c.lateWords) << c.query << " round " << round;
+    }
   }
 }
 

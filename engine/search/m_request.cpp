@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/coding.h"
 #include "engine/search/chapter_scanner.h"
 #include "engine/search/list_blocks.h"
 #include "engine/search/list_merge.h"
@@ -34,12 +35,18 @@ Morphology& MorphologyOf(const SearchData& data) {
   return data.morphology != nullptr ? *data.morphology : DefaultMorphology();
 }
 
+// The default database's blocks.
+ListBlocks& DefaultListBlocks() {
+  static ListBlocks blocks;
+  return blocks;
+}
+
 // A database as the long-verse correction reads it.
 class DatabaseLongVerses : public LongVerseSource {
  public:
   explicit DatabaseLongVerses(SearchData data = SearchData()) : data_(data) {}
 
-  bool VerseWords(int32_t verseNumber, std::map<int32_t, std::vector<std::string>>* verses) override {
+  bool VerseWords(int32_t verseNumber, std::vector<SourceWord>* words) override {
     TVerse verse(data_.text);
     if (!verse.Set(verseNumber)) return false;
     const int32_t chapterIndex = verse.chapter.chapterIndex;
@@ -52,39 +59,91 @@ class DatabaseLongVerses : public LongVerseSource {
       buffer = std::move(shown);
       if (raw.empty()) return false;
       chapter_ = chapterIndex;
-      verses_.clear();
+      const int32_t first = TextOf(data_).chapter_starts()[static_cast<size_t>(chapterIndex)];
+      // The words' letters one after another, each word as where it starts and ends.
+      letters_.clear();
+      words_.clear();
       ChapterScanner scanner(raw);
       ChapterToken t;
       while (scanner.Next(&t)) {
         if (t.kind != ChapterTokenKind::kWord || t.verse < 0) continue;
-        std::vector<std::string>& w = verses_[t.verse];
-        w.resize(static_cast<size_t>(t.word) - 1);  // a letter label is word 1
-        w.emplace_back(scanner.lexer().word_view());
+        const std::string_view w = scanner.lexer().word_view();
+        words_.push_back({first + t.verse, static_cast<uint32_t>(t.word), static_cast<uint32_t>(letters_.size()),
+                          static_cast<uint32_t>(w.size())});
+        letters_.append(w);
       }
     }
-    const int32_t first = TextOf(data_).chapter_starts()[static_cast<size_t>(chapterIndex)];
-    for (const auto& [index, words] : verses_) (*verses)[first + index] = words;
+    words->reserve(words->size() + words_.size());
+    for (const Word& w : words_) {
+      words->push_back({w.verse, w.word, std::string_view(letters_).substr(w.start, w.length)});
+    }
     return true;
   }
 
   bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
     WordEntry entry;
-    std::string bytes;
-    const WordIndex& words = WordsOf(data_);
-    return words.FindWordEntry(key, &entry) && words.ReadOccurrenceList(entry, &bytes) &&
-           DecodeOccurrenceList(bytes, positions);
+    std::string_view bytes;
+    if (!WordsOf(data_).FindWordEntry(key, &entry) || !ReadList(entry, entry.listLength, &bytes) || bytes.empty()) {
+      return false;
+    }
+    // As DecodeOccurrenceList, into room for a position a byte: the list of a word
+    // such as «и» holds tens of thousands, nearly all of one byte.
+    positions->resize(bytes.size());
+    uint32_t* out = positions->data();
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint8_t* const end = p + bytes.size();
+    uint64_t position = 0;
+    while (p != end) {
+      uint32_t delta = *p;
+      if (delta < 0x80) {
+        ++p;
+      } else {
+        const int used = ReadPackedNumber(p, static_cast<size_t>(end - p), &delta);
+        if (used == 0) return false;
+        p += used;
+      }
+      position += delta;
+      if (delta == 0 || position > UINT32_MAX) return false;
+      *out++ = static_cast<uint32_t>(position);
+    }
+    positions->resize(static_cast<size_t>(out - positions->data()));
+    return true;
   }
 
-  bool FormList(const std::string& form, int32_t* key, std::vector<uint32_t>* positions) override {
+  bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) override {
     std::vector<WordEntry> entries;
-    std::string bytes;
-    WordIndex& words = WordsOf(data_);
-    if (words.ExactFormEntries(form, &entries) <= 0 || !words.ReadOccurrenceList(entries[0], &bytes)) return false;
-    *key = entries[0].key;
-    return DecodeOccurrenceList(bytes, positions);
+    if (WordsOf(data_).ExactFormEntries(form, &entries) <= 0) return false;
+    const WordEntry& entry = entries[0];
+    *key = entry.key;
+    positions->clear();
+    // Nearly every form names a word below 63 at its first position: a few bytes
+    // are read, and more only while none has come.
+    int32_t read = 0;
+    uint64_t position = 0;
+    for (int64_t want = 16; read < entry.listLength; want *= 8) {
+      const auto count = static_cast<int32_t>(std::min<int64_t>(entry.listLength, want));
+      std::string_view bytes;
+      if (!ReadList(entry, count, &bytes)) return false;
+      const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+      while (read < count) {
+        uint32_t delta = 0;
+        const int used = ReadPackedNumber(p + read, static_cast<size_t>(count - read), &delta);
+        if (used == 0) {
+          if (count < entry.listLength) break;  // the number goes on past what was read
+          return false;
+        }
+        if (delta == 0 || position + delta > UINT32_MAX) return false;
+        position += delta;
+        read += used;
+        positions->push_back(static_cast<uint32_t>(position));
+        const uint32_t word = static_cast<uint32_t>(position) & 63u;
+        if (word != 0 && word < kLastWordNumber) return true;
+      }
+    }
+    return true;
   }
 
-  bool FormFindsKey(const std::string& form, int32_t key) override {
+  bool FormFindsKey(std::string_view form, int32_t key) override {
     std::vector<WordEntry> found;
     MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
     for (const WordEntry& e : found) {
@@ -94,9 +153,43 @@ class DatabaseLongVerses : public LongVerseSource {
   }
 
  private:
+  // The first count bytes of the entry's list (count at most its length), read
+  // through the blocks of word.d3 that the searches keep: their lists are there
+  // already, and the lists of forms near in the dictionary lie near in the file.
+  bool ReadList(const WordEntry& entry, int32_t count, std::string_view* bytes) {
+    const WordIndex& words = WordsOf(data_);
+    std::FILE* file = words.OccurrenceListFile();
+    const int64_t length = words.OccurrenceListFileLength();
+    if (file == nullptr || entry.listOffset < 0 || entry.listLength <= 0 || count <= 0 ||
+        count > entry.listLength || int64_t{entry.listOffset} + entry.listLength > length) {
+      return false;
+    }
+    ListBlocks& blocks = data_.lists != nullptr ? *data_.lists : DefaultListBlocks();
+    blocks.Use(file, length);
+    if (blocks.Ready()) {
+      if (!blocks.Read(entry.listOffset, count, list_)) return false;
+      *bytes = std::string_view(reinterpret_cast<const char*>(list_.Data()), list_.Length());
+      return true;
+    }
+    WordEntry part = entry;
+    part.listLength = count;
+    if (!words.ReadOccurrenceList(part, &bytes_)) return false;
+    *bytes = bytes_;
+    return true;
+  }
+
+  struct Word {
+    int32_t verse;
+    uint32_t word;
+    uint32_t start;
+    uint32_t length;
+  };
   SearchData data_;
-  int32_t chapter_ = -1;  // the chapter decoded last, its verses' words by index
-  std::map<int32_t, std::vector<std::string>> verses_;
+  int32_t chapter_ = -1;  // the chapter decoded last, its words as the text gives them
+  std::string letters_;
+  std::vector<Word> words_;
+  Hits list_{64, 256};
+  std::string bytes_;
 };
 
 constexpr size_t kMaxCachedPositions = size_t{8} << 20;
@@ -155,16 +248,6 @@ void LongVerseCache::Drop() { slot_->index.reset(); }
 LongVerseIndex* OpenDatabaseLongVerses() { return DefaultLongVerses().Index(); }
 
 void DropDatabaseLongVerses() { DefaultLongVerses().Drop(); }
-
-namespace {
-
-// The default database's blocks.
-ListBlocks& DefaultListBlocks() {
-  static ListBlocks blocks;
-  return blocks;
-}
-
-}  // namespace
 
 ListResult DatabaseQueryIndex::ReadWordList(const WordEntry& entry) {
   const WordIndex& words = WordsOf(data_);

@@ -72,7 +72,8 @@ bool WordEntryFile::Open(const char* path) {
   const auto count = static_cast<int32_t>(length / kWordEntrySize);
   // Read through in pieces of whole blocks into one buffer, which then holds the
   // first blocks that searches read again.
-  constexpr int64_t kPieceRecords = int64_t{16} * kWordEntryBlockRecords;
+  constexpr int64_t kPieceRecords = 4096;
+  static_assert(kPieceRecords % kWordEntryBlockRecords == 0);
   const auto pieceBytes = static_cast<size_t>(std::min<int64_t>(count, kPieceRecords)) * kWordEntrySize;
   std::unique_ptr<uint8_t[]> piece(new uint8_t[std::max<size_t>(pieceBytes, 1)]);
   std::vector<int32_t> firstKeys;

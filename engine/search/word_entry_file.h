@@ -27,9 +27,11 @@ inline constexpr uint64_t kMaxWordEntryFileBytes = uint64_t{kWordEntrySize} << 2
 // first key of every block of kWordEntryBlockRecords records stays in memory, and
 // a block is read when a search first needs it and kept. A process that looks up
 // a few words reads a few blocks; fresh memory for the whole file costs a page
-// fault per 4 KiB, more than the search. Not for use from two threads at once
+// fault per 4 KiB, more than the search. A block is 1 KiB: a look-up wants one
+// record of it, and a search that looks up many words touches a page for every
+// four blocks, not for each. Not for use from two threads at once
 // (the blocks are read on demand).
-inline constexpr int32_t kWordEntryBlockRecords = 256;
+inline constexpr int32_t kWordEntryBlockRecords = 64;
 
 class WordEntryFile {
  public:

@@ -1,6 +1,9 @@
 #include "engine/text/reference.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 
 #include "engine/text/book_names.h"
 #include "engine/text/charset.h"
@@ -207,11 +210,26 @@ bool FirstVerseOfReference(std::string_view text, TVerse* verse) {
 }
 
 std::string ReferenceText(const TVerse& verse) {
-  if (!verse.IsValid()) return {};
-  std::string text = verse.chapter.book.ShortName();
-  text += ' ' + std::to_string(verse.chapter.chapterNumber) + ':' + std::to_string(verse.numberInChapter);
-  if (verse.letter != 0) text += static_cast<char>(verse.letter);
-  return Cp1251ToUtf8(text);
+  std::string text;
+  AppendReferenceText(verse, &text);
+  return text;
+}
+
+void AppendReferenceText(const TVerse& verse, std::string* out) {
+  if (!verse.IsValid()) return;
+  // Built in place: a search that prints its references builds one per verse found.
+  char text[64];
+  char* const end = text + sizeof text;
+  const char* name = verse.chapter.book.ShortName();
+  const size_t nameLength = std::min(std::strlen(name), sizeof text - 32);
+  std::memcpy(text, name, nameLength);
+  char* p = text + nameLength;
+  *p++ = ' ';
+  p = std::to_chars(p, end, verse.chapter.chapterNumber).ptr;
+  if (p < end) *p++ = ':';
+  p = std::to_chars(p, end, verse.numberInChapter).ptr;
+  if (verse.letter != 0 && p < end) *p++ = static_cast<char>(verse.letter);
+  AppendCp1251AsUtf8(std::string_view(text, static_cast<size_t>(p - text)), out);
 }
 
 }  // namespace zelmar

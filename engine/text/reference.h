@@ -54,5 +54,7 @@ ReferencePlace FindReferencePlace(std::string_view text, TVerse* verse);
 // letter ("Ин 3:16", "2 Пар 36:23а", "Сир 0:1" for the prologue of Sirach). The
 // parser above reads it back to the same verse.
 std::string ReferenceText(const TVerse& verse);
+// The same appended to *out (nothing for an invalid verse).
+void AppendReferenceText(const TVerse& verse, std::string* out);
 
 }  // namespace zelmar

@@ -52,12 +52,36 @@ int Lookup(const char16_t* table, char32_t codePoint) {
   return -1;
 }
 
+// Appends through a pointer into room for the longest result (a code point of the
+// tables takes at most three bytes): the verse texts and references of a long
+// result list pass through here.
+void AppendAsUtf8(std::string_view text, const char16_t* table, std::string* out) {
+  const size_t start = out->size();
+  out->resize(start + text.size() * 3);
+  char* p = out->data() + start;
+  for (unsigned char byte : text) {
+    if (byte < 0x80) {
+      *p++ = static_cast<char>(byte);
+      continue;
+    }
+    const char32_t c = table[byte - 128];
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  out->resize(static_cast<size_t>(p - out->data()));
+}
+
 std::string ToUtf8(std::string_view text, const char16_t* table) {
   std::string out;
-  out.reserve(text.size() * 2);
-  for (unsigned char byte : text) {
-    AppendUtf8(byte < 128 ? byte : table[byte - 128], &out);
-  }
+  AppendAsUtf8(text, table, &out);
   return out;
 }
 
@@ -148,6 +172,7 @@ char32_t Cp1251ToUnicode(unsigned char byte) { return byte < 128 ? byte : kCp125
 
 std::string Cp866ToUtf8(std::string_view text) { return ToUtf8(text, kCp866); }
 std::string Cp1251ToUtf8(std::string_view text) { return ToUtf8(text, kCp1251); }
+void AppendCp1251AsUtf8(std::string_view text, std::string* out) { AppendAsUtf8(text, kCp1251, out); }
 
 bool Utf8ToCp866(std::string_view text, std::string* out, std::size_t* failedAt) {
   return FromUtf8(text, out, failedAt, UnicodeToCp866);

@@ -22,6 +22,7 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 
 std::string Cp866ToUtf8(std::string_view text);
 std::string Cp1251ToUtf8(std::string_view text);
+void AppendCp1251AsUtf8(std::string_view text, std::string* out);
 
 // Converts a UTF-8 text; false at malformed UTF-8 or the first character the code
 // page lacks, with its byte offset in *failedAt when given.
