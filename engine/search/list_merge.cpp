@@ -4,9 +4,12 @@
 #include "engine/search/list_skips.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -141,6 +144,58 @@ void MarkPartners(int64_t lo, int64_t hi, const std::vector<uint32_t>& a, const 
   }
 }
 
+// Whether a reader gives only the positions of sound lists (list_skips.h): then a
+// verse holds at most 63 of them, strictly ascending.
+template <typename Reader>
+struct ReadsSoundLists : std::false_type {};
+template <>
+struct ReadsSoundLists<SkipReader> : std::true_type {};
+template <>
+struct ReadsSoundLists<UnionReaderOf<SkipReader>> : std::true_type {};
+
+// In a sound list a verse's positions are distinct word numbers 1..63, so that a
+// verse of one list is a set of bits, and the partners of a whole verse are found
+// by shifting one set over the range and intersecting it with the other.
+
+// The word numbers of the verse where a reader of sound lists stands, taken off it.
+template <typename Reader>
+uint64_t TakeVerseWords(Reader& r) {
+  const uint32_t verse = r.Verse();
+  uint64_t words = 0;
+  for (; r.Valid() && r.Verse() == verse; r.Advance()) words |= uint64_t{1} << (r.Position() & 63u);
+  return words;
+}
+
+// The same of a[i..e), one verse of a sound decoded list.
+inline uint64_t WordsOf(const uint32_t* a, size_t n) {
+  uint64_t words = 0;
+  for (size_t k = 0; k < n; ++k) words |= uint64_t{1} << (a[k] & 63u);
+  return words;
+}
+
+// The words w with a word of other at w + d for some d in lo..hi (lo <= hi). Two
+// words of a verse are at most 62 apart, so the range is cut to -62..62.
+inline uint64_t WithPartnerIn(uint64_t other, int64_t lo, int64_t hi) {
+  lo = std::max<int64_t>(lo, -62);
+  hi = std::min<int64_t>(hi, 62);
+  uint64_t r = 0;
+  for (int64_t d = lo; d <= hi; ++d) r |= d >= 0 ? other >> d : other << -d;
+  return r;
+}
+
+// Appends the positions of the words of one verse, ascending.
+inline void AppendWords(uint32_t verse, uint64_t words, Hits& out) {
+  const uint32_t base = verse << 6;
+  for (; words != 0; words &= words - 1) AppendOnce(out, base + static_cast<uint32_t>(std::countr_zero(words)));
+}
+
+// The positions of a and b (the words of one verse each) that have a partner in
+// the other within lo..hi: a's words with one of b at w + d, b's with one of a at
+// w - d.
+inline uint64_t NearWords(int64_t lo, int64_t hi, uint64_t a, uint64_t b) {
+  return (a & WithPartnerIn(b, lo, hi)) | (b & WithPartnerIn(a, -hi, -lo));
+}
+
 // Near by verses: the readers skip to the verses both lists have, and only there
 // are partners looked for. The result is the definition's: every position of a
 // with a partner in b and every position of b that is a partner, ascending, once.
@@ -175,6 +230,12 @@ void NearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hits& 
       for (; br.Valid() && br.Verse() == verse; br.Advance()) AppendOnce(out, br.Position());
       continue;
     }
+    if constexpr (ReadsSoundLists<ReaderA>::value && ReadsSoundLists<ReaderB>::value) {
+      const uint32_t verse = ar.Verse();
+      const uint64_t a = TakeVerseWords(ar), b = TakeVerseWords(br);
+      AppendWords(verse, NearWords(lo, hi, a, b), out);
+      continue;
+    }
     TakeVerse(ar, av);
     TakeVerse(br, bv);
     MarkPartners(lo, hi, av, bv, aMarked, bMarked);
@@ -199,6 +260,11 @@ void NotNearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hit
     }
     if (wholeVerse) {  // every position of the verse has a partner
       while (ar.Valid() && ar.Verse() == verse) ar.Advance();
+      continue;
+    }
+    if constexpr (ReadsSoundLists<ReaderA>::value && ReadsSoundLists<ReaderB>::value) {
+      const uint64_t a = TakeVerseWords(ar), b = TakeVerseWords(br);
+      AppendWords(verse, a & ~WithPartnerIn(b, lo, hi), out);
       continue;
     }
     TakeVerse(ar, av);
@@ -271,28 +337,9 @@ inline size_t VerseEnd(const PositionArray& a, size_t i) {
   return e;
 }
 
-// The positions of a[ai..ae) and b[bi..be) (one verse, at most 63 each) that have a
-// partner in the other, marked; as MarkPartners.
-void MarkSpans(int64_t lo, int64_t hi, const uint32_t* a, size_t na, const uint32_t* b, size_t nb,
-               uint8_t* aMarked, uint8_t* bMarked) {
-  std::fill(aMarked, aMarked + na, 0);
-  std::fill(bMarked, bMarked + nb, 0);
-  size_t first = 0, past = 0, marked = 0;
-  for (size_t i = 0; i < na; ++i) {
-    while (first < nb && Distance(a[i], b[first]) < lo) ++first;
-    if (past < first) past = first;
-    while (past < nb && Distance(a[i], b[past]) <= hi) ++past;
-    if (first == past) continue;
-    aMarked[i] = 1;
-    for (size_t j = std::max(first, marked); j < past; ++j) bMarked[j] = 1;
-    marked = std::max(marked, past);
-  }
-}
-
 void NearOfArrays(int64_t lo, int64_t hi, const PositionArray& a, const PositionArray& b, Hits& out) {
   if (lo > hi) return;
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
-  uint8_t aMarked[64], bMarked[64];
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     const uint32_t va = VerseOf(a[i]), vb = VerseOf(b[j]);
@@ -317,19 +364,7 @@ void NearOfArrays(int64_t lo, int64_t hi, const PositionArray& a, const Position
       for (; j < be; ++j) AppendOnce(out, b[j]);
       continue;
     }
-    const size_t na = ae - i, nb = be - j;
-    MarkSpans(lo, hi, a.data() + i, na, b.data() + j, nb, aMarked, bMarked);
-    size_t x = 0, y = 0;
-    for (;;) {
-      while (x < na && !aMarked[x]) ++x;
-      while (y < nb && !bMarked[y]) ++y;
-      if (x == na && y == nb) break;
-      if (y == nb || (x < na && a[i + x] <= b[j + y])) {
-        AppendOnce(out, a[i + x++]);
-      } else {
-        AppendOnce(out, b[j + y++]);
-      }
-    }
+    AppendWords(va, NearWords(lo, hi, WordsOf(a.data() + i, ae - i), WordsOf(b.data() + j, be - j)), out);
     i = ae;
     j = be;
   }
@@ -339,7 +374,6 @@ void NotNearOfArrays(int64_t lo, int64_t hi, const PositionArray& a, const Posit
                      Hits& out) {
   const bool noPairs = lo > hi;
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
-  uint8_t aMarked[64], bMarked[64];
   size_t i = 0, j = 0;
   while (i < a.size()) {
     const uint32_t verse = VerseOf(a[i]);
@@ -354,11 +388,7 @@ void NotNearOfArrays(int64_t lo, int64_t hi, const PositionArray& a, const Posit
       continue;
     }
     const size_t be = VerseEnd(b, j);
-    const size_t na = ae - i, nb = be - j;
-    MarkSpans(lo, hi, a.data() + i, na, b.data() + j, nb, aMarked, bMarked);
-    for (size_t x = 0; x < na; ++x) {
-      if (!aMarked[x]) AppendOnce(out, a[i + x]);
-    }
+    AppendWords(verse, WordsOf(a.data() + i, ae - i) & ~WithPartnerIn(WordsOf(b.data() + j, be - j), lo, hi), out);
     i = ae;
     j = be;
   }
@@ -719,6 +749,87 @@ ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vecto
     });
   });
   return Finish(std::move(merged), sound);
+}
+
+namespace {
+
+// The reader of one operand of NearOfAllSkipping: its list's, or the union of its lists.
+class OperandReader {
+ public:
+  explicit OperandReader(const std::vector<std::pair<const Hits*, const ListSkips*>>& side) {
+    if (side.size() == 1) {
+      one_.emplace(*side[0].first, *side[0].second);
+      return;
+    }
+    std::vector<SkipReader> readers;
+    for (const auto& [list, skips] : side) readers.emplace_back(*list, *skips);
+    many_.emplace(std::move(readers));
+  }
+  bool Valid() const { return one_ ? one_->Valid() : many_->Valid(); }
+  uint32_t Verse() const { return one_ ? one_->Verse() : many_->Verse(); }
+  void SkipToVerse(uint32_t verse) {
+    if (one_) {
+      one_->SkipToVerse(verse);
+    } else {
+      many_->SkipToVerse(verse);
+    }
+  }
+  uint64_t TakeWords() { return one_ ? TakeVerseWords(*one_) : TakeVerseWords(*many_); }
+
+ private:
+  std::optional<SkipReader> one_;
+  std::optional<UnionReaderOf<SkipReader>> many_;
+};
+
+}  // namespace
+
+ListResult NearOfAllSkipping(std::vector<std::vector<std::unique_ptr<Hits>>> operands,
+                             const std::vector<std::vector<const ListSkips*>>& skips) {
+  Hits merged = ResultList([&] {
+    uint64_t n = 0;
+    for (const auto& lists : operands) n += BytesOf(lists);
+    return n;
+  }());
+  // Readers from the shortest operand on: the first leads, the next is the likeliest
+  // to lack its verse.
+  std::vector<std::pair<uint64_t, size_t>> order;
+  for (size_t k = 0; k < operands.size(); ++k) order.emplace_back(BytesOf(operands[k]), k);
+  std::stable_sort(order.begin(), order.end());
+  std::vector<OperandReader> readers;
+  readers.reserve(operands.size());
+  for (const auto& [bytes, k] : order) readers.emplace_back(SideOperands(operands[k], skips[k]));
+  const auto allValid = [&] {
+    return std::all_of(readers.begin(), readers.end(), [](const OperandReader& r) { return r.Valid(); });
+  };
+  while (allValid()) {
+    // The first verse from the leader's on that every operand has.
+    uint32_t verse = readers[0].Verse();
+    bool ended = false;
+    for (size_t k = 1; k < readers.size();) {
+      readers[k].SkipToVerse(verse);
+      if (!readers[k].Valid()) {
+        ended = true;
+        break;
+      }
+      if (readers[k].Verse() == verse) {
+        ++k;
+        continue;
+      }
+      verse = readers[k].Verse();
+      readers[0].SkipToVerse(verse);
+      if (!readers[0].Valid()) {
+        ended = true;
+        break;
+      }
+      verse = readers[0].Verse();
+      k = 1;
+    }
+    if (ended) break;
+    uint64_t words = 0;
+    for (OperandReader& r : readers) words |= r.TakeWords();
+    AppendWords(verse, words, merged);
+  }
+  return Finish(std::move(merged), true);  // lists with tables are sound
 }
 
 ListResult ReadWordList(std::FILE* wordLists, const WordEntry& entry) {

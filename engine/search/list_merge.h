@@ -74,6 +74,14 @@ ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vecto
                                 std::vector<std::unique_ptr<Hits>> right,
                                 const std::vector<const ListSkips*>& rightSkips);
 
+// The near of a chain of operands a & (b & (c & ...)) whose range covers whole
+// verses: every position of every operand in the verses where each operand has
+// one. Each operand is the lists of a union (one list for an operand that is no
+// union), every list with its skip table (skips as the lists); frees them all. The
+// rarest operand leads, and the others are skipped to its verses.
+ListResult NearOfAllSkipping(std::vector<std::vector<std::unique_ptr<Hits>>> operands,
+                             const std::vector<std::vector<const ListSkips*>>& skips);
+
 // Reads the list of an index entry from the open word.d3: listLength bytes at
 // listOffset. kQueryReadError when the entry's bounds are not sound or the seek or
 // the read falls short.

@@ -273,6 +273,80 @@ TEST(ListMerge, SkippingMergesGiveWhatTheMergesGive) {
   }
 }
 
+// Sound lists (words 1..63 only) take the merges that treat a verse as a set of
+// words; checked against the definitions over every kind of range, with and
+// without skip tables, and dense verses where the distances reach their ends.
+TEST(ListMerge, SoundListsAgreeWithTheDefinitions) {
+  std::mt19937 rng(4242);
+  std::uniform_int_distribution<int> bound(-70, 70);
+  const int edges[] = {-128, -63, -62, -61, -1, 0, 1, 61, 62, 63, 128};
+  const auto sound = [](Positions p) {
+    p.erase(std::remove_if(p.begin(), p.end(), [](uint32_t x) { return (x & 63u) == 0; }), p.end());
+    return p;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const uint32_t verses = round % 3 == 0 ? 3 : 60;  // few verses: dense ones
+    const Positions a = sound(RandomList(rng, 0, verses, round % 2 == 0 ? 40 : 200));
+    const Positions b = sound(RandomList(rng, 0, verses, round % 5 == 0 ? 400 : 30));
+    int lo = round % 4 == 0 ? edges[round / 4 % 11] : bound(rng);
+    int hi = round % 4 == 0 ? edges[round / 44 % 11] : bound(rng);
+    if (round % 4 == 1 && lo > hi) std::swap(lo, hi);
+    SCOPED_TRACE(::testing::Message() << "round " << round << " range " << lo << ".." << hi);
+    ASSERT_EQ(Near(lo, hi, a, b), BruteNear(lo, hi, a, b));
+    ASSERT_EQ(NotNear(lo, hi, a, b), BruteNotNear(lo, hi, a, b));
+    ListSkips sa, sb;
+    std::vector<std::unique_ptr<Hits>> l, r;
+    l.push_back(List(a));
+    r.push_back(List(b));
+    ASSERT_TRUE(CheckAndIndexList(*l[0], &sa));
+    ASSERT_TRUE(CheckAndIndexList(*r[0], &sb));
+    const bool notNear = round % 2 == 1;
+    ListResult skipped = NearOfUnionsSkipping(lo, hi, notNear, std::move(l), {&sa}, std::move(r), {&sb});
+    ASSERT_EQ(skipped.error, 0);
+    ASSERT_EQ(Read(*skipped.list), notNear ? BruteNotNear(lo, hi, a, b) : BruteNear(lo, hi, a, b));
+  }
+}
+
+// A chain of whole-verse '&' at once: every position of every operand in the verses
+// all operands have, whatever the operands' lengths and unions.
+TEST(ListMerge, NearOfAllIsTheChainOfNears) {
+  std::mt19937 rng(99);
+  const auto sound = [](Positions p) {
+    p.erase(std::remove_if(p.begin(), p.end(), [](uint32_t x) { return (x & 63u) == 0; }), p.end());
+    return p;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    const size_t n = 3 + round % 3;
+    std::vector<std::vector<Positions>> operands(n);
+    std::vector<Positions> unions(n);
+    for (size_t k = 0; k < n; ++k) {
+      const int lists = round % 4 == 0 && k == 1 ? 3 : 1 + (round + static_cast<int>(k)) % 7 / 6;
+      for (int i = 0; i < lists; ++i) {
+        operands[k].push_back(sound(RandomList(rng, 0, 80, (round + static_cast<int>(k)) % 3 == 0 ? 300 : 40)));
+        if (round % 11 == 0 && i == 1) operands[k].back() = operands[k][0];  // the same list twice
+        unions[k] = BruteUnion(unions[k], operands[k].back());
+      }
+    }
+    Positions expected = unions[n - 1];
+    for (size_t k = n - 1; k-- > 0;) expected = BruteNear(-128, 128, unions[k], expected);
+    std::vector<ListSkips> tables(32);
+    size_t used = 0;
+    std::vector<std::vector<std::unique_ptr<Hits>>> lists(n);
+    std::vector<std::vector<const ListSkips*>> skips(n);
+    for (size_t k = 0; k < n; ++k) {
+      for (const Positions& p : operands[k]) {
+        lists[k].push_back(List(p));
+        ASSERT_TRUE(CheckAndIndexList(*lists[k].back(), &tables[used]));
+        skips[k].push_back(&tables[used++]);
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    ListResult r = NearOfAllSkipping(std::move(lists), skips);
+    ASSERT_EQ(r.error, 0);
+    ASSERT_EQ(Read(*r.list), expected);
+  }
+}
+
 TEST(ListMerge, OnlyASoundListGetsASkipTable) {
   ListSkips skips;
   EXPECT_TRUE(CheckAndIndexList(*List({At(3, 1), At(3, 2), At(40000, 63)}), &skips));

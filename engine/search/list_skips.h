@@ -15,7 +15,7 @@
 
 namespace zelmar {
 
-inline constexpr uint32_t kSkipEvery = 16;
+inline constexpr uint32_t kSkipEvery = 8;
 
 struct ListSkips {
   // For the k-th sample, of the (k * kSkipEvery)-th position (from 0): the offset of

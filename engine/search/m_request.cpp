@@ -371,6 +371,29 @@ ListResult DatabaseQueryIndex::NotNearOfUnions(int32_t lo, int32_t hi, std::vect
   return Proximity(lo, hi, true, std::move(left), std::move(right));
 }
 
+ListResult DatabaseQueryIndex::NearOfAll(int32_t lo, int32_t hi,
+                                         std::vector<std::vector<std::unique_ptr<Hits>>> operands) {
+  const auto tableOf = [this](const std::unique_ptr<Hits>& l) {
+    const auto it = std::find_if(skips_.begin(), skips_.end(), [&l](const auto& e) { return e.first == l.get(); });
+    return l == nullptr || it == skips_.end() ? skips_.end() : it;
+  };
+  for (const auto& lists : operands) {
+    for (const std::unique_ptr<Hits>& l : lists) {
+      if (tableOf(l) == skips_.end()) return QueryIndex::NearOfAll(lo, hi, std::move(operands));
+    }
+  }
+  // The tables are taken off: the lists end with this merge.
+  std::vector<std::vector<const ListSkips*>> skips(operands.size());
+  for (size_t k = 0; k < operands.size(); ++k) {
+    for (const std::unique_ptr<Hits>& l : operands[k]) {
+      const auto it = tableOf(l);
+      skips[k].push_back(it->second);
+      skips_.erase(it);
+    }
+  }
+  return NearOfAllSkipping(std::move(operands), skips);
+}
+
 int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
   if (list.Unchecked()) {
     if (!IsSoundOccurrenceList(list.Data(), list.Length())) return kQueryReadError;

@@ -51,6 +51,9 @@ class DatabaseQueryIndex : public QueryIndex {
                           std::vector<std::unique_ptr<Hits>> right) override;
   ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                              std::vector<std::unique_ptr<Hits>> right) override;
+  // A chain of whole-verse '&' at once when every list of it has its skip table
+  // (NearOfAllSkipping), else pair by pair.
+  ListResult NearOfAll(int32_t lo, int32_t hi, std::vector<std::vector<std::unique_ptr<Hits>>> operands) override;
   // Checks a list that reached no merge, and corrects the verses of more than 63
   // words (long_verses.h).
   int FinishList(const ResolvedQuery& query, Hits& list) override;

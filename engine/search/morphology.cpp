@@ -41,12 +41,15 @@ class Gathered {
 
 // Every stem + ending split of word[0 .. length) that the stem dictionary and the
 // paradigms accept adds its entry and the entry's related keys.
+//
+// The vectors are kept from one look-up to the next (their room is what is
+// reused); the part of a compound is analysed only after the loop is done with them.
 bool Analyse(const Morphology& morphology, const char* word, int length, int hyphen, Gathered* found) {
-  std::vector<EndingCandidate> candidates;
+  thread_local std::vector<EndingCandidate> candidates;
+  thread_local std::vector<uint16_t> numbers;
+  thread_local std::vector<int32_t> keys;
   morphology.EndingCandidatesOf(word, length, &candidates);
   bool matched = false;
-  std::vector<uint16_t> numbers;
-  std::vector<int32_t> keys;
   for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
     int32_t firstKey = 0;
     if (!morphology.LookUpStemHash(StemHash(std::string_view(word, static_cast<size_t>(c->stemLength))), &firstKey, &numbers)) {
@@ -110,6 +113,8 @@ bool Morphology::LoadParadigmEndings(std::FILE* file) {
 bool Morphology::LoadStemBlockIndex(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
+  blockStates_.clear();  // decoded with the separators of the index before
+  decodedBlocks_.clear();
   return stemBlockIndex_.Load(bytes) || Rejected();
 }
 
@@ -158,6 +163,8 @@ bool Morphology::MatchesItsPartners(std::string_view bytes) {
 bool Morphology::OpenStemDictionary(const char* path) {
   stemDictionaryOpen_ = false;
   stemDictionaryBytes_.clear();
+  blockStates_.clear();
+  decodedBlocks_.clear();
   std::int64_t length = 0;
   std::FILE* file = OpenDatabaseFile(path, kMaxStemDictionaryBytes, &length);
   if (file == nullptr) return false;
@@ -185,6 +192,10 @@ void Morphology::Unload() {
   stemDictionaryOpen_ = false;
   stemDictionaryBytes_.clear();
   stemDictionaryBytes_.shrink_to_fit();
+  blockStates_.clear();
+  blockStates_.shrink_to_fit();
+  decodedBlocks_.clear();
+  decodedBlocks_.shrink_to_fit();
   stemEntryCount_ = 0;
   blame_.Clear();
 }
@@ -193,13 +204,34 @@ void Morphology::EndingCandidatesOf(const char* word, int length, std::vector<En
   CollectEndingCandidates(endingTree_, word, length, out);
 }
 
+namespace {
+enum : uint8_t { kBlockNotSeen = 0, kBlockDecoded, kBlockDamaged };
+}  // namespace
+
 bool Morphology::LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* numbers) const {
   numbers->clear();
   const size_t block = stemBlockIndex_.BlockOf(hash);
   if (!stemDictionaryOpen_ || block >= stemDictionaryBytes_.size() / kStemBlockSize) return false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(stemDictionaryBytes_.data()) + block * kStemBlockSize;
-  return FindInStemBlock(bytes, stemBlockIndex_.Separator(block), stemBlockIndex_.Base(block), hash, firstKey,
-                         numbers);
+  if (blockStates_.size() <= block) {
+    blockStates_.resize(stemDictionaryBytes_.size() / kStemBlockSize, 0);
+    decodedBlocks_.resize(blockStates_.size());
+  }
+  uint8_t& state = blockStates_[block];
+  if (state == kBlockNotSeen) {
+    state = DecodeStemBlock(bytes, stemBlockIndex_.Separator(block), &decodedBlocks_[block]) ? kBlockDecoded
+                                                                                              : kBlockDamaged;
+  }
+  if (state != kBlockDecoded) {
+    return FindInStemBlock(bytes, stemBlockIndex_.Separator(block), stemBlockIndex_.Base(block), hash, firstKey,
+                           numbers);
+  }
+  const DecodedStemBlock& d = decodedBlocks_[block];
+  const auto first = std::lower_bound(d.hashes.begin(), d.hashes.end(), hash);
+  if (first == d.hashes.end() || *first != hash) return false;
+  const auto past = std::upper_bound(first, d.hashes.end(), hash);
+  return StemBlockParadigms(bytes, stemBlockIndex_.Base(block), static_cast<size_t>(first - d.hashes.begin()),
+                            static_cast<size_t>(past - first), firstKey, numbers);
 }
 
 int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int length) {

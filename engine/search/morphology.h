@@ -66,6 +66,12 @@ class Morphology {
   bool stemDictionaryOpen_ = false;
   std::string stemDictionaryBytes_;
   int32_t stemEntryCount_ = 0;  // entries of all blocks: the stem keys are 0 .. count-1
+  // The keys of the blocks decoded whole at their first look-up, so that a word's
+  // candidate stems are each a binary search rather than a walk through a block's
+  // keys. Per block: not looked up yet, decoded, or damaged (FindInStemBlock
+  // answers for it).
+  mutable std::vector<uint8_t> blockStates_;
+  mutable std::vector<DecodedStemBlock> decodedBlocks_;
   FileBlame blame_;
 };
 

@@ -32,6 +32,25 @@ ListResult QueryIndex::NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::
                                        std::vector<std::unique_ptr<Hits>> right) {
   return zelmar::NotNearOfUnions(lo, hi, std::move(left), std::move(right));
 }
+ListResult QueryIndex::NearOfAll(int32_t lo, int32_t hi, std::vector<std::vector<std::unique_ptr<Hits>>> operands) {
+  // As the evaluation of the tree: the last two first, a pair with a union among
+  // them merged as one.
+  const auto merge = [&](std::vector<std::unique_ptr<Hits>> left,
+                         std::vector<std::unique_ptr<Hits>> right) -> ListResult {
+    if (left.size() > 1 || right.size() > 1) return NearOfUnions(lo, hi, std::move(left), std::move(right));
+    return NearLists(lo, hi, std::move(left[0]), std::move(right[0]));
+  };
+  if (operands.empty()) return {};
+  std::vector<std::unique_ptr<Hits>> right = std::move(operands.back());
+  for (size_t k = operands.size() - 1; k-- > 0;) {
+    ListResult r = merge(std::move(operands[k]), std::move(right));
+    if (r.error != 0) return r;
+    right.clear();
+    right.push_back(std::move(r.list));
+  }
+  return {std::move(right[0]), 0};
+}
+
 int QueryIndex::FinishList(const ResolvedQuery&, Hits&) { return 0; }
 
 namespace {
@@ -275,6 +294,7 @@ class Evaluator {
       return index_.ReadWordList(entries[0]);
     }
     if (!node.left || !node.right) return {};
+    if (const size_t n = WholeVerseChainLength(node); n >= 3) return Chain(node, n);
     if ((node.op == QueryNode::kNear || node.op == QueryNode::kNotNear) && (IsUnion(*node.left) || IsUnion(*node.right))) {
       return Proximity(node);
     }
@@ -344,6 +364,33 @@ class Evaluator {
     if (const int error = UnionOperands(*node.right, right)) return {nullptr, error};
     return node.op == QueryNode::kNear ? index_.NearOfUnions(node.lo, node.hi, std::move(left), std::move(right))
                                        : index_.NotNearOfUnions(node.lo, node.hi, std::move(left), std::move(right));
+  }
+
+  // The operands of a chain a & (b & (c & ...)) whose '&' all have node's range and
+  // that range covers whole verses (then the operands may be merged in any order);
+  // 0 when node starts none.
+  static size_t WholeVerseChainLength(const QueryNode& node) {
+    constexpr int kWholeVerse = 63;  // two words of a verse are at most 62 apart
+    if (node.op != QueryNode::kNear || node.lo > -kWholeVerse || node.hi < kWholeVerse) return 0;
+    size_t n = 1;
+    const QueryNode* at = &node;
+    while (at->op == QueryNode::kNear && at->lo == node.lo && at->hi == node.hi && at->left && at->right) {
+      ++n;
+      at = at->right.get();
+    }
+    return n;
+  }
+
+  // The lists of each operand of the chain, evaluated in the order of the tree.
+  ListResult Chain(const QueryNode& node, size_t n) {
+    std::vector<std::vector<std::unique_ptr<Hits>>> operands(n);
+    const QueryNode* at = &node;
+    for (size_t k = 0; k < n; ++k) {
+      const QueryNode& operand = k + 1 < n ? *at->left : *at;
+      if (const int error = UnionOperands(operand, operands[k])) return {nullptr, error};
+      if (k + 1 < n) at = at->right.get();
+    }
+    return index_.NearOfAll(node.lo, node.hi, std::move(operands));
   }
 
   const ResolvedQuery& query_;

@@ -141,6 +141,12 @@ class QueryIndex {
                                   std::vector<std::unique_ptr<Hits>> right);
   virtual ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<Hits>> left,
                                      std::vector<std::unique_ptr<Hits>> right);
+  // A chain a & (b & (c & ...)) of three operands or more, each '&' of this range
+  // covering whole verses (-63..63 or wider), the operands' lists (one for an
+  // operand that is no union) in order. By default the pairs are merged from the
+  // right, as the tree says; the result is every position of every operand in the
+  // verses where each of them has one, which an index may find at once.
+  virtual ListResult NearOfAll(int32_t lo, int32_t hi, std::vector<std::vector<std::unique_ptr<Hits>>> operands);
 
   // The last step of a successful evaluation, on the final list: the engine checks
   // the verses of more than 63 words against their own words (long_verses.h). An

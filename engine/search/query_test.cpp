@@ -236,6 +236,10 @@ TEST(QueryEvaluateTest, CombinesTheListsOfTheTree) {
       {"а | б", {64 * 5 + 1, 64 * 5 + 4, 64 * 9 + 2}},
       {"(а | б) в", {64 * 5 + 1, 64 * 5 + 2, 64 * 5 + 4, 64 * 9 + 2, 64 * 9 + 6}},
       {"а | б | в ~ б", {64 * 5 + 1, 64 * 5 + 4, 64 * 9 + 2, 64 * 9 + 6}},
+      // Chains of '&' over whole verses, a union among the operands.
+      {"а б в", {64 * 5 + 1, 64 * 5 + 2, 64 * 5 + 4}},
+      {"(а | б) в а", {64 * 5 + 1, 64 * 5 + 2, 64 * 5 + 4, 64 * 9 + 2, 64 * 9 + 6}},
+      {"а в /+2 б", {64 * 5 + 1, 64 * 5 + 2, 64 * 5 + 4}},
   };
   for (const Case& c : cases) {
     FakeIndex index(kWords, lists);
@@ -255,6 +259,15 @@ TEST(QueryEvaluateTest, StopsAtTheFirstFailingOperation) {
     EXPECT_EQ(index.merges, 1) << "no operation after the first failure";
     EXPECT_EQ(index.reads, 2);
     EXPECT_EQ(r.fault.position, 9);
+  }
+  {
+    // A chain of three reads its operands in order and merges them from the right.
+    FakeIndex index(kWords);
+    index.failNear = true;
+    const QueryResult r = RunQuery(Cp866("а б в"), index);
+    EXPECT_EQ(r.fault.code, kQueryNoMemory);
+    EXPECT_EQ(index.merges, 1);
+    EXPECT_EQ(index.reads, 3);
   }
   {
     FakeIndex index({{"а", {1}}, {"плохо", {FakeIndex::kUnreadable}}});

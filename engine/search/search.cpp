@@ -1,5 +1,6 @@
 #include "engine/search/search.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -159,7 +160,9 @@ Status SearchWith(QueryIndex& index, const TextStore& text, std::string_view que
   BitVector combined = Combine(foundVerses, std::move(verses), mode);
   if (combined.Count() == 0) return Status::NotFound(kMessageNothingLeft);
   // The positions are taken first: if copying them fails, nothing has changed.
-  Hits positions(1, 4096);
+  // Room for the list as it is (growing by the same step): a step's worth would be
+  // cleared for nothing at every search.
+  Hits positions(list->Length() < UINT32_MAX ? list->Length() + 1 : 1, 4096);
   positions = *list;
   foundVerses = std::move(combined);
   foundHits = std::move(positions);

@@ -252,6 +252,28 @@ StemBlockIndex::Fit StemBlockIndex::FitOf(const std::vector<StemBlockSummary>& b
   return Fit::kFits;
 }
 
+bool StemBlockParadigms(const uint8_t* block, int32_t base, size_t first, size_t count, int32_t* firstKey,
+                        std::vector<uint16_t>* paradigms) {
+  const size_t k = GetU16(block);
+  const size_t n = GetU16(block + 2);
+  const uint8_t* field = block + 4 + k;
+  const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
+  // The paradigm numbers of the keys before the first match are passed over by
+  // their widths, four 2-bit fields a byte.
+  size_t widths = 0;
+  for (size_t i = 0; i < first / 4; ++i) widths += kTwoBitFieldSums[field[i]];
+  for (size_t j = first / 4 * 4; j < first; ++j) widths += GetBits(field, 2 * j, 2);
+  size_t position = 2 * n + 4 * widths;
+  for (size_t j = first; j < first + count; ++j) {
+    const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
+    if (position + static_cast<size_t>(width) > fieldBits) return false;
+    paradigms->push_back(static_cast<uint16_t>(GetBits(field, position, width)));
+    position += static_cast<size_t>(width);
+  }
+  *firstKey = base + static_cast<int32_t>(first);
+  return true;
+}
+
 bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
                      std::vector<uint16_t>* paradigms) {
   paradigms->clear();
@@ -285,21 +307,33 @@ bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uin
     }
   }
   if (count == 0) return false;
-  const uint8_t* field = keys + k;
-  const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
-  // The paradigm numbers of the keys before the first match are passed over by
-  // their widths, four 2-bit fields a byte.
-  size_t widths = 0;
-  for (size_t i = 0; i < first / 4; ++i) widths += kTwoBitFieldSums[field[i]];
-  for (size_t j = first / 4 * 4; j < first; ++j) widths += GetBits(field, 2 * j, 2);
-  size_t position = 2 * n + 4 * widths;
-  for (size_t j = first; j < first + count; ++j) {
-    const int width = 4 * static_cast<int>(GetBits(field, 2 * j, 2));
-    if (position + static_cast<size_t>(width) > fieldBits) return false;
-    paradigms->push_back(static_cast<uint16_t>(GetBits(field, position, width)));
-    position += static_cast<size_t>(width);
+  return StemBlockParadigms(block, base, first, count, firstKey, paradigms);
+}
+
+bool DecodeStemBlock(const uint8_t* block, uint32_t separator, DecodedStemBlock* out) {
+  const size_t k = GetU16(block);
+  const size_t n = GetU16(block + 2);
+  out->hashes.resize(n);
+  if (4 + k > kStemBlockSize || 4 + k + (2 * n + 7) / 8 > kStemBlockSize) return false;
+  const uint8_t* keys = block + 4;
+  size_t offset = 0;
+  uint32_t current = separator;
+  for (size_t j = 0; j < n; ++j) {
+    // As the walk of FindInStemBlock reads them.
+    uint32_t delta = 0;
+    const uint8_t b0 = k - offset >= 2 ? keys[offset] : uint8_t{0xFF};
+    if (b0 < 0xC0) {
+      offset += static_cast<size_t>(DecodePackedNumber(keys + offset, &delta));
+    } else {
+      const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
+      if (used == 0) return false;
+      offset += static_cast<size_t>(used);
+    }
+    const uint32_t next = current + delta;
+    if (next < current) return false;  // wrapped: not ascending
+    current = next;
+    out->hashes[j] = current;
   }
-  *firstKey = base + static_cast<int32_t>(first);
   return true;
 }
 

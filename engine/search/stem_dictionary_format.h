@@ -104,4 +104,20 @@ class StemBlockIndex {
 bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
                      std::vector<uint16_t>* paradigms);
 
+// The keys of a block decoded whole, for looking hashes up by binary search: the
+// hashes of its entries in order.
+struct DecodedStemBlock {
+  std::vector<uint32_t> hashes;
+};
+// Decodes the keys of a block. False when they are damaged (cut short, past the
+// block) or do not ascend: FindInStemBlock then answers for the block, as it
+// settles what such a block gives each hash. For a block decoded, the entries of
+// a hash are its run of equal hashes, as FindInStemBlock finds them.
+bool DecodeStemBlock(const uint8_t* block, uint32_t separator, DecodedStemBlock* out);
+// The paradigm numbers of entries first .. first+count-1 of a block appended to
+// *paradigms, and *firstKey the key of the first; false when the bit field does
+// not hold them. What FindInStemBlock gives once it has found the entries.
+bool StemBlockParadigms(const uint8_t* block, int32_t base, size_t first, size_t count, int32_t* firstKey,
+                        std::vector<uint16_t>* paradigms);
+
 }  // namespace zelmar

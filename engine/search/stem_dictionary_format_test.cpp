@@ -98,6 +98,67 @@ TEST(StemDictionaryFormat, RoundTripFindsEveryHashWithItsKeysAcrossManyBlocks) {
   }
 }
 
+// A block decoded whole gives each hash what the walk through the block gives it:
+// the run of its entries (first key, paradigms) or nothing; a damaged block is
+// refused whole, while the walk still finds the hashes before the damage.
+TEST(StemDictionaryFormat, ADecodedBlockFindsWhatTheWalkFinds) {
+  std::mt19937 random(11);
+  std::map<uint32_t, std::vector<uint16_t>> byHash;
+  while (byHash.size() < 3000) {
+    const uint32_t hash = random() % 200000;  // dense: neighbours in and out of the dictionary
+    auto& list = byHash[hash];
+    for (int k = 0, n = 1 + static_cast<int>(random() % 3); k < n; ++k) {
+      list.push_back(static_cast<uint16_t>(k == 0 && random() % 4 == 0 ? 0 : random() % 4096));
+    }
+  }
+  std::vector<StemEntry> entries;
+  for (const auto& [hash, list] : byHash) {
+    for (uint16_t p : list) entries.push_back({hash, p});
+  }
+  Dictionary d;
+  Build(entries, &d);
+  const auto lookUp = [](const uint8_t* bytes, const DecodedStemBlock& block, int32_t base, uint32_t hash,
+                         int32_t* firstKey, std::vector<uint16_t>* paradigms) {
+    paradigms->clear();
+    const auto range = std::equal_range(block.hashes.begin(), block.hashes.end(), hash);
+    if (range.first == range.second) return false;
+    return StemBlockParadigms(bytes, base, static_cast<size_t>(range.first - block.hashes.begin()),
+                              static_cast<size_t>(range.second - range.first), firstKey, paradigms);
+  };
+  for (size_t b = 0; b < d.image.blockCount; ++b) {
+    const auto* block = reinterpret_cast<const uint8_t*>(d.image.blocks.data()) + b * kStemBlockSize;
+    DecodedStemBlock decoded;
+    ASSERT_TRUE(DecodeStemBlock(block, d.index.Separator(b), &decoded)) << b;
+    ASSERT_EQ(decoded.hashes.size(), GetU16(block + 2));
+    const uint32_t from = d.index.Separator(b);
+    const uint32_t to = decoded.hashes.empty() ? from + 2 : decoded.hashes.back() + 2;
+    for (uint32_t hash = from; hash < to; ++hash) {
+      int32_t walkKey = -1, decodedKey = -1;
+      std::vector<uint16_t> walkParadigms, decodedParadigms;
+      const bool walked =
+          FindInStemBlock(block, d.index.Separator(b), d.index.Base(b), hash, &walkKey, &walkParadigms);
+      ASSERT_EQ(lookUp(block, decoded, d.index.Base(b), hash, &decodedKey, &decodedParadigms), walked) << hash;
+      if (!walked) continue;
+      ASSERT_EQ(decodedKey, walkKey) << hash;
+      ASSERT_EQ(decodedParadigms, walkParadigms) << hash;
+    }
+  }
+  // A key area one byte short, so that its last number is cut: the walk still finds
+  // the block's first hash, the whole block is refused.
+  std::string damaged = d.image.blocks.substr(kStemBlockSize, kStemBlockSize);
+  auto* block = reinterpret_cast<uint8_t*>(damaged.data());
+  ASSERT_GT(GetU16(block + 2), 2u);
+  block[0] = static_cast<uint8_t>(block[0] - 1);  // K (little-endian), not a multiple of 256 here
+  ASSERT_NE(block[0], 0xFF);
+  DecodedStemBlock decoded;
+  EXPECT_FALSE(DecodeStemBlock(block, d.index.Separator(1), &decoded));
+  int32_t key = -1;
+  std::vector<uint16_t> paradigms;
+  EXPECT_TRUE(FindInStemBlock(block, d.index.Separator(1), d.index.Base(1), d.index.Separator(1), &key, &paradigms));
+  block[1] = 0x7F;  // a key area longer than the block
+  EXPECT_FALSE(DecodeStemBlock(block, d.index.Separator(1), &decoded));
+}
+
 TEST(StemDictionaryFormat, AHashEqualToASeparatorIsInTheBlockItOpens) {
   // Hand-made: block 0 holds hash 100 (paradigm 1); block 1, separator 500, holds
   // 500 (paradigm 2) and 510 (paradigms 3, 4). Keys of block 1 start at base 7.
