@@ -70,7 +70,7 @@ struct StemBlockSummary {
 // (s + 1) * kStemSkipStride - 1, that entry's hash relative to the block's
 // separator and the offset of the next key in the key area. Skips of block b are
 // [first[b], first[b + 1]).
-inline constexpr size_t kStemSkipStride = 16;
+inline constexpr size_t kStemSkipStride = 8;
 struct StemBlockSkips {
   std::vector<uint32_t> first;
   std::vector<uint32_t> keys;
