@@ -15,6 +15,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// A second version of the walks through the file for newer processors, chosen
+// when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZELMAR_DICTIONARY_AVX2 1
+#include <immintrin.h>
+#else
+#define ZELMAR_DICTIONARY_AVX2 0
+#endif
 
 namespace zelmar {
 namespace {
@@ -29,6 +37,47 @@ constexpr std::array<bool, 256> MakeHeadWordEnds() {
 constexpr std::array<bool, 256> kHeadWordEnds = MakeHeadWordEnds();
 
 bool IsHeadWordEnd(char c) { return kHeadWordEnds[static_cast<uint8_t>(c)]; }
+
+// A stored line with kHeadWordPadding readable bytes from its start, its first
+// sixteen bytes loaded and where a head word or the line ends in them as a bit
+// mask: the read of a block compares each line with the one before and the one
+// after, and loads it once.
+class PaddedHead {
+ public:
+#if defined(__SSE2__)
+  explicit PaddedHead(std::string_view line)
+      : line_(line), bytes_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()))) {
+    const __m128i v = bytes_;
+    const __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('#'))));
+    const unsigned past = line.size() < 16 ? ~0u << line.size() : 0u;
+    ends_ = (static_cast<unsigned>(_mm_movemask_epi8(e)) | past) & 0xFFFFu;
+  }
+  // As CompareHeadWords(this line, other): the lowest of the bytes where they
+  // differ or a head word ends decides.
+  int Compare(const PaddedHead& other) const {
+    const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, other.bytes_))) & 0xFFFFu;
+    const unsigned any = differ | ends_ | other.ends_;
+    if (any == 0) return CompareHeadWords(line_, other.line_);  // sixteen equal head-word bytes: rare
+    const int at = std::countr_zero(any);
+    const bool aEnds = (ends_ >> at & 1u) != 0;
+    const bool bEnds = (other.ends_ >> at & 1u) != 0;
+    if (aEnds || bEnds) return aEnds == bEnds ? 0 : aEnds ? -1 : 1;
+    const auto i = static_cast<size_t>(at);
+    return static_cast<uint8_t>(line_[i]) < static_cast<uint8_t>(other.line_[i]) ? -1 : 1;
+  }
+#else
+  explicit PaddedHead(std::string_view line) : line_(line) {}
+  int Compare(const PaddedHead& other) const { return CompareHeadWords(line_, other.line_); }
+#endif
+
+ private:
+  std::string_view line_;
+#if defined(__SSE2__)
+  __m128i bytes_;
+  unsigned ends_ = 0;
+#endif
+};
 
 // Outcome of comparing a typed text with a line: order < 0 when the text is
 // smaller, > 0 when greater; exact when equal and the line's leading run up to a
@@ -78,25 +127,6 @@ int SearchLines(std::string_view word, int count, LineAt line, Outcome* last) {
   return at;
 }
 
-// The first c in data[from, to), or to. Lines are short, so a call of memchr per
-// line costs more than the search: sixteen bytes are looked at a time instead,
-// which needs kHeadWordPadding readable bytes past to.
-size_t FindByte(const char* data, size_t from, size_t to, char c) {
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(c);
-  for (size_t at = from; at < to; at += 16) {
-    unsigned m = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), wanted)));
-    if (to - at < 16) m &= (1u << (to - at)) - 1;
-    if (m != 0) return at + static_cast<size_t>(std::countr_zero(m));
-  }
-  return to;
-#else
-  const auto* p = static_cast<const char*>(std::memchr(data + from, c, to - from));
-  return p == nullptr ? to : static_cast<size_t>(p - data);
-#endif
-}
-
 // The bytes of a 64-byte chunk that are LF, CR, '#' and a digit, as bit masks
 // (bit i for byte i).
 struct ChunkMasks {
@@ -106,55 +136,89 @@ struct ChunkMasks {
   uint64_t digit = 0;
 };
 
-ChunkMasks MasksOf(const char* p) {
-  ChunkMasks m;
+// The operations the walks through the file's chunks are written in, for a
+// processor with SSE2 only: the masks sixteen bytes at a time, and a count of
+// bits in software (the library's call costs more than this).
+struct BaselineIsa {
+  static ChunkMasks Masks(const char* p) {
+    ChunkMasks m;
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i hash = _mm_set1_epi8('#');
-  const __m128i zero = _mm_set1_epi8('0');
-  const __m128i nine = _mm_set1_epi8(9);
-  const auto load = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)); };
-  const auto bits = [](__m128i e) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(e))); };
-  const auto digits = [&](__m128i v) {
-    const __m128i d = _mm_sub_epi8(v, zero);
-    return _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
-  };
-  const __m128i v0 = load(0), v1 = load(1), v2 = load(2), v3 = load(3);
-  m.lf = bits(_mm_cmpeq_epi8(v0, lf)) | bits(_mm_cmpeq_epi8(v1, lf)) << 16 | bits(_mm_cmpeq_epi8(v2, lf)) << 32 |
-         bits(_mm_cmpeq_epi8(v3, lf)) << 48;
-  m.cr = bits(_mm_cmpeq_epi8(v0, cr)) | bits(_mm_cmpeq_epi8(v1, cr)) << 16 | bits(_mm_cmpeq_epi8(v2, cr)) << 32 |
-         bits(_mm_cmpeq_epi8(v3, cr)) << 48;
-  m.hash = bits(_mm_cmpeq_epi8(v0, hash)) | bits(_mm_cmpeq_epi8(v1, hash)) << 16 |
-           bits(_mm_cmpeq_epi8(v2, hash)) << 32 | bits(_mm_cmpeq_epi8(v3, hash)) << 48;
-  m.digit = bits(digits(v0)) | bits(digits(v1)) << 16 | bits(digits(v2)) << 32 | bits(digits(v3)) << 48;
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const auto load = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)); };
+    const auto bits = [](__m128i e) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(e))); };
+    const auto digits = [&](__m128i v) {
+      const __m128i d = _mm_sub_epi8(v, zero);
+      return _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
+    };
+    const __m128i v0 = load(0), v1 = load(1), v2 = load(2), v3 = load(3);
+    m.lf = bits(_mm_cmpeq_epi8(v0, lf)) | bits(_mm_cmpeq_epi8(v1, lf)) << 16 | bits(_mm_cmpeq_epi8(v2, lf)) << 32 |
+           bits(_mm_cmpeq_epi8(v3, lf)) << 48;
+    m.cr = bits(_mm_cmpeq_epi8(v0, cr)) | bits(_mm_cmpeq_epi8(v1, cr)) << 16 | bits(_mm_cmpeq_epi8(v2, cr)) << 32 |
+           bits(_mm_cmpeq_epi8(v3, cr)) << 48;
+    m.hash = bits(_mm_cmpeq_epi8(v0, hash)) | bits(_mm_cmpeq_epi8(v1, hash)) << 16 |
+             bits(_mm_cmpeq_epi8(v2, hash)) << 32 | bits(_mm_cmpeq_epi8(v3, hash)) << 48;
+    m.digit = bits(digits(v0)) | bits(digits(v1)) << 16 | bits(digits(v2)) << 32 | bits(digits(v3)) << 48;
 #else
-  for (int i = 0; i < 64; ++i) {
-    const uint64_t bit = uint64_t{1} << i;
-    const char c = p[i];
-    if (c == '\n') m.lf |= bit;
-    if (c == '\r') m.cr |= bit;
-    if (c == '#') m.hash |= bit;
-    if (c >= '0' && c <= '9') m.digit |= bit;
-  }
+    for (int i = 0; i < 64; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
+      const char c = p[i];
+      if (c == '\n') m.lf |= bit;
+      if (c == '\r') m.cr |= bit;
+      if (c == '#') m.hash |= bit;
+      if (c >= '0' && c <= '9') m.digit |= bit;
+    }
 #endif
-  return m;
-}
+    return m;
+  }
+  static int BitCount(uint64_t x) {
+    x -= x >> 1 & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>(x * 0x0101010101010101u >> 56);
+  }
+  static uint64_t ClearLowest(uint64_t x) { return x & (x - 1); }
+};
 
-// The set bits of x. The build does not assume a popcount instruction, and the
-// library's call costs more than this.
-int BitCount(uint64_t x) {
-  x -= x >> 1 & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<int>(x * 0x0101010101010101u >> 56);
-}
-
-// The bit of the k-th (from 0) set bit of mask, which has more than k.
-int NthSetBit(uint64_t mask, int k) {
-  for (; k > 0; --k) mask &= mask - 1;
-  return std::countr_zero(mask);
-}
+#if ZELMAR_DICTIONARY_AVX2
+// The same for a processor with AVX2, POPCNT and BMI: 32 bytes a load and the
+// counting and clearing of bits in one instruction. Its functions are inlined
+// only into functions compiled for these instructions (no lambdas, which would
+// not be; and not marked always_inline, which the walk's template would refuse).
+#define ZELMAR_AVX2_TARGET __attribute__((target("avx2,popcnt,bmi,bmi2")))
+struct Avx2Isa {
+  ZELMAR_AVX2_TARGET static inline uint64_t Bits(__m256i lo, __m256i hi) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(lo))) |
+           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
+  }
+  ZELMAR_AVX2_TARGET static inline __m256i Digits(__m256i v) {
+    const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+  }
+  ZELMAR_AVX2_TARGET static inline ChunkMasks Masks(const char* p) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i hash = _mm256_set1_epi8('#');
+    ChunkMasks m;
+    m.lf = Bits(_mm256_cmpeq_epi8(lo, lf), _mm256_cmpeq_epi8(hi, lf));
+    m.cr = Bits(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(hi, cr));
+    m.hash = Bits(_mm256_cmpeq_epi8(lo, hash), _mm256_cmpeq_epi8(hi, hash));
+    m.digit = Bits(Digits(lo), Digits(hi));
+    return m;
+  }
+  ZELMAR_AVX2_TARGET static inline int BitCount(uint64_t x) {
+    return static_cast<int>(_mm_popcnt_u64(x));
+  }
+  ZELMAR_AVX2_TARGET static inline uint64_t ClearLowest(uint64_t x) {
+    return _blsr_u64(x);
+  }
+};
+#endif
 
 }  // namespace
 
@@ -181,31 +245,7 @@ int CompareHeadWords(std::string_view a, std::string_view b) {
 }
 
 int CompareHeadWordsPadded(std::string_view a, std::string_view b) {
-#if defined(__SSE2__)
-  // Sixteen bytes of each at once: where they differ, where a head word ends and
-  // where a line ends, as bit masks; the lowest bit of any decides.
-  const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data()));
-  const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data()));
-  const auto ends = [](__m128i v) {
-    const __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('#'))));
-    return static_cast<unsigned>(_mm_movemask_epi8(e));
-  };
-  const unsigned pastA = a.size() < 16 ? ~0u << a.size() : 0u;
-  const unsigned pastB = b.size() < 16 ? ~0u << b.size() : 0u;
-  const unsigned endA = (ends(va) | pastA) & 0xFFFFu;
-  const unsigned endB = (ends(vb) | pastB) & 0xFFFFu;
-  const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb))) & 0xFFFFu;
-  const unsigned any = differ | endA | endB;
-  if (any == 0) return CompareHeadWords(a, b);  // sixteen equal head-word bytes: rare
-  const int at = std::countr_zero(any);
-  const bool aEnds = (endA >> at & 1u) != 0;
-  const bool bEnds = (endB >> at & 1u) != 0;
-  if (aEnds || bEnds) return aEnds == bEnds ? 0 : aEnds ? -1 : 1;
-  return static_cast<uint8_t>(a[static_cast<size_t>(at)]) < static_cast<uint8_t>(b[static_cast<size_t>(at)]) ? -1 : 1;
-#else
-  return CompareHeadWords(a, b);
-#endif
+  return PaddedHead(a).Compare(PaddedHead(b));
 }
 
 std::string_view DictionaryHeadWordOf(std::string_view line) {
@@ -248,44 +288,236 @@ bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, st
   return true;
 }
 
+DictionaryScanLevel BestDictionaryScanLevel() {
+#if ZELMAR_DICTIONARY_AVX2
+  static const DictionaryScanLevel best = [] {
+    __builtin_cpu_init();  // may run before the library's own initialisation
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+                   __builtin_cpu_supports("bmi2")
+               ? DictionaryScanLevel::kAvx2
+               : DictionaryScanLevel::kBaseline;
+  }();
+  return best;
+#else
+  return DictionaryScanLevel::kBaseline;
+#endif
+}
+
+DictionaryFile::DictionaryFile(DictionaryScanLevel level) : level_(std::min(level, BestDictionaryScanLevel())) {}
+
+// The open's walk through the file, 64 bytes at a time, as bit masks of its LF,
+// CR, '#' and digit bytes: the form of every line is checked and the lines are
+// counted without a step per line. What one chunk needs of the ones before is
+// carried here.
+struct DictionaryFile::Scan {
+  static constexpr size_t kChunk = 64;
+  static constexpr long kMaxGap = static_cast<long>(kMaxDictionaryLine) + 2;  // LF to LF
+
+  // Line 0 starts block 0 (the entry goes again when the file is empty).
+  std::vector<IndexEntry> index{IndexEntry{0, 0, 0}};
+  std::string indexText;
+  // What a chunk needs of the ones before.
+  struct Carry {
+    // The last LF seen: its chunk's LFs and offset (lastLfs 0 after a chunk
+    // without one), its file offset when that was not the chunk before.
+    uint64_t lastLfs = 0;
+    long lastLfsBase = 0;
+    long lastLf = -1;
+    int64_t nextIndexLf = kDictionaryBlockLines - 1;  // the LF that ends the line before the next index line
+    long pending = 0;          // file offset of an index line whose text is not copied yet, or -1
+    uint64_t crCarry = 0;      // a CR ended the chunk before
+    uint64_t startCarry = 1;   // a line started before this chunk still waits for its first '#'
+    uint64_t firstHashes = 0;  // the first '#' of each line in the chunk before
+    int64_t count = 0;
+    int64_t keyed = 0;
+  };
+  Carry carry;
+  bool bad = false;
+
+  // Looks at the chunks of buffer (file offset bufferOffset) from `from` to
+  // `whole`, which has 64 readable bytes past it; the last chunk may be short.
+  // Returns where it stopped: whole, or the chunk found bad (bad is set).
+  size_t Chunks(DictionaryScanLevel level, const char* buffer, long bufferOffset, size_t from, size_t whole) {
+#if ZELMAR_DICTIONARY_AVX2
+    if (level == DictionaryScanLevel::kAvx2) return ChunksAvx2(buffer, bufferOffset, from, whole);
+#endif
+    (void)level;
+    return ChunksOf<BaselineIsa>(buffer, bufferOffset, from, whole);
+  }
+#if ZELMAR_DICTIONARY_AVX2
+  ZELMAR_AVX2_TARGET size_t ChunksAvx2(const char* buffer, long bufferOffset, size_t from, size_t whole) {
+    return ChunksOf<Avx2Isa>(buffer, bufferOffset, from, whole);
+  }
+#endif
+  // One body for both levels: inlined into the function of each, so that it is
+  // compiled for that one's instructions.
+  template <typename Isa>
+  __attribute__((always_inline)) inline size_t ChunksOf(const char* buffer, long bufferOffset, size_t from,
+                                                        size_t whole);
+
+  // Splits the bytes of a block, which have 64 readable bytes past size, into
+  // exactly `lines` lines, each ending in CR LF and at most 125 characters
+  // before it, that ascend by head word; false when they are not so.
+  static bool Split(DictionaryScanLevel level, const char* data, size_t size, size_t lines, std::string_view* out) {
+#if ZELMAR_DICTIONARY_AVX2
+    if (level == DictionaryScanLevel::kAvx2) return SplitAvx2(data, size, lines, out);
+#endif
+    (void)level;
+    return SplitOf<BaselineIsa>(data, size, lines, out);
+  }
+#if ZELMAR_DICTIONARY_AVX2
+  ZELMAR_AVX2_TARGET static bool SplitAvx2(const char* data, size_t size, size_t lines, std::string_view* out) {
+    return SplitOf<Avx2Isa>(data, size, lines, out);
+  }
+#endif
+  template <typename Isa>
+  __attribute__((always_inline)) static inline bool SplitOf(const char* data, size_t size, size_t lines,
+                                                            std::string_view* out);
+};
+
+template <typename Isa>
+__attribute__((always_inline)) inline size_t DictionaryFile::Scan::ChunksOf(const char* buffer, long bufferOffset,
+                                                                            size_t from, size_t whole) {
+  Carry& c = carry;
+  size_t at = from;
+  for (; at < whole; at += kChunk) {
+    const long base = bufferOffset + static_cast<long>(at);
+    ChunkMasks m = Isa::Masks(buffer + at);
+    if (whole - at < kChunk) {
+      const uint64_t valid = (uint64_t{1} << (whole - at)) - 1;
+      m.lf &= valid;
+      m.cr &= valid;
+      m.hash &= valid;
+      m.digit &= valid;
+    }
+    // Every LF has its CR (which also refuses an empty line).
+    if ((m.lf & ~((m.cr << 1) | c.crCarry)) != 0) {
+      bad = true;
+      break;
+    }
+    c.crCarry = m.cr >> 63;
+    // The first '#' of each line: a carry from each line start (and from a line
+    // that waits since the chunk before) runs through the bytes that are neither
+    // '#' nor LF and stops on the first that is; a line is keyed when that is a
+    // '#' followed by a digit.
+    const uint64_t open = ~(m.hash | m.lf);
+    const uint64_t starts = (m.lf << 1) | c.startCarry;
+    const uint64_t sum = open + starts;
+    const uint64_t first = sum & m.hash;
+    c.keyed += Isa::BitCount(first & (m.digit >> 1)) + static_cast<int>(c.firstHashes >> 63 & m.digit & 1);
+    c.firstHashes = first;
+    c.startCarry = (m.lf >> 63) | (sum < open ? 1u : 0u);
+    if (m.lf == 0) {
+      // A line already longer than allowed, whatever follows.
+      if (c.lastLfs != 0) c.lastLf = c.lastLfsBase + 63 - std::countl_zero(c.lastLfs);
+      c.lastLfs = 0;
+      if (base + static_cast<long>(std::min(kChunk, whole - at)) - 1 - c.lastLf >= kMaxGap) {
+        bad = true;
+        break;
+      }
+      continue;
+    }
+    // Two LFs in this chunk or in neighbouring ones are closer than a line may
+    // be long: only after a chunk without one is the distance looked at.
+    if (c.lastLfs == 0 && base + std::countr_zero(m.lf) - c.lastLf > kMaxGap) {
+      bad = true;
+      break;
+    }
+    if (c.pending >= 0) {
+      // The index line's text ends at the first LF at or past its start.
+      const uint64_t past = c.pending > base ? m.lf & (~uint64_t{0} << (c.pending - base)) : m.lf;
+      if (past != 0) {
+        const long end = base + std::countr_zero(past) - 1;  // its CR
+        indexText.append(buffer + (c.pending - bufferOffset), static_cast<size_t>(end - c.pending));
+        index.back().textLength = static_cast<uint32_t>(end - c.pending);
+        c.pending = -1;
+      }
+    }
+    const int lfs = Isa::BitCount(m.lf);
+    // Lines 100, 200, ... start the blocks after line 0: line k starts after LF
+    // k - 1 (LFs counted from 0).
+    for (; c.nextIndexLf < c.count + lfs; c.nextIndexLf += kDictionaryBlockLines) {
+      uint64_t lf = m.lf;  // down to the LF wanted as its lowest
+      for (int64_t k = c.nextIndexLf - c.count; k > 0; --k) lf = Isa::ClearLowest(lf);
+      const int bit = std::countr_zero(lf);
+      const long start = base + bit + 1;
+      // The line before, the last of the block before: after the LF before its own.
+      const uint64_t earlier = m.lf & ((uint64_t{1} << bit) - 1);
+      const long before = earlier != 0   ? base + 63 - std::countl_zero(earlier) + 1
+                          : c.lastLfs != 0 ? c.lastLfsBase + 63 - std::countl_zero(c.lastLfs) + 1
+                                         : c.lastLf + 1;
+      const auto beforeLength = static_cast<uint32_t>(start - 2 - before);  // without CR LF
+      const auto beforeStart = static_cast<uint32_t>(indexText.size());
+      indexText.append(buffer + (before - bufferOffset), beforeLength);
+      index.push_back(IndexEntry{static_cast<uint32_t>(indexText.size()), 0, start, beforeStart, beforeLength});
+      c.pending = start;
+      // The line may end in this chunk too.
+      const uint64_t past = start - base < 64 ? m.lf & (~uint64_t{0} << (start - base)) : 0;
+      if (past != 0) {
+        const long end = base + std::countr_zero(past) - 1;
+        indexText.append(buffer + (start - bufferOffset), static_cast<size_t>(end - start));
+        index.back().textLength = static_cast<uint32_t>(end - start);
+        c.pending = -1;
+      }
+    }
+    c.count += lfs;
+    c.lastLfs = m.lf;
+    c.lastLfsBase = base;
+  }
+  return at;
+}
+
+template <typename Isa>
+__attribute__((always_inline)) inline bool DictionaryFile::Scan::SplitOf(const char* data, size_t size, size_t lines,
+                                                                         std::string_view* out) {
+  size_t k = 0;
+  size_t start = 0;  // of the line that the next LF ends
+  uint64_t crCarry = 0;
+  PaddedHead previous{std::string_view(data, 0)};
+  for (size_t at = 0; at < size; at += kChunk) {
+    ChunkMasks m = Isa::Masks(data + at);
+    if (size - at < kChunk) {
+      const uint64_t valid = (uint64_t{1} << (size - at)) - 1;
+      m.lf &= valid;
+      m.cr &= valid;
+    }
+    // Every LF has its CR, which also refuses an empty line.
+    if ((m.lf & ~((m.cr << 1) | crCarry)) != 0) return false;
+    crCarry = m.cr >> 63;
+    for (uint64_t lf = m.lf; lf != 0; lf = Isa::ClearLowest(lf)) {
+      const size_t end = at + static_cast<size_t>(std::countr_zero(lf));
+      if (k == lines || end - start > kMaxDictionaryLine + 1) return false;
+      const std::string_view line(data + start, end - start - 1);
+      const PaddedHead head(line);
+      if (k > 0 && head.Compare(previous) < 0) return false;
+      previous = head;
+      out[k++] = line;
+      start = end + 1;
+    }
+  }
+  return k == lines && start == size;
+}
+
 bool DictionaryFile::Open(const char* path) {
   Close();
   std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes);
   if (file == nullptr) return false;
-  // The file is read in pieces and looked at 64 bytes at a time, as bit masks of
-  // its LF, CR, '#' and digit bytes: the form of every line is checked and the
-  // lines are counted without a step per line. Only the index keeps anything of
-  // the file. Chunks start at file offsets that are multiples of 64; the bytes
-  // from the chunk that holds the start of an index line not yet copied are
-  // carried over to the next piece.
-  constexpr size_t kChunk = 64;
+  // The file is read in pieces and walked through 64 bytes at a time (Scan). Only
+  // the index keeps anything of the file. Chunks start at file offsets that are
+  // multiples of 64; the bytes from the chunk that holds the start of an index
+  // line not yet copied are carried over to the next piece.
+  constexpr size_t kChunk = Scan::kChunk;
   // Small enough to come from the heap and be taken again by what is allocated
   // after it: a larger piece saves a few reads but costs a fresh page per 4 KiB.
   constexpr size_t kPiece = size_t{1} << 15;
-  constexpr long kMaxGap = static_cast<long>(kMaxDictionaryLine) + 2;  // LF to LF
   const std::unique_ptr<char[]> bufferBytes(new char[kPiece + 4 * kChunk]);  // not zeroed: all is read into
   const std::span<char> buffer(bufferBytes.get(), kPiece + 4 * kChunk);
-  // Line 0 starts block 0 (the entry goes again when the file is empty).
-  std::vector<IndexEntry> index{IndexEntry{0, 0, 0}};
-  std::string indexText;
-  long bufferOffset = 0;   // file offset of buffer[0], a multiple of 64
-  size_t held = 0;         // bytes in the buffer
-  size_t scanFrom = 0;     // the first of them not looked at yet
-  // The last LF seen: its chunk's LFs and offset (lastLfs 0 after a chunk without
-  // one), its file offset when that was not the chunk before.
-  uint64_t lastLfs = 0;
-  long lastLfsBase = 0;
-  long lastLf = -1;
-  int64_t nextIndexLf = kDictionaryBlockLines - 1;  // the LF that ends the line before the next index line
-  long pending = 0;        // file offset of an index line whose text is not copied yet, or -1
-  uint64_t crCarry = 0;    // a CR ended the chunk before
-  uint64_t startCarry = 1; // a line started before this chunk still waits for its first '#'
-  uint64_t firstHashes = 0;  // the first '#' of each line in the chunk before
-  int64_t count = 0;
-  int64_t keyed = 0;
+  Scan scan;
+  long bufferOffset = 0;  // file offset of buffer[0], a multiple of 64
+  size_t held = 0;        // bytes in the buffer
+  size_t scanFrom = 0;    // the first of them not looked at yet
   bool ok = true;
-  bool badContents = false;
-  for (bool atEnd = false; ok && !badContents && !atEnd;) {
+  for (bool atEnd = false; ok && !scan.bad && !atEnd;) {
     const size_t want = buffer.size() - held - kChunk;  // room for a zeroed last chunk
     const size_t got = std::fread(buffer.data() + held, 1, want, file);
     if (got < want) {
@@ -298,103 +530,24 @@ bool DictionaryFile::Open(const char* path) {
     held += got;
     const size_t whole = atEnd ? held : held - held % kChunk;  // bytes to look at now
     std::memset(buffer.data() + held, 0, kChunk);              // past the end: no byte of interest
-    size_t at = scanFrom;
-    for (; at < whole; at += kChunk) {
-      const long base = bufferOffset + static_cast<long>(at);
-      ChunkMasks m = MasksOf(buffer.data() + at);
-      if (whole - at < kChunk) {
-        const uint64_t valid = (uint64_t{1} << (whole - at)) - 1;
-        m.lf &= valid;
-        m.cr &= valid;
-        m.hash &= valid;
-        m.digit &= valid;
-      }
-      // Every LF has its CR (which also refuses an empty line).
-      if ((m.lf & ~((m.cr << 1) | crCarry)) != 0) {
-        badContents = true;
-        break;
-      }
-      crCarry = m.cr >> 63;
-      // The first '#' of each line: a carry from each line start (and from a line
-      // that waits since the chunk before) runs through the bytes that are neither
-      // '#' nor LF and stops on the first that is; a line is keyed when that is a
-      // '#' followed by a digit.
-      const uint64_t open = ~(m.hash | m.lf);
-      const uint64_t starts = (m.lf << 1) | startCarry;
-      const uint64_t sum = open + starts;
-      const uint64_t first = sum & m.hash;
-      keyed += BitCount(first & (m.digit >> 1)) + static_cast<int>(firstHashes >> 63 & m.digit & 1);
-      firstHashes = first;
-      startCarry = (m.lf >> 63) | (sum < open ? 1u : 0u);
-      if (m.lf == 0) {
-        // A line already longer than allowed, whatever follows.
-        if (lastLfs != 0) lastLf = lastLfsBase + 63 - std::countl_zero(lastLfs);
-        lastLfs = 0;
-        if (base + static_cast<long>(std::min(kChunk, whole - at)) - 1 - lastLf >= kMaxGap) {
-          badContents = true;
-          break;
-        }
-        continue;
-      }
-      // Two LFs in this chunk or in neighbouring ones are closer than a line may
-      // be long: only after a chunk without one is the distance looked at.
-      if (lastLfs == 0 && base + std::countr_zero(m.lf) - lastLf > kMaxGap) {
-        badContents = true;
-        break;
-      }
-      if (pending >= 0) {
-        // The index line's text ends at the first LF at or past its start.
-        const uint64_t from = pending > base ? m.lf & (~uint64_t{0} << (pending - base)) : m.lf;
-        if (from != 0) {
-          const long end = base + std::countr_zero(from) - 1;  // its CR
-          indexText.append(buffer.data() + (pending - bufferOffset), static_cast<size_t>(end - pending));
-          index.back().textLength = static_cast<uint32_t>(end - pending);
-          pending = -1;
-        }
-      }
-      const int lfs = BitCount(m.lf);
-      // Lines 100, 200, ... start the blocks after line 0: line k starts after LF
-      // k - 1 (LFs counted from 0).
-      for (; nextIndexLf < count + lfs; nextIndexLf += kDictionaryBlockLines) {
-        const int64_t wanted = nextIndexLf;
-        const int bit = NthSetBit(m.lf, static_cast<int>(wanted - count));
-        const long start = base + bit + 1;
-        // The line before, the last of the block before: after the LF before its own.
-        const uint64_t earlier = m.lf & ((uint64_t{1} << bit) - 1);
-        const long before = earlier != 0      ? base + 63 - std::countl_zero(earlier) + 1
-                            : lastLfs != 0    ? lastLfsBase + 63 - std::countl_zero(lastLfs) + 1
-                                              : lastLf + 1;
-        const auto beforeLength = static_cast<uint32_t>(start - 2 - before);  // without CR LF
-        const auto beforeStart = static_cast<uint32_t>(indexText.size());
-        indexText.append(buffer.data() + (before - bufferOffset), beforeLength);
-        index.push_back(
-            IndexEntry{static_cast<uint32_t>(indexText.size()), 0, start, beforeStart, beforeLength});
-        pending = start;
-        // The line may end in this chunk too.
-        const uint64_t from = start - base < 64 ? m.lf & (~uint64_t{0} << (start - base)) : 0;
-        if (from != 0) {
-          const long end = base + std::countr_zero(from) - 1;
-          indexText.append(buffer.data() + (start - bufferOffset), static_cast<size_t>(end - start));
-          index.back().textLength = static_cast<uint32_t>(end - start);
-          pending = -1;
-        }
-      }
-      count += lfs;
-      lastLfs = m.lf;
-      lastLfsBase = base;
-    }
-    if (badContents || atEnd) break;
+    const size_t at = scan.Chunks(level_, buffer.data(), bufferOffset, scanFrom, whole);
+    if (scan.bad || atEnd) break;
     // Keep the chunks from the one that holds the pending index line's start, and
     // two more than a line before the next: a block's last line may start there.
     size_t keep = at >= 2 * kChunk ? at - 2 * kChunk : 0;
+    const long pending = scan.carry.pending;
     if (pending >= 0) keep = std::min(keep, static_cast<size_t>(pending - bufferOffset) / kChunk * kChunk);
     std::memmove(buffer.data(), buffer.data() + keep, held - keep);
     bufferOffset += static_cast<long>(keep);
     held -= keep;
     scanFrom = at - keep;
   }
+  bool badContents = scan.bad;
+  std::vector<IndexEntry>& index = scan.index;
+  const std::string& indexText = scan.indexText;
   const long end = bufferOffset + static_cast<long>(held);
-  if (lastLfs != 0) lastLf = lastLfsBase + 63 - std::countl_zero(lastLfs);
+  long lastLf = scan.carry.lastLf;
+  if (scan.carry.lastLfs != 0) lastLf = scan.carry.lastLfsBase + 63 - std::countl_zero(scan.carry.lastLfs);
   // A last line without its LF is a file cut short.
   if (ok && !badContents && lastLf != end - 1) badContents = true;
   // Line 0 always has an index entry; an index line that would start at the end
@@ -420,10 +573,10 @@ bool DictionaryFile::Open(const char* path) {
   }
   file_ = file;
   length_ = end;
-  lineCount_ = static_cast<int>(count);
-  keyedLines_ = static_cast<int>(keyed);
-  index_ = std::move(index);
-  indexText_ = std::move(indexText);
+  lineCount_ = static_cast<int>(scan.carry.count);
+  keyedLines_ = static_cast<int>(scan.carry.keyed);
+  index_ = std::move(scan.index);
+  indexText_ = std::move(scan.indexText);
   cachedBlock_ = -1;
   return true;
 }
@@ -464,27 +617,19 @@ bool DictionaryFile::ReadBlock(int block) {
   const size_t size = static_cast<size_t>(end - start);
   // The bytes of the block before are written over, so that a block read after
   // another reuses their memory (a search in long verses reads many). The padding
-  // lets FindByte and the order check load sixteen bytes from any line start.
+  // lets the split load 64 bytes from any chunk and the order check sixteen from
+  // any line start.
+  constexpr size_t kPadding = Scan::kChunk;
+  static_assert(kPadding >= kHeadWordPadding);
   std::string& bytes = blockBytes_;
-  bytes.resize(size + kHeadWordPadding);
+  bytes.resize(size + kPadding);
   if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(bytes.data(), 1, size, file_) != size) return false;
-  std::memset(bytes.data() + size, 0, kHeadWordPadding);
+  std::memset(bytes.data() + size, 0, kPadding);
   // The lines must be as the open saw them (CR LF, length, the first and the last
   // the index's copies, which the open found in order with the blocks around)
   // and ascend.
-  const char* data = bytes.data();
-  size_t from = 0;
-  for (size_t k = 0; k < lines; ++k) {
-    const size_t lf = FindByte(data, from, size, '\n');
-    if (lf == size) return false;
-    const size_t withCr = lf - from;
-    if (withCr == 0 || withCr > kMaxDictionaryLine + 1 || data[lf - 1] != '\r') return false;
-    const std::string_view line(data + from, withCr - 1);
-    if (k > 0 && CompareHeadWordsPadded(line, cache_[k - 1]) < 0) return false;
-    cache_[k] = line;
-    from = lf + 1;
-  }
-  if (from != size || lines == 0 || cache_[0] != IndexLine(b)) return false;
+  if (lines == 0 || !Scan::Split(level_, bytes.data(), size, lines, cache_)) return false;
+  if (cache_[0] != IndexLine(b)) return false;
   if (b + 1 < index_.size() && cache_[lines - 1] != LineBefore(b + 1)) return false;
   cacheLines_ = lines;
   return true;
@@ -528,17 +673,25 @@ bool DictionaryFile::LineKeys(int n, std::vector<int32_t>* keys) {
   if (!line) return false;
   const size_t hash = line->find('#');
   if (hash == std::string_view::npos) return true;
-  // Numbers one after another, each after optional blanks, until one fails to
-  // read; the copy ends the text where the line ends.
-  const std::string tail(line->substr(hash + 1));
-  const char* p = tail.c_str();
+  // Numbers one after another, each after optional white space and a sign, until
+  // one fails to read (as strtoll reads them, in place): a negative number or
+  // one past INT32_MAX is skipped.
+  const std::string_view tail = line->substr(hash + 1);
+  const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
   for (;;) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(p, &end, 10);
-    if (end == p) break;
-    if (errno == 0 && v >= 0 && v <= INT32_MAX) keys->push_back(static_cast<int32_t>(v));
-    p = end;
+    while (i < tail.size() && isSpace(tail[i])) ++i;
+    size_t j = i;
+    const bool negative = j < tail.size() && tail[j] == '-';
+    if (j < tail.size() && (tail[j] == '-' || tail[j] == '+')) ++j;
+    if (j == tail.size() || !isDigit(tail[j])) break;
+    uint64_t v = 0;
+    for (; j < tail.size() && isDigit(tail[j]); ++j) {
+      if (v <= INT32_MAX) v = v * 10 + static_cast<uint64_t>(tail[j] - '0');
+    }
+    if (v <= INT32_MAX && (!negative || v == 0)) keys->push_back(static_cast<int32_t>(v));
+    i = j;
   }
   return true;
 }

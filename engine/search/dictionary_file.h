@@ -47,9 +47,17 @@ bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, st
 char LowerCase1251(char c);
 char UpperCase1251(char c);
 
+// The instructions the reading of the file may use: SSE2, which every x86-64
+// has, or AVX2 with POPCNT and BMI. Both find the same lines, counts and faults.
+enum class DictionaryScanLevel { kBaseline, kAvx2 };
+// The best level this processor offers (asked once).
+DictionaryScanLevel BestDictionaryScanLevel();
+
 class DictionaryFile {
  public:
-  DictionaryFile() = default;
+  DictionaryFile() : level_(BestDictionaryScanLevel()) {}
+  // Reads with the level given, or the processor's best when that is lower.
+  explicit DictionaryFile(DictionaryScanLevel level);
   ~DictionaryFile() { Close(); }
   DictionaryFile(const DictionaryFile&) = delete;
   DictionaryFile& operator=(const DictionaryFile&) = delete;
@@ -60,6 +68,7 @@ class DictionaryFile {
   bool Open(const char* path);
   void Close();
   bool is_open() const { return file_ != nullptr; }
+  DictionaryScanLevel scan_level() const { return level_; }
 
   int line_count() const { return lineCount_; }
   // Lines whose part after the '#' begins with a key.
@@ -104,7 +113,11 @@ class DictionaryFile {
   }
   bool LoadBlock(int block);
   bool ReadBlock(int block);
+  // The walk of the open through the file's chunks, and the splitting of a block
+  // into lines, in one version for each scan level.
+  struct Scan;
 
+  DictionaryScanLevel level_;
   std::FILE* file_ = nullptr;
   long length_ = 0;
   int lineCount_ = 0;
@@ -113,7 +126,7 @@ class DictionaryFile {
   std::string indexText_;  // the first lines of the blocks, back to back
   int failedReads_ = 0;
   int cachedBlock_ = -1;
-  // The cached block: its bytes (with kHeadWordPadding more) and its lines in them.
+  // The cached block: its bytes (with 64 more, zeroed) and its lines in them.
   std::string blockBytes_;
   std::string_view cache_[kDictionaryBlockLines];
   size_t cacheLines_ = 0;

@@ -9,16 +9,24 @@
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/file_bytes.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar {
 namespace {
 
+using testing::DatabaseDir;
+using testing::HaveDatabase;
 using testing::TempDir;
 using testing::Win;
 
-class DictionaryFileTest : public ::testing::Test {
+// Every test of a file runs with each version of the reading, which must find
+// the same.
+class DictionaryFileTest : public ::testing::TestWithParam<DictionaryScanLevel> {
  protected:
+  void SetUp() override {
+    if (file_.scan_level() != GetParam()) GTEST_SKIP() << "the processor lacks AVX2, POPCNT or BMI";
+  }
   void Open(const std::vector<DictionaryEntry>& lines) {
     std::string bytes;
     std::string error;
@@ -33,10 +41,16 @@ class DictionaryFileTest : public ::testing::Test {
   int Find(std::string_view utf8) { return file_.Find(Win(utf8)); }
 
   TempDir dir_;
-  DictionaryFile file_;
+  DictionaryFile file_{GetParam()};
 };
 
-TEST_F(DictionaryFileTest, FindGivesTheFirstLineNotSmallerThanTheText) {
+INSTANTIATE_TEST_SUITE_P(Levels, DictionaryFileTest,
+                         ::testing::Values(DictionaryScanLevel::kBaseline, DictionaryScanLevel::kAvx2),
+                         [](const ::testing::TestParamInfo<DictionaryScanLevel>& info) {
+                           return info.param == DictionaryScanLevel::kAvx2 ? "Avx2" : "Baseline";
+                         });
+
+TEST_P(DictionaryFileTest, FindGivesTheFirstLineNotSmallerThanTheText) {
   Open({{Win("земля"), "3", {1000001}},
         {Win("бог"), "12", {1000002}},
         {Win("бога"), "", {1000003}},
@@ -66,14 +80,14 @@ TEST_F(DictionaryFileTest, FindGivesTheFirstLineNotSmallerThanTheText) {
   for (const auto& c : cases) EXPECT_EQ(Find(c.text), c.line) << c.text;
 }
 
-TEST_F(DictionaryFileTest, AShorterTextIsNoExactMatchForALongerHeadWord) {
+TEST_P(DictionaryFileTest, AShorterTextIsNoExactMatchForALongerHeadWord) {
   Open({{Win("бога"), "", {1}}, {Win("богу"), "", {2}}, {Win("бы"), "", {3}}});
   EXPECT_EQ(Find("бог"), 0);
   EXPECT_EQ(Find("богу"), 1);
   EXPECT_EQ(Find("бы"), 2);
 }
 
-TEST_F(DictionaryFileTest, LinesShowTheirDisplayHeadWordAndKeys) {
+TEST_P(DictionaryFileTest, LinesShowTheirDisplayHeadWordAndKeys) {
   OpenBytes(Win("авва_(1)#\r\nбог 12#1000002 7 x 9\r\nбытие\r\n"));
   EXPECT_EQ(file_.line_count(), 3);
   EXPECT_EQ(file_.Line(0), Win("авва (1)"));
@@ -94,7 +108,37 @@ TEST_F(DictionaryFileTest, LinesShowTheirDisplayHeadWordAndKeys) {
   EXPECT_TRUE(keys.empty());
 }
 
-TEST_F(DictionaryFileTest, TheLineIndexGrowsPastTwoHundredBlocks) {
+// The keys are read as strtoll reads numbers one after another: white space and
+// a sign before each, the first that is no number ending them; a key below 0 or
+// past INT32_MAX is left out.
+TEST_P(DictionaryFileTest, KeysAreReadAsNumbersOneAfterAnother) {
+  const struct {
+    const char* tail;
+    std::vector<int32_t> keys;
+  } cases[] = {
+      {"", {}},
+      {"12", {12}},
+      {"  3\t\v4\r5", {3, 4, 5}},
+      {"+5 -0 -3 6", {5, 0, 6}},
+      {"2147483647 2147483648 99999999999999999999999 7", {2147483647, 7}},
+      {"1 - 2", {1}},
+      {"1 +x 2", {1}},
+      {"8x9", {8}},
+      {"0012#3", {12}},
+  };
+  std::string bytes;
+  for (size_t i = 0; i < std::size(cases); ++i) bytes += "a" + std::string(1, static_cast<char>('a' + i)) + "#" + cases[i].tail + "\r\n";
+  OpenBytes(bytes);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<int32_t> keys{-9};  // appended to
+    ASSERT_TRUE(file_.LineKeys(static_cast<int>(i), &keys)) << cases[i].tail;
+    std::vector<int32_t> expected{-9};
+    expected.insert(expected.end(), cases[i].keys.begin(), cases[i].keys.end());
+    EXPECT_EQ(keys, expected) << cases[i].tail;
+  }
+}
+
+TEST_P(DictionaryFileTest, TheLineIndexGrowsPastTwoHundredBlocks) {
   // 25000 head words of three letters, in random order for the writer.
   std::vector<DictionaryEntry> lines;
   std::vector<std::string> heads;
@@ -156,7 +200,7 @@ TEST(DictionaryHeadWordOrder, OneWalkOrdersLinesAsTheirCutHeadWords) {
   }
 }
 
-TEST_F(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
+TEST_P(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
   // About 16 bytes a line: the file spans several pieces of the read, and the
   // damaged line is moved across the first piece boundary (byte 65,536).
   std::vector<std::string> lines;
@@ -211,7 +255,7 @@ TEST_F(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
 // Damage of each kind in a dictionary of four blocks: the open refuses the file,
 // or the first read of the damaged block fails (and every later one), while the
 // lines of the sound blocks still read and are found.
-TEST_F(DictionaryFileTest, DamageFailsTheOpenOrTheReadOfItsBlock) {
+TEST_P(DictionaryFileTest, DamageFailsTheOpenOrTheReadOfItsBlock) {
   std::vector<std::string> lines;
   for (int i = 0; i < 350; ++i) {
     char head[16];
@@ -282,7 +326,7 @@ TEST_F(DictionaryFileTest, DamageFailsTheOpenOrTheReadOfItsBlock) {
   }
 }
 
-TEST_F(DictionaryFileTest, BadFilesAreRefused) {
+TEST_P(DictionaryFileTest, BadFilesAreRefused) {
   std::string bytes;
   std::string error;
   ASSERT_TRUE(EncodeDictionary({{Win("бог"), "1", {5}}, {Win("мир"), "2", {6}}}, &bytes, &error));
@@ -314,6 +358,71 @@ TEST_F(DictionaryFileTest, BadFilesAreRefused) {
       {"too long", {{std::string(100, 'a'), std::string(30, 'b'), {}}}},
   };
   for (const auto& c : refused) EXPECT_FALSE(EncodeDictionary(c.lines, &bytes, &error)) << c.what;
+}
+
+// Both versions of the reading give the same counts, index and faults: on files
+// sound and damaged in every way the open looks for (at each place in a chunk
+// and across the pieces of the read) and on the real word.d2.
+TEST(DictionaryScanLevels, BothFindTheSame) {
+  if (BestDictionaryScanLevel() != DictionaryScanLevel::kAvx2) GTEST_SKIP() << "the processor lacks AVX2";
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6000; ++i) {
+    char head[16];
+    std::snprintf(head, sizeof head, "\xE0%05d", i);
+    lines.push_back(std::string(head) + (i % 3 == 0 ? "_n#" : " #") + (i % 5 == 0 ? "" : std::to_string(i)));
+  }
+  std::string sound;
+  for (const std::string& l : lines) sound += l + "\r\n";
+  std::vector<std::pair<std::string, std::string>> files{{"sound", sound}, {"empty", ""}, {"one", "a#1\r\n"}};
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 150; ++trial) {
+    std::string bytes = sound;
+    const size_t at = random() % bytes.size();
+    switch (trial % 6) {
+      case 0: bytes.erase(at, 1); break;                          // a CR, LF or other byte lost
+      case 1: bytes.insert(at, std::string(1 + random() % 130, 'x')); break;  // a longer line
+      case 2: bytes.resize(at); break;                            // cut short
+      case 3: bytes[at] = "\r\n#5"[random() % 4]; break;          // a stray byte
+      case 4: bytes.insert(at, "\r\n"); break;                   // a line split
+      default: {                                                   // two lines change places
+        const size_t n = random() % (lines.size() - 1);
+        std::vector<std::string> swapped = lines;
+        std::swap(swapped[n], swapped[n + 1]);
+        bytes.clear();
+        for (const std::string& l : swapped) bytes += l + "\r\n";
+      }
+    }
+    files.emplace_back("damaged " + std::to_string(trial), bytes);
+  }
+  TempDir dir;
+  auto same = [](const std::string& path, const std::string& what) {
+    DictionaryFile baseline(DictionaryScanLevel::kBaseline);
+    DictionaryFile avx2(DictionaryScanLevel::kAvx2);
+    ASSERT_EQ(baseline.scan_level(), DictionaryScanLevel::kBaseline);
+    ASSERT_EQ(avx2.scan_level(), DictionaryScanLevel::kAvx2);
+    errno = EINVAL;
+    const bool opened = baseline.Open(path.c_str());
+    const int reason = errno;
+    errno = EINVAL;
+    ASSERT_EQ(avx2.Open(path.c_str()), opened) << what;
+    if (!opened) {
+      EXPECT_EQ(errno, reason) << what;
+      return;
+    }
+    ASSERT_EQ(avx2.line_count(), baseline.line_count()) << what;
+    ASSERT_EQ(avx2.keyed_line_count(), baseline.keyed_line_count()) << what;
+    for (int n = 0; n < baseline.line_count(); ++n) {
+      ASSERT_EQ(avx2.StoredLine(n), baseline.StoredLine(n)) << what << " line " << n;
+    }
+    EXPECT_EQ(avx2.failed_reads(), baseline.failed_reads()) << what;
+  };
+  for (const auto& [what, bytes] : files) {
+    const std::string path = dir.File("word.d2");
+    ASSERT_TRUE(ReplaceFile(path, bytes).ok());
+    same(path, what);
+  }
+  if (!HaveDatabase()) GTEST_SKIP() << "no database at " << DatabaseDir() << " (the ctest fixture builds it)";
+  same(DatabaseDir() + "/word.d2", "the real word.d2");
 }
 
 }  // namespace

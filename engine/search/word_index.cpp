@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "engine/search/dictionary_file.h"
 #include "engine/search/entry_keys.h"
@@ -121,8 +122,19 @@ const char* WordIndex::PartnerFault(int32_t stemEntries) const {
 }
 
 int WordIndex::ExactFormEntries(std::string_view word, std::vector<WordEntry>* result) {
-  std::string windows(word);
-  DosToWindowsText(windows.c_str(), windows.data());
+  // The word in code page 1251, on the stack: no head word is longer than a line,
+  // so a longer word is none (but is still looked for, as a read may fail).
+  char buffer[kMaxDictionaryLine + 2];
+  std::string longer;
+  char* text = buffer;
+  if (word.size() >= sizeof buffer) {
+    longer.resize(word.size());
+    text = longer.data();
+  }
+  std::memcpy(text, word.data(), word.size());
+  text[word.size()] = '\0';
+  DosToWindowsText(text, text);
+  const std::string_view windows(text, word.size());
   const int n = dictionary_.Find(windows);
   if (n < 0) return -1;
   const std::optional<std::string_view> line = dictionary_.StoredLine(n);
