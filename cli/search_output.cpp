@@ -21,14 +21,14 @@ Status CollectFoundVerses(const BitVector& verses, const Hits& hits, std::vector
   Status first;
   FoundVerseTexts texts(&hits);
   FoundVerseText text;
+  VerseReferences walk;
   for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
-    TVerse verse;
-    if (!verse.Set(v)) continue;
-    const Status status = texts.Read(verse, &text);
+    if (!walk.Set(v)) continue;
+    const Status status = texts.Read(walk.verse(), &text);
     if (!status.ok() && first.ok()) first = status;
     FoundVerse f;
     f.verseNumber = v;
-    f.reference = ReferenceText(verse);
+    walk.AppendReference(&f.reference);
     f.text = std::move(text.text);
     f.matches = std::move(text.words);
     found->push_back(std::move(f));
@@ -74,10 +74,10 @@ int32_t PrintReferences(const BitVector& verses, std::ostream& out) {
   int32_t printed = 0;
   std::string pending;
   pending.reserve(kPiece + 64);
+  VerseReferences walk;
   for (int32_t v = verses.FirstSet(); v >= 0; v = verses.NextSet(v)) {
-    TVerse verse;
-    if (!verse.Set(v)) continue;
-    AppendReferenceText(verse, &pending);
+    if (!walk.Set(v)) continue;
+    walk.AppendReference(&pending);
     pending += '\n';
     ++printed;
     if (pending.size() >= kPiece) {

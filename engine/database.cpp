@@ -54,7 +54,7 @@ const DatabaseRow kRows[] = {
     {"word.d1", [](Database& db, const char* p) { return db.words().OpenWordEntries(p); }, nullptr, false},  // 9
     {"word.d3", [](Database& db, const char* p) { return db.words().OpenOccurrenceLists(p); }, nullptr,
      false},  // 10
-    {"DATA", nullptr, nullptr, true},  // 11: the topic catalogue, made by Load
+    {"DATA", nullptr, nullptr, true},  // 11: the topic catalogue, made at its first use
     {"nfnd.d2", [](Database& db, const char* p) { return db.words().LoadUnanalysedStems(p); }, nullptr,
      false},                                                                                                // 12
     {"word.d4", [](Database& db, const char* p) { return db.words().OpenRelatedKeys(p); }, nullptr, false},  // 13
@@ -116,10 +116,7 @@ Status Database::Load() {
     errno = 0;
     text_.ClearBlame();
     morphology_.ClearBlame();
-    if (row.fromPath == nullptr && row.fromFile == nullptr) {
-      topics_ = MakeTopicsCatalog(Path(row.name).c_str());
-      continue;
-    }
+    if (row.fromPath == nullptr && row.fromFile == nullptr) continue;
     if (!OpenRow(*this, row) && !row.optional) {
       // A loader that judged a partner loaded before it to be the damaged file
       // names it; only the loader of this row can have blamed one.
@@ -145,6 +142,11 @@ Status Database::Load() {
   lists_ = std::make_unique<ListBlocks>();
   words_.UseListBlocks(lists_.get());
   return Status::OK();
+}
+
+TopicsCatalog* Database::topics() {
+  std::call_once(topicsMade_, [this] { topics_ = MakeTopicsCatalog(Path("DATA").c_str()); });
+  return topics_.get();
 }
 
 Database::~Database() { Close(); }
@@ -179,12 +181,14 @@ const char* OpenDatabase(const char* directory) {
   SetDefaultTextStore(&defaultDatabase->text());
   SetDefaultWordIndex(&defaultDatabase->words());
   SetDefaultMorphology(&defaultDatabase->morphology());
-  SetDefaultTopics(defaultDatabase->topics());
+  SetDefaultTopicsSource([]() -> TopicsCatalog* {
+    return defaultDatabase != nullptr ? defaultDatabase->topics() : nullptr;
+  });
   return nullptr;
 }
 
 void CloseDatabase() {
-  SetDefaultTopics(nullptr);
+  SetDefaultTopicsSource(nullptr);
   SetDefaultMorphology(nullptr);
   SetDefaultWordIndex(nullptr);
   SetDefaultTextStore(nullptr);

@@ -10,6 +10,7 @@
 // store, LookUpWord, FindWordEntry, the dictionary, Topics(), a request made
 // without a database) work on it.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -43,8 +44,9 @@ class Database {
   TextStore& text() { return text_; }
   WordIndex& words() { return words_; }
   Morphology& morphology() { return morphology_; }
-  // Null when DATA could not be made a catalogue (it reports nothing).
-  TopicsCatalog* topics() { return topics_.get(); }
+  // The catalogue of DATA, read from the folder at the first call (a search reads
+  // no topics: its process need not list the folder); it reports nothing.
+  TopicsCatalog* topics();
   // What a search of this database reads (DatabaseQueryIndex(search_data())).
   SearchData search_data() { return {&text_, &words_, &morphology_, longVerses_.get(), lists_.get()}; }
 
@@ -59,6 +61,7 @@ class Database {
   TextStore text_;
   Morphology morphology_;
   WordIndex words_;
+  std::once_flag topicsMade_;
   std::unique_ptr<TopicsCatalog> topics_;
   std::unique_ptr<LongVerseCache> longVerses_;  // what its searches learnt
   std::unique_ptr<ListBlocks> lists_;           // the word.d3 lists its searches read

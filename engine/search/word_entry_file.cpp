@@ -7,8 +7,8 @@
 #include <climits>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "engine/base/database_file.h"
@@ -36,6 +36,210 @@ bool EncodeWordEntries(std::vector<WordEntry> entries, std::string* bytes, std::
 
 namespace {
 
+// The most records a group scan takes at once: the scalar walk takes this many
+// where a group holds a bound.
+constexpr int32_t kWordEntryGroupRecords = 8;
+
+// What a group scan carries from one group to the next, and what it found: the
+// faults, the furthest list end (unsigned: offsets and lengths that pass are below
+// 2^31) and the sum of the lengths.
+struct GroupScan {
+  int32_t previousKey = 0;  // the key of the record before the first scanned
+  int32_t boundBelow = 0;   // keys above it are at or past the next bound
+  int32_t gapLimit = 0;
+  uint32_t faults = 0;
+  uint32_t listEnd = 0;
+  uint64_t listBytes = 0;
+  std::vector<std::pair<int32_t, int32_t>>* gaps = nullptr;
+};
+
+// Checks the records of p from i on, a group at a time, and stops before a group
+// with a key above boundBelow or where fewer than a group are left: the index it
+// stopped at. The gaps below the limit are noted as the scalar walk notes them.
+using ScanGroups = int32_t (*)(const uint8_t* p, int32_t i, int32_t records, GroupScan& scan);
+
+// The gaps of a group: lanes of keys and the keys before them, those of mask.
+void NoteGaps(const int32_t* keys, const int32_t* before, uint32_t mask, GroupScan& scan) {
+  for (; mask != 0; mask &= mask - 1) {
+    const int k = __builtin_ctz(mask);
+    // A key not above the one before is a fault, reported anyway.
+    if (int64_t{keys[k]} > int64_t{before[k]} + 1) scan.gaps->emplace_back(before[k] + 1, keys[k]);
+  }
+}
+
+int32_t ScanGroupsScalar(const uint8_t* p, int32_t i, int32_t records, GroupScan& scan) {
+  for (; i + 4 <= records; i += 4) {
+    const uint8_t* r = p + static_cast<size_t>(i) * kWordEntrySize;
+    int32_t keys[4];
+    int32_t before[4];
+    uint32_t gaps = 0;
+    bool rare = false;
+    for (int k = 0; k < 4; ++k) {
+      keys[k] = GetI32(r + k * kWordEntrySize);
+      before[k] = k == 0 ? scan.previousKey : keys[k - 1];
+      rare = rare || keys[k] > scan.boundBelow;
+      if (int64_t{keys[k]} - before[k] != 1 && keys[k] < scan.gapLimit) gaps |= 1u << k;
+    }
+    if (rare) return i;
+    for (int k = 0; k < 4; ++k) {
+      const int32_t offset = GetI32(r + k * kWordEntrySize + 4);
+      const int32_t length = GetI32(r + k * kWordEntrySize + 12);
+      scan.faults |= static_cast<uint32_t>(keys[k] <= before[k]) | static_cast<uint32_t>(offset < 0) |
+                     static_cast<uint32_t>(length < 1);
+      scan.listEnd = std::max(scan.listEnd, static_cast<uint32_t>(offset) + static_cast<uint32_t>(length));
+      scan.listBytes += static_cast<uint32_t>(length);
+    }
+    if (gaps != 0) NoteGaps(keys, before, gaps, scan);
+    scan.previousKey = keys[3];
+  }
+  return i;
+}
+
+#if defined(__SSE2__)
+// Four records at a time: their keys, offsets and lengths side by side.
+int32_t ScanGroupsSse2(const uint8_t* p, int32_t i, int32_t records, GroupScan& scan) {
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi32(INT32_MIN);
+  const __m128i gapLimit = _mm_set1_epi32(scan.gapLimit);
+  const __m128i boundBelow = _mm_set1_epi32(scan.boundBelow);
+  __m128i sound = _mm_set1_epi32(-1);  // keys ascending and lengths at least 1
+  __m128i offsetSigns = zero;
+  __m128i bytesSum = zero;                     // two 64-bit sums
+  __m128i endMax = _mm_set1_epi32(INT32_MIN);  // four maxima of offset + length, biased
+  int32_t previousKey = scan.previousKey;
+  for (; i + 4 <= records; i += 4) {
+    const uint8_t* r = p + static_cast<size_t>(i) * kWordEntrySize;
+    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 16));
+    const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 32));
+    const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 48));
+    const __m128i t0 = _mm_unpacklo_epi32(r0, r1);  // k0 k1 o0 o1
+    const __m128i t1 = _mm_unpacklo_epi32(r2, r3);  // k2 k3 o2 o3
+    const __m128i t2 = _mm_unpackhi_epi32(r0, r1);  // - - l0 l1
+    const __m128i t3 = _mm_unpackhi_epi32(r2, r3);  // - - l2 l3
+    const __m128i keys = _mm_unpacklo_epi64(t0, t1);
+    if (_mm_movemask_epi8(_mm_cmpgt_epi32(keys, boundBelow)) != 0) break;
+    const __m128i offsets = _mm_unpackhi_epi64(t0, t1);
+    const __m128i lengths = _mm_unpackhi_epi64(t2, t3);
+    const __m128i before = _mm_or_si128(_mm_slli_si128(keys, 4), _mm_cvtsi32_si128(previousKey));
+    const __m128i dense = _mm_cmpeq_epi32(_mm_sub_epi32(keys, before), one);
+    const __m128i gap = _mm_andnot_si128(dense, _mm_cmpgt_epi32(gapLimit, keys));
+    sound = _mm_and_si128(sound, _mm_and_si128(_mm_cmpgt_epi32(keys, before), _mm_cmpgt_epi32(lengths, zero)));
+    offsetSigns = _mm_or_si128(offsetSigns, offsets);
+    const __m128i ends = _mm_xor_si128(_mm_add_epi32(offsets, lengths), bias);
+    const __m128i larger = _mm_cmpgt_epi32(ends, endMax);
+    endMax = _mm_or_si128(_mm_and_si128(larger, ends), _mm_andnot_si128(larger, endMax));
+    bytesSum = _mm_add_epi64(bytesSum, _mm_unpacklo_epi32(lengths, zero));
+    bytesSum = _mm_add_epi64(bytesSum, _mm_unpackhi_epi32(lengths, zero));
+    if (const int gaps = _mm_movemask_ps(_mm_castsi128_ps(gap)); gaps != 0) {
+      alignas(16) int32_t k[4];
+      alignas(16) int32_t b[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(k), keys);
+      _mm_store_si128(reinterpret_cast<__m128i*>(b), before);
+      NoteGaps(k, b, static_cast<uint32_t>(gaps), scan);
+    }
+    previousKey = GetI32(r + 48);
+  }
+  scan.previousKey = previousKey;
+  if (_mm_movemask_epi8(sound) != 0xFFFF || _mm_movemask_ps(_mm_castsi128_ps(offsetSigns)) != 0) scan.faults = 1;
+  alignas(16) uint32_t maxima[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(maxima), _mm_xor_si128(endMax, bias));
+  for (uint32_t m : maxima) scan.listEnd = std::max(scan.listEnd, m);
+  alignas(16) uint64_t sums[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(sums), bytesSum);
+  scan.listBytes += sums[0] + sums[1];
+  return i;
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELMAR_WORD_ENTRY_AVX2 1
+// Eight records at a time, two to a register: the keys put in order (the ascending
+// check needs it), the offsets and lengths in any.
+__attribute__((target("avx2"))) int32_t ScanGroupsAvx2(const uint8_t* p, int32_t i, int32_t records,
+                                                       GroupScan& scan) {
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i gapLimit = _mm256_set1_epi32(scan.gapLimit);
+  const __m256i boundBelow = _mm256_set1_epi32(scan.boundBelow);
+  const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i oneBefore = _mm256_setr_epi32(0, 0, 4, 1, 5, 2, 6, 3);
+  const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
+  __m256i sound = _mm256_set1_epi32(-1);  // keys ascending and lengths at least 1
+  __m256i offsetSigns = zero;
+  __m256i bytesSum = zero;  // four 64-bit sums
+  __m256i endMax = zero;    // eight unsigned maxima of offset + length
+  int32_t previousKey = scan.previousKey;
+  for (; i + 8 <= records; i += 8) {
+    const uint8_t* r = p + static_cast<size_t>(i) * kWordEntrySize;
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r));       // records 0 | 1
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 32));  // 2 | 3
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 64));  // 4 | 5
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 96));  // 6 | 7
+    const __m256i t0 = _mm256_unpacklo_epi32(a, b);  // k0 k2 o0 o2 | k1 k3 o1 o3
+    const __m256i t1 = _mm256_unpacklo_epi32(c, d);  // k4 k6 o4 o6 | k5 k7 o5 o7
+    const __m256i mixedKeys = _mm256_unpacklo_epi64(t0, t1);  // k0 k2 k4 k6 | k1 k3 k5 k7
+    const __m256i keys = _mm256_permutevar8x32_epi32(mixedKeys, inOrder);
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(keys, boundBelow)) != 0) break;
+    const __m256i t2 = _mm256_unpackhi_epi32(a, b);  // - - l0 l2 | - - l1 l3
+    const __m256i t3 = _mm256_unpackhi_epi32(c, d);
+    const __m256i offsets = _mm256_unpackhi_epi64(t0, t1);
+    const __m256i lengths = _mm256_unpackhi_epi64(t2, t3);
+    const __m256i before = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(mixedKeys, oneBefore),
+                                              _mm256_castsi128_si256(_mm_cvtsi32_si128(previousKey)), 1);
+    const __m256i dense = _mm256_cmpeq_epi32(_mm256_sub_epi32(keys, before), one);
+    const __m256i gap = _mm256_andnot_si256(dense, _mm256_cmpgt_epi32(gapLimit, keys));
+    sound = _mm256_and_si256(sound,
+                             _mm256_and_si256(_mm256_cmpgt_epi32(keys, before), _mm256_cmpgt_epi32(lengths, zero)));
+    offsetSigns = _mm256_or_si256(offsetSigns, offsets);
+    endMax = _mm256_max_epu32(endMax, _mm256_add_epi32(offsets, lengths));
+    bytesSum = _mm256_add_epi64(bytesSum, _mm256_and_si256(lengths, low32));
+    bytesSum = _mm256_add_epi64(bytesSum, _mm256_srli_epi64(lengths, 32));
+    if (const int gaps = _mm256_movemask_ps(_mm256_castsi256_ps(gap)); gaps != 0) {
+      alignas(32) int32_t k[8];
+      alignas(32) int32_t bk[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(k), keys);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(bk), before);
+      NoteGaps(k, bk, static_cast<uint32_t>(gaps), scan);
+    }
+    previousKey = GetI32(r + 112);
+  }
+  scan.previousKey = previousKey;
+  if (_mm256_movemask_epi8(sound) != -1 || _mm256_movemask_ps(_mm256_castsi256_ps(offsetSigns)) != 0) scan.faults = 1;
+  alignas(32) uint32_t maxima[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(maxima), endMax);
+  for (uint32_t m : maxima) scan.listEnd = std::max(scan.listEnd, m);
+  alignas(32) uint64_t sums[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums), bytesSum);
+  scan.listBytes += sums[0] + sums[1] + sums[2] + sums[3];
+  return i;
+}
+#endif
+
+WordEntryScan chosenScan = WordEntryScan::kBest;
+
+ScanGroups ChosenScan() {
+  switch (chosenScan) {
+    case WordEntryScan::kScalar: return ScanGroupsScalar;
+#if defined(__SSE2__)
+    case WordEntryScan::kSse2: return ScanGroupsSse2;
+#endif
+#if defined(ZELMAR_WORD_ENTRY_AVX2)
+    case WordEntryScan::kAvx2: return ScanGroupsAvx2;
+#endif
+    default: break;
+  }
+#if defined(ZELMAR_WORD_ENTRY_AVX2)
+  if (__builtin_cpu_supports("avx2")) return ScanGroupsAvx2;
+#endif
+#if defined(__SSE2__)
+  return ScanGroupsSse2;
+#else
+  return ScanGroupsScalar;
+#endif
+}
+
 // Keys ascending strictly from previousKey on, each record locating a list: what
 // the open checks of every record, and what a block read later must still hold.
 bool RecordsSound(const uint8_t* p, int32_t records, int64_t previousKey) {
@@ -50,6 +254,18 @@ bool RecordsSound(const uint8_t* p, int32_t records, int64_t previousKey) {
 }
 
 }  // namespace
+
+bool ChooseWordEntryScan(WordEntryScan scan) {
+  bool available = scan == WordEntryScan::kBest || scan == WordEntryScan::kScalar;
+#if defined(__SSE2__)
+  available = available || scan == WordEntryScan::kSse2;
+#endif
+#if defined(ZELMAR_WORD_ENTRY_AVX2)
+  available = available || (scan == WordEntryScan::kAvx2 && __builtin_cpu_supports("avx2"));
+#endif
+  chosenScan = available ? scan : WordEntryScan::kBest;
+  return available;
+}
 
 void WordEntryFile::SetKeyBounds(std::vector<int32_t> bounds) {
   std::sort(bounds.begin(), bounds.end());
@@ -85,6 +301,10 @@ bool WordEntryFile::Open(const char* path) {
   size_t nextBound = 0;
   const auto boundKey = [this](size_t j) { return j < bounds_.size() ? int64_t{bounds_[j].key} : INT64_MAX; };
   int64_t nextBoundKey = boundKey(0);
+  const ScanGroups scanGroups = ChosenScan();
+  GroupScan scan;
+  scan.gapLimit = gapLimit_;
+  scan.gaps = &gaps;
   for (int32_t done = 0; done < count;) {
     const auto records = static_cast<int32_t>(std::min<int64_t>(int64_t{count} - done, kPieceRecords));
     const size_t bytes = static_cast<size_t>(records) * kWordEntrySize;
@@ -119,70 +339,26 @@ bool WordEntryFile::Open(const char* path) {
     };
     int32_t i = 0;
     if (done == 0 && records > 0) scalar(piece.get(), i++);  // the first has no key before it
-#if defined(__SSE2__)
-    // Four records at a time: their keys, offsets and lengths side by side. A group
-    // with a gap below the limit or a bound in it goes through the scalar walk.
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bias = _mm_set1_epi32(INT32_MIN);
-    const __m128i gapLimit = _mm_set1_epi32(gapLimit_);
-    // The keys at or past the next bound are those above this (none past the last).
-    const auto BoundBelow = [](int64_t key) {
-      return _mm_set1_epi32(key > INT32_MAX ? INT32_MAX : static_cast<int32_t>(key - 1));
-    };
-    __m128i boundBelow = BoundBelow(nextBoundKey);
-    __m128i sound = _mm_set1_epi32(-1);  // keys ascending and lengths at least 1
-    __m128i offsetSigns = zero;
-    __m128i bytesSum = zero;        // two 64-bit sums
-    __m128i endMax = _mm_set1_epi32(0);  // four unsigned maxima of offset + length
-    for (; i + 4 <= records; i += 4) {
-      const uint8_t* p = piece.get() + static_cast<size_t>(i) * kWordEntrySize;
-      const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-      const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-      const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-      const __m128i t0 = _mm_unpacklo_epi32(r0, r1);  // k0 k1 o0 o1
-      const __m128i t1 = _mm_unpacklo_epi32(r2, r3);  // k2 k3 o2 o3
-      const __m128i t2 = _mm_unpackhi_epi32(r0, r1);  // - - l0 l1
-      const __m128i t3 = _mm_unpackhi_epi32(r2, r3);  // - - l2 l3
-      const __m128i keys = _mm_unpacklo_epi64(t0, t1);
-      const __m128i offsets = _mm_unpackhi_epi64(t0, t1);
-      const __m128i lengths = _mm_unpackhi_epi64(t2, t3);
-      const __m128i before =
-          _mm_or_si128(_mm_slli_si128(keys, 4), _mm_cvtsi32_si128(static_cast<int32_t>(previousKey)));
-      const __m128i dense = _mm_cmpeq_epi32(_mm_sub_epi32(keys, before), one);
-      const __m128i gap = _mm_andnot_si128(dense, _mm_cmpgt_epi32(gapLimit, keys));
-      const __m128i rare = _mm_or_si128(gap, _mm_cmpgt_epi32(keys, boundBelow));
-      if (_mm_movemask_epi8(rare) != 0) {
-        for (int32_t k = 0; k < 4; ++k) scalar(p + static_cast<size_t>(k) * kWordEntrySize, done + i + k);
-        boundBelow = BoundBelow(nextBoundKey);
-        continue;
+    // Whole groups at a time up to a group a bound falls in, which the scalar walk
+    // takes; then on past it.
+    while (i < records) {
+      scan.previousKey = static_cast<int32_t>(previousKey);
+      scan.boundBelow = static_cast<int32_t>(std::clamp<int64_t>(nextBoundKey - 1, INT32_MIN, INT32_MAX));
+      const int32_t reached = scanGroups(piece.get(), i, records, scan);
+      if (reached > i) previousKey = scan.previousKey;
+      i = reached;
+      for (const int32_t stop = std::min(records, i + kWordEntryGroupRecords); i < stop; ++i) {
+        scalar(piece.get() + static_cast<size_t>(i) * kWordEntrySize, done + i);
       }
-      sound = _mm_and_si128(sound, _mm_and_si128(_mm_cmpgt_epi32(keys, before), _mm_cmpgt_epi32(lengths, zero)));
-      offsetSigns = _mm_or_si128(offsetSigns, offsets);
-      // Offsets and lengths that passed are below 2^31: their sums fit 32 bits unsigned.
-      const __m128i ends = _mm_add_epi32(offsets, lengths);
-      const __m128i larger = _mm_cmpgt_epi32(_mm_xor_si128(ends, bias), _mm_xor_si128(endMax, bias));
-      endMax = _mm_or_si128(_mm_and_si128(larger, ends), _mm_andnot_si128(larger, endMax));
-      bytesSum = _mm_add_epi64(bytesSum, _mm_unpacklo_epi32(lengths, zero));
-      bytesSum = _mm_add_epi64(bytesSum, _mm_unpackhi_epi32(lengths, zero));
-      previousKey = GetI32(p + 48);
     }
-    if (_mm_movemask_epi8(sound) != 0xFFFF || _mm_movemask_ps(_mm_castsi128_ps(offsetSigns)) != 0) faults = 1;
-    alignas(16) uint32_t maxima[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(maxima), endMax);
-    for (uint32_t m : maxima) listEnd = std::max<int64_t>(listEnd, m);
-    alignas(16) uint64_t sums[2];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums), bytesSum);
-    listBytes += static_cast<int64_t>(sums[0] + sums[1]);
-#endif
-    for (; i < records; ++i) scalar(piece.get() + static_cast<size_t>(i) * kWordEntrySize, done + i);
-    if (faults != 0) return refuse(0);
+    if (faults != 0 || scan.faults != 0) return refuse(0);
     for (int32_t i = 0; i < records; i += kWordEntryBlockRecords) {
       firstKeys.push_back(GetI32(piece.get() + static_cast<size_t>(i) * kWordEntrySize));
     }
     done += records;
   }
+  listEnd = std::max<int64_t>(listEnd, scan.listEnd);
+  listBytes += static_cast<int64_t>(scan.listBytes);
   for (; nextBound < bounds_.size(); ++nextBound) {
     bounds_[nextBound].index = count;
     bounds_[nextBound].keyBefore = static_cast<int32_t>(previousKey);

@@ -33,6 +33,12 @@ inline constexpr uint64_t kMaxWordEntryFileBytes = uint64_t{kWordEntrySize} << 2
 // (the blocks are read on demand).
 inline constexpr int32_t kWordEntryBlockRecords = 64;
 
+// The loop an open checks the records with: the widest the processor runs (kBest),
+// or one named, so that each can be run on the same files. False, with kBest
+// chosen, for one this build or processor has not got.
+enum class WordEntryScan { kBest, kScalar, kSse2, kAvx2 };
+bool ChooseWordEntryScan(WordEntryScan scan);
+
 class WordEntryFile {
  public:
   WordEntryFile() = default;

@@ -102,10 +102,13 @@ const char* WordIndex::PartnerFault(int32_t stemEntries) const {
   // the stem keys, and through word.d4, not a search per missing key.
   const int32_t relatedCount = relatedKeys.record_count();
   int32_t cursor = 0;  // the first word.d4 record whose key may still be asked for
+  // Its key (above every key past the last record), read once per record.
+  const auto keyAt = [&](int32_t i) { return i < relatedCount ? int64_t{relatedKeys.KeyOf(i)} : INT64_MAX; };
+  int64_t cursorKey = keyAt(0);
   const auto related = [&](int64_t from, int64_t to) {
     for (int64_t missing = from; missing < to; ++missing) {
-      while (cursor < relatedCount && relatedKeys.KeyOf(cursor) < missing) ++cursor;
-      if (cursor >= relatedCount || relatedKeys.KeyOf(cursor) != missing) return false;
+      while (cursorKey < missing) cursorKey = keyAt(++cursor);
+      if (cursorKey != missing) return false;
     }
     return true;
   };

@@ -151,6 +151,88 @@ TEST(WordEntryFile, EveryRecordOfALongFileIsCheckedAndTheBoundsMatchASearch) {
   }
 }
 
+// Every loop an open may check records with sees the same: the gaps, the list
+// end and sum, the bounds, and a bad record anywhere in a group or a piece.
+TEST(WordEntryFile, EachScanOfTheOpenFindsTheSame) {
+  std::mt19937 random(7);
+  std::vector<WordEntry> entries;
+  int32_t key = -5;
+  for (int32_t k = 0; k < 10000; ++k) {
+    // Runs of keys in a row broken by gaps, often below the limit, a few beyond.
+    key += random() % 5 == 0 ? 1 + static_cast<int32_t>(random() % 7) : 1;
+    entries.push_back({key, static_cast<int32_t>(random() % 100000), 0, 1 + static_cast<int32_t>(random() % 300)});
+  }
+  std::string bytes;
+  std::string error;
+  entries[0].key = 0;
+  ASSERT_TRUE(EncodeWordEntries(entries, &bytes, &error)) << error;
+  TempDir dir;
+  const std::string path = Write(dir, "word.d1", bytes);
+  const int32_t gapLimit = entries[6000].key;
+  const std::vector<int32_t> bounds = {INT32_MIN, 3, entries[4095].key, entries[4096].key + 1, entries[8191].key,
+                                       gapLimit,  INT32_MAX};
+  struct Seen {
+    int64_t listEnd, listBytes;
+    std::vector<std::pair<int32_t, int32_t>> gaps;
+    std::vector<int32_t> ranges;
+  };
+  const auto open = [&](WordEntryScan scan, const std::string& file, Seen* seen) {
+    EXPECT_TRUE(ChooseWordEntryScan(scan) || scan == WordEntryScan::kAvx2);
+    WordEntryFile f;
+    f.SetGapLimit(gapLimit);
+    f.SetKeyBounds(bounds);
+    const bool opened = f.Open(file.c_str());
+    ChooseWordEntryScan(WordEntryScan::kBest);
+    if (!opened || seen == nullptr) return opened;
+    *seen = {f.list_end(), f.list_bytes(), f.gaps(), {}};
+    for (size_t b = 0; b + 1 < bounds.size(); ++b) {
+      const WordEntryFile::KeyRange r = f.RecordsBetween(bounds[b], bounds[b + 1]);
+      seen->ranges.insert(seen->ranges.end(), {r.first, r.end, r.firstKey, r.lastKey});
+    }
+    return true;
+  };
+  Seen scalar;
+  ASSERT_TRUE(open(WordEntryScan::kScalar, path, &scalar));
+  int64_t sum = 0;
+  int64_t end = 0;
+  for (const WordEntry& e : entries) sum += e.listLength, end = std::max<int64_t>(end, e.listOffset + e.listLength);
+  EXPECT_EQ(scalar.listBytes, sum);
+  EXPECT_EQ(scalar.listEnd, end);
+  std::vector<std::pair<int32_t, int32_t>> gaps;
+  for (size_t i = 1; i < entries.size() && entries[i].key < gapLimit; ++i) {
+    if (entries[i].key > entries[i - 1].key + 1) gaps.emplace_back(entries[i - 1].key + 1, entries[i].key);
+  }
+  EXPECT_EQ(scalar.gaps, gaps);
+  for (const WordEntryScan scan : {WordEntryScan::kSse2, WordEntryScan::kAvx2, WordEntryScan::kBest}) {
+    Seen seen;
+    ASSERT_TRUE(open(scan, path, &seen));
+    EXPECT_EQ(seen.listEnd, scalar.listEnd);
+    EXPECT_EQ(seen.listBytes, scalar.listBytes);
+    EXPECT_EQ(seen.gaps, scalar.gaps);
+    EXPECT_EQ(seen.ranges, scalar.ranges);
+  }
+  // Each lane of a group, at the start and end of a piece, and past the last group.
+  for (const int32_t at : {1, 2, 3, 4, 5, 6, 7, 8, 9, 4095, 4096, 4097, 6001, 9996, 9999}) {
+    for (int what = 0; what < 4; ++what) {
+      std::vector<WordEntry> bad = entries;
+      const auto i = static_cast<size_t>(at);
+      if (what == 0) std::swap(bad[i - 1].key, bad[i].key);
+      if (what == 1) bad[i].listOffset = -1;
+      if (what == 2) bad[i].listLength = 0;
+      if (what == 3) bad[i].key = bad[i - 1].key;
+      std::string raw(bad.size() * kWordEntrySize, '\0');
+      for (size_t j = 0; j < bad.size(); ++j) {
+        EncodeWordEntry(bad[j], reinterpret_cast<uint8_t*>(raw.data()) + j * kWordEntrySize);
+      }
+      const std::string badPath = Write(dir, "bad.d1", raw);
+      for (const WordEntryScan scan :
+           {WordEntryScan::kScalar, WordEntryScan::kSse2, WordEntryScan::kAvx2, WordEntryScan::kBest}) {
+        EXPECT_FALSE(open(scan, badPath, nullptr)) << at << " " << what << " " << static_cast<int>(scan);
+      }
+    }
+  }
+}
+
 TEST(OccurrenceFile, PlacedListsReadBackAndAListPastTheEndIsNotRead) {
   OccurrenceFileBuilder builder;
   std::vector<std::vector<uint32_t>> lists = {{65, 66, 200}, {64 * 40000 + 3}, {70, 70 + 0x4000, 70 + 0x4000 + 0x200000}};

@@ -22,7 +22,8 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Number and letter of the k-th verse of a chapter record.
+}  // namespace
+
 void VerseAt(const BibleChapter& c, int k, std::int16_t* number, unsigned char* letter) {
   const int n = c.firstVerse + k;
   const int after = c.letteredAfter;
@@ -39,6 +40,8 @@ void VerseAt(const BibleChapter& c, int k, std::int16_t* number, unsigned char* 
     *letter = 0;
   }
 }
+
+namespace {
 
 // The inverse: position of the verse shown as number with letter.
 int PositionOf(const BibleChapter& c, int number, unsigned char letter) {

@@ -25,6 +25,10 @@ const std::vector<std::int32_t>& ChapterStart();  // verse number of each chapte
 std::int32_t TotalVerses();
 const std::array<BookEntry, kBookCount>& BookTable();
 
+// Number and letter (1251, 0 for none) of the k-th verse (from 0) of a chapter
+// record.
+void VerseAt(const BibleChapter& c, int k, std::int16_t* number, unsigned char* letter);
+
 // The default store's loader (TextStore::LoadChapterTable) and its undoing.
 bool LoadChapterTable(const char* path);
 void UnloadChapterTable();

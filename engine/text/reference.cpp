@@ -215,21 +215,77 @@ std::string ReferenceText(const TVerse& verse) {
   return text;
 }
 
+namespace {
+
+// The reference in code page 1251 up to the colon after the chapter (at most 45
+// bytes), then the verse number and letter (at most 7).
+char* ChapterPartOfReference(const TVerse& verse, char* text) {
+  const char* name = verse.chapter.book.ShortName();
+  const size_t nameLength = std::min<size_t>(std::strlen(name), 32);
+  std::memcpy(text, name, nameLength);
+  char* p = text + nameLength;
+  *p++ = ' ';
+  p = std::to_chars(p, p + 6, verse.chapter.chapterNumber).ptr;
+  *p++ = ':';
+  return p;
+}
+
+char* VersePartOfReference(const TVerse& verse, char* p) {
+  const int n = verse.numberInChapter;
+  if (n >= 0 && n < 1000) {
+    // What to_chars writes, without its general path: a verse number has 1 to 3 digits.
+    if (n >= 100) *p++ = static_cast<char>('0' + n / 100);
+    if (n >= 10) *p++ = static_cast<char>('0' + n / 10 % 10);
+    *p++ = static_cast<char>('0' + n % 10);
+  } else {
+    p = std::to_chars(p, p + 6, verse.numberInChapter).ptr;
+  }
+  if (verse.letter != 0) *p++ = static_cast<char>(verse.letter);
+  return p;
+}
+
+}  // namespace
+
 void AppendReferenceText(const TVerse& verse, std::string* out) {
   if (!verse.IsValid()) return;
   // Built in place: a search that prints its references builds one per verse found.
   char text[64];
-  char* const end = text + sizeof text;
-  const char* name = verse.chapter.book.ShortName();
-  const size_t nameLength = std::min(std::strlen(name), sizeof text - 32);
-  std::memcpy(text, name, nameLength);
-  char* p = text + nameLength;
-  *p++ = ' ';
-  p = std::to_chars(p, end, verse.chapter.chapterNumber).ptr;
-  if (p < end) *p++ = ':';
-  p = std::to_chars(p, end, verse.numberInChapter).ptr;
-  if (verse.letter != 0 && p < end) *p++ = static_cast<char>(verse.letter);
+  char* p = VersePartOfReference(verse, ChapterPartOfReference(verse, text));
   AppendCp1251AsUtf8(std::string_view(text, static_cast<size_t>(p - text)), out);
+}
+
+bool VerseReferences::Set(std::int32_t number) {
+  // The conversion to UTF-8 goes byte by byte: the chapter's part converted once
+  // and the verse's part after it give the whole reference's bytes.
+  // A verse of the chapter of the one before: TVerse::Set would find that chapter.
+  const std::int64_t k = std::int64_t{number} - chapterFirst_;
+  if (record_ != nullptr && k >= 0 && k < chapterVerses_) {
+    verse_.verseNumber = number;
+    VerseAt(*record_, static_cast<int>(k), &verse_.numberInChapter, &verse_.letter);
+    return true;
+  }
+  if (!verse_.Set(number)) return false;
+  const TextStore& store = verse_.chapter.book.Store();
+  record_ = &store.chapters()[static_cast<size_t>(verse_.chapter.chapterIndex)];
+  chapterFirst_ = store.chapter_starts()[static_cast<size_t>(verse_.chapter.chapterIndex)];
+  chapterVerses_ = ChapterVerseCount(*record_);
+  char text[64];
+  const char* end = ChapterPartOfReference(verse_, text);
+  prefix_.clear();
+  AppendCp1251AsUtf8(std::string_view(text, static_cast<size_t>(end - text)), &prefix_);
+  return true;
+}
+
+void VerseReferences::AppendReference(std::string* out) const {
+  if (record_ == nullptr) return;  // no verse yet
+  out->append(prefix_);
+  char text[16];
+  const char* end = VersePartOfReference(verse_, text);
+  if (verse_.letter == 0) {
+    out->append(text, static_cast<size_t>(end - text));  // digits: the same bytes in UTF-8
+  } else {
+    AppendCp1251AsUtf8(std::string_view(text, static_cast<size_t>(end - text)), out);
+  }
 }
 
 }  // namespace zelmar

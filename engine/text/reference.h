@@ -57,4 +57,24 @@ std::string ReferenceText(const TVerse& verse);
 // The same appended to *out (nothing for an invalid verse).
 void AppendReferenceText(const TVerse& verse, std::string* out);
 
+// Verses in turn with their references, for a list of found verses: the verses
+// of one chapter are set without looking the chapter up again, and the part of
+// their references before the verse number is converted once for them.
+class VerseReferences {
+ public:
+  explicit VerseReferences(TextStore* store = nullptr) : verse_(store) {}
+  // As TVerse::Set.
+  bool Set(std::int32_t number);
+  const TVerse& verse() const { return verse_; }
+  // AppendReferenceText(verse(), out).
+  void AppendReference(std::string* out) const;
+
+ private:
+  TVerse verse_;
+  const BibleChapter* record_ = nullptr;  // verse_'s chapter; null before the first verse
+  std::int32_t chapterFirst_ = 0;         // the verse number of the chapter's first verse
+  int chapterVerses_ = 0;
+  std::string prefix_;  // "book chapter:" of the chapter's references, UTF-8
+};
+
 }  // namespace zelmar

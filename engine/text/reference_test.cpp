@@ -112,6 +112,27 @@ TEST_F(ResolveTest, PrintedReferencesReadBack) {
   EXPECT_EQ(printed, (std::vector<std::string>{"2 Пар 1:1", "2 Пар 1:2", "2 Пар 1:2а", "2 Пар 1:2б", "Сир 0:1",
                                                "Сир 0:2", "Сир 1:1", "Ин 1:1", "Ин 1:2", "Ин 1:3", "Ин 2:1",
                                                "Ин 2:2"}));
+  // A walk over the verses gives the same, in order, skipping, going back, and
+  // past the end.
+  const std::vector<std::vector<int32_t>> walks = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 3, 5, 7, 9, 11}, {11, 10, 9, 3, 2, 1, 0}, {2, 7, 12, 8, -1, 6, 3}};
+  for (const std::vector<int32_t>& walk : walks) {
+    VerseReferences references;
+    for (const int32_t v : walk) {
+      const bool isVerse = v >= 0 && v < TotalVerses();
+      ASSERT_EQ(references.Set(v), isVerse) << v;
+      if (!isVerse) continue;
+      std::string reference = "x";
+      references.AppendReference(&reference);
+      EXPECT_EQ(reference, "x" + printed[static_cast<size_t>(v)]) << v;
+      TVerse verse;
+      ASSERT_TRUE(verse.Set(v));
+      EXPECT_EQ(references.verse().verseNumber, v);
+      EXPECT_EQ(references.verse().chapter.chapterIndex, verse.chapter.chapterIndex) << v;
+      EXPECT_EQ(references.verse().numberInChapter, verse.numberInChapter) << v;
+      EXPECT_EQ(references.verse().letter, verse.letter) << v;
+    }
+  }
   TVerse verse;
   EXPECT_TRUE(FirstVerseOfReference("ин 2", &verse));
   EXPECT_EQ(ReferenceText(verse), "Ин 2:1");

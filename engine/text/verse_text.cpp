@@ -134,7 +134,36 @@ VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
       return VerseOffsetsFit::kUnusable;  // the file is not as it was measured
     }
     const unsigned char* p = piece;
+    std::size_t exactUntil = 0;  // a run that failed is taken record by record
     for (std::size_t i = 0; i < pieceRecords; ++i, p += kVerseRecordSize) {
+      // Most records are a chapter's inner verses, each beginning where the one
+      // before ends: those the chapter table counts before its last verse are
+      // taken as one run without a branch per record when the run ends inside
+      // the chapter. The first and last verses, and any run that fails, go
+      // record by record (the count only says how far to try).
+      const int inner = ChapterVerseCount(chapters_[chapter]) - 1 - verses;
+      if (i >= exactUntil && verses > 0 && inner > 0) {
+        const std::size_t run = std::min(pieceRecords - i, static_cast<std::size_t>(inner));
+        std::uint64_t end = at;
+        std::uint64_t faults = 0;
+#pragma GCC unroll 4
+        for (std::size_t k = 0; k < run; ++k) {
+          const std::uint64_t offset = GetU32(p + k * kVerseRecordSize);
+          const std::uint64_t length = GetU16(p + k * kVerseRecordSize + 4);
+          // A length of 0 wraps below to all ones.
+          faults |= (offset ^ end) | ((length - 1) >> 16);
+          end = offset + length;
+        }
+        if (faults == 0 && end < chapterEnd) {
+          at = end;
+          verses += static_cast<int>(run);
+          i += run;
+          p += run * kVerseRecordSize;
+        } else {
+          exactUntil = i + run;
+        }
+      }
+      if (i == pieceRecords) break;
       const std::uint64_t offset = GetU32(p);
       const std::uint64_t length = GetU16(p + 4);
       if (offset >= chapterEnd && verses > 0) {

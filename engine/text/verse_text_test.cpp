@@ -81,6 +81,11 @@ TEST_F(VerseTextTest, WithoutUsableVerseOffsetsVersesAreCountedFromTheChapterSta
   lengthChanged[6 * 4 + 4] = static_cast<char>(lengthChanged[6 * 4 + 4] + 1);
   std::string offsetChanged = offsets;
   offsetChanged[6 * 1] = static_cast<char>(offsetChanged[6 * 1] ^ 0x01);
+  // Inside the run of Ruth 1's inner verses, which is checked in one go.
+  std::string innerOffsetChanged = offsets;
+  innerOffsetChanged[6 * 6] = static_cast<char>(innerOffsetChanged[6 * 6] ^ 0x01);
+  std::string innerLengthZero = offsets;
+  innerLengthZero[6 * 5 + 4] = innerLengthZero[6 * 5 + 5] = '\0';
   const struct {
     const char* what;
     bool present;
@@ -93,6 +98,8 @@ TEST_F(VerseTextTest, WithoutUsableVerseOffsetsVersesAreCountedFromTheChapterSta
       {"a record more", true, offsets + offsets.substr(0, 6)},
       {"a verse one byte longer", true, lengthChanged},
       {"a verse at another offset", true, offsetChanged},
+      {"an inner verse at another offset", true, innerOffsetChanged},
+      {"an inner verse of no length", true, innerLengthZero},
   };
   for (const auto& c : cases) {
     std::remove(dir_.File("text.d1").c_str());

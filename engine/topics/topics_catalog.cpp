@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -53,6 +54,30 @@ std::string VerseFileFault(long long size, long long byteCount, bool readError) 
 
 }  // namespace
 
+const std::string& TopicsCatalog::FolderFiles::File(int number) const {
+  static const std::string none;
+  const auto at = std::lower_bound(files.begin(), files.end(), number,
+                                   [](const std::pair<int, std::string>& f, int n) { return f.first < n; });
+  return at != files.end() && at->first == number ? at->second : none;
+}
+
+void TopicsCatalog::FolderFiles::SetFile(int number, std::string name) {
+  const auto at = std::lower_bound(files.begin(), files.end(), number,
+                                   [](const std::pair<int, std::string>& f, int n) { return f.first < n; });
+  if (at != files.end() && at->first == number) {
+    at->second = std::move(name);
+  } else {
+    files.emplace(at, number, std::move(name));
+  }
+}
+
+void TopicsCatalog::FolderFiles::Clear() {
+  files.clear();
+  regular.reset();
+  aside.reset();
+  leftovers.clear();
+}
+
 TopicsCatalog::TopicsCatalog(std::string directory, TopicsCatalogOptions options)
     : directory_(std::move(directory)), options_(options) {
   ReadFolder();
@@ -61,7 +86,7 @@ TopicsCatalog::TopicsCatalog(std::string directory, TopicsCatalogOptions options
 std::string TopicsCatalog::DescriptionPath() const { return directory_ + "/" + kDescriptionName; }
 std::string TopicsCatalog::LockPath() const { return directory_ + "/" + kLockName; }
 std::string TopicsCatalog::TopicPath(int number) const {
-  const std::string& onDisk = files_.file[number];
+  const std::string& onDisk = files_.File(number);
   return directory_ + "/" + (onDisk.empty() ? TopicFileName(number) : onDisk);
 }
 std::string TopicsCatalog::AsidePath(int number) const {
@@ -110,7 +135,7 @@ void TopicsCatalog::ReadFolder() {
 void TopicsCatalog::ReadFolderOnce() {
   entries_.clear();
   used_.reset();
-  files_ = FolderFiles();
+  files_.Clear();
   descriptionText_.clear();
   descriptionExists_ = false;
   folderError_.clear();
@@ -140,14 +165,14 @@ void TopicsCatalog::ReadFolderOnce() {
     if (name.size() == 12) {
       // Both BIBL_002.LST and bibl_002.lst on a folder that tells them apart: the
       // usual name is the topic's.
-      if (!files_.file[number].empty() && !IsUpperTopicFileName(name)) {
-        problems_.push_back(directory_ + "/" + name + ": ignored beside " + files_.file[number]);
+      if (!files_.File(number).empty() && !IsUpperTopicFileName(name)) {
+        problems_.push_back(directory_ + "/" + name + ": ignored beside " + files_.File(number));
         continue;
       }
-      if (!files_.file[number].empty()) {
-        problems_.push_back(directory_ + "/" + files_.file[number] + ": ignored beside " + name);
+      if (!files_.File(number).empty()) {
+        problems_.push_back(directory_ + "/" + files_.File(number) + ": ignored beside " + name);
       }
-      files_.file[number] = name;
+      files_.SetFile(number, name);
       std::error_code ignored;
       files_.regular[number] = it->is_regular_file(ignored);
     } else if (name.size() == 12 + std::strlen(kAsideSuffix) && EndsWith(name, kAsideSuffix) &&
@@ -173,14 +198,14 @@ void TopicsCatalog::ReadFolderOnce() {
   }
   for (const Entry& e : entries_) {
     const int n = e.number;
-    if (files_.file[n].empty() && !files_.aside[n]) {
+    if (files_.File(n).empty() && !files_.aside[n]) {
       problems_.push_back(DescriptionPath() + ": names " + TopicFileName(n) + ", which is not in the folder");
-    } else if (!files_.file[n].empty() && !files_.regular[n]) {
+    } else if (!files_.File(n).empty() && !files_.regular[n]) {
       problems_.push_back(TopicPath(n) + ": not a regular file");
     }
   }
-  for (int number = 1; number <= kMaxNumber; ++number) {
-    if (files_.file[number].empty() || used_[number]) continue;
+  for (const auto& [number, onDisk] : files_.files) {
+    if (used_[number]) continue;
     // A topic may already carry the default name of another number; the file
     // still gets an entry of its own.
     std::string name = DefaultName(number);
@@ -326,7 +351,7 @@ Status TopicsCatalog::Recover() {
     // Otherwise they belong to no topic and are never read: one that cannot be
     // removed (a folder that stood in a topic file's place) only keeps its
     // number from being used again.
-    if (used_[n] && files_.file[n].empty()) {
+    if (used_[n] && files_.File(n).empty()) {
       if (Status renamed = Renamed(AsidePath(n), directory_ + "/" + TopicFileName(n)); !renamed.ok()) {
         return renamed;
       }
@@ -361,7 +386,7 @@ void TopicsCatalog::RemoveEntry(int index) {
 int TopicsCatalog::FirstFreeNumber() const {
   // Free: named by no line and with nothing of that number in the folder.
   for (int n = 1; n <= kMaxNumber; ++n) {
-    if (!used_[n] && files_.file[n].empty() && !files_.aside[n]) return n;
+    if (!used_[n] && files_.File(n).empty() && !files_.aside[n]) return n;
   }
   return -1;
 }
@@ -469,7 +494,7 @@ Status TopicsCatalog::MoveLocked(int index, const Topic& topic, int* newIndex) {
     ReadFolder();
     return written;
   }
-  const bool hadFile = !files_.file[oldNumber].empty();
+  const bool hadFile = !files_.File(oldNumber).empty();
   if (hadFile) {
     if (Status moved = Renamed(TopicPath(oldNumber), AsidePath(oldNumber)); !moved.ok()) {
       std::remove(AsidePath(number).c_str());
@@ -531,7 +556,7 @@ Status TopicsCatalog::DeleteTopic(int i) {
   const int n = old.number;
   // The file is set aside first (still the topic's while its line stands), the
   // line goes with the commit, the set-aside file last.
-  const bool hadFile = !files_.file[n].empty();
+  const bool hadFile = !files_.File(n).empty();
   if (hadFile) {
     if (Status moved = Renamed(TopicPath(n), AsidePath(n)); !moved.ok()) {
       ReadFolder();
@@ -568,11 +593,11 @@ std::unique_ptr<TopicsCatalog> MakeTopicsCatalog(const char* path) {
 }
 
 namespace {
-TopicsCatalog* defaultCatalogue = nullptr;
+TopicsCatalog* (*defaultSource)() = nullptr;
 }  // namespace
 
-TopicsCatalog* Topics() { return defaultCatalogue; }
+TopicsCatalog* Topics() { return defaultSource != nullptr ? defaultSource() : nullptr; }
 
-void SetDefaultTopics(TopicsCatalog* catalogue) { defaultCatalogue = catalogue; }
+void SetDefaultTopicsSource(TopicsCatalog* (*source)()) { defaultSource = source; }
 
 }  // namespace zelmar

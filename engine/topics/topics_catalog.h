@@ -43,6 +43,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/status.h"
@@ -134,12 +135,20 @@ class TopicsCatalog {
     std::string name;
     int number = 0;
   };
-  // What is in the folder under each topic number.
+  // What is in the folder under each topic number. The topic files are few: a
+  // name slot for every number would be 32 KiB of fresh memory at each reading.
   struct FolderFiles {
-    std::array<std::string, kMaxNumber + 1> file;  // the topic file's name as it is on disk
-    std::bitset<kMaxNumber + 1> regular;           // ... and it is a regular file
-    std::bitset<kMaxNumber + 1> aside;             // BIBL_nnn.LST.aside is there
-    std::vector<std::string> leftovers;            // temporary files of a stopped change
+    // The topic file's name as it is on disk, ascending by number.
+    std::vector<std::pair<int, std::string>> files;
+    std::bitset<kMaxNumber + 1> regular;  // ... and it is a regular file
+    std::bitset<kMaxNumber + 1> aside;    // BIBL_nnn.LST.aside is there
+    std::vector<std::string> leftovers;   // temporary files of a stopped change
+
+    // The name of number's file, or empty.
+    const std::string& File(int number) const;
+    // Gives number's file a name (replacing one it had).
+    void SetFile(int number, std::string name);
+    void Clear();
   };
 
   std::string DescriptionPath() const;
@@ -199,7 +208,9 @@ std::unique_ptr<TopicsCatalog> MakeTopicsCatalog(const char* path);
 
 // The catalogue of the open database (the default one), or null.
 TopicsCatalog* Topics();
-// Makes catalogue the default; the database module calls it.
-void SetDefaultTopics(TopicsCatalog* catalogue);
+// Makes the default catalogue the one source returns when asked (none when
+// source is null); the database module calls it, with a source that makes the
+// catalogue at its first use: a process that never asks does not read the folder.
+void SetDefaultTopicsSource(TopicsCatalog* (*source)());
 
 }  // namespace zelmar
