@@ -190,8 +190,9 @@ bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* 
   blocks->reserve(count);
   if (skips != nullptr) {
     skips->first.reserve(count + 1);
-    // A key takes a byte at least: no more skips than this.
-    const size_t most = bytes.size() / kStemSkipStride;
+    // The entry counts of the block heads give the number of skips.
+    size_t most = 0;
+    for (size_t b = 0; b < count; ++b) most += GetU16(bytes.data() + b * kStemBlockSize + 2) / kStemSkipStride;
     skips->keys.reserve(most);
     skips->offsets.reserve(most);
   }
