@@ -35,37 +35,80 @@ void WriteNode(uint8_t ch, const TrieNode& node, std::vector<FlexNode>* out, boo
   }
 }
 
+// The records of a closures.yx read in place.
+struct RawNodes {
+  const uint8_t* p;
+  size_t count;
+  uint8_t ch(size_t i) const { return p[i * kFlexNodeSize]; }
+  bool hasChildren(size_t i) const { return p[i * kFlexNodeSize + 1] != 0; }
+  int16_t endingId(size_t i) const { return static_cast<int16_t>(GetU16(p + i * kFlexNodeSize + 2)); }
+  uint16_t nextSibling(size_t i) const { return GetU16(p + i * kFlexNodeSize + 4); }
+};
+
+struct DecodedNodes {
+  const std::vector<FlexNode>& nodes;
+  size_t count;
+  uint8_t ch(size_t i) const { return nodes[i].ch; }
+  bool hasChildren(size_t i) const { return nodes[i].hasChildren != 0; }
+  int16_t endingId(size_t i) const { return nodes[i].endingId; }
+  uint16_t nextSibling(size_t i) const { return nodes[i].nextSibling; }
+};
+
 // True when the records are one tree in preorder as the writer lays it out: the
 // root (record 0, the end of the word) without siblings; a node with children
 // followed by its first child; each node's next sibling the record right after
 // its subtree, with a greater character; a last child without one. A changed
 // record breaks this, which would otherwise lose endings without a word.
-bool IsPreorderTree(const std::vector<FlexNode>& nodes) {
-  if (nodes.empty() || nodes[0].ch != 0 || nodes[0].nextSibling != kNoSibling) return false;
-  std::vector<size_t> open;  // nodes whose subtree is not closed yet, innermost last
-  for (size_t i = 1; i < nodes.size(); ++i) {
+bool IsPreorderTree(const RawNodes& nodes) {
+  const size_t count = nodes.count;
+  if (count == 0 || nodes.ch(0) != 0 || nodes.nextSibling(0) != kNoSibling) return false;
+  std::vector<uint16_t> open;  // nodes whose subtree is not closed yet, innermost last
+  open.reserve(64);
+  for (size_t i = 1; i < count; ++i) {
     const size_t previous = i - 1;
-    if (nodes[previous].hasChildren != 0) {
-      open.push_back(previous);  // i is its first child
+    if (nodes.hasChildren(previous)) {
+      open.push_back(static_cast<uint16_t>(previous));  // i is its first child
       continue;
     }
     // The subtree of previous ends at i, and so do those of the ancestors whose
     // last child it closes; the first node on the way up with a next sibling
     // must have it here.
     size_t x = previous;
-    while (nodes[x].nextSibling == kNoSibling) {
+    uint16_t sibling = nodes.nextSibling(x);
+    while (sibling == kNoSibling) {
       if (open.empty()) return false;  // a record after the root's subtree
       x = open.back();
       open.pop_back();
+      sibling = nodes.nextSibling(x);
     }
-    if (nodes[x].nextSibling != i || nodes[i].ch <= nodes[x].ch) return false;
+    if (sibling != i || nodes.ch(i) <= nodes.ch(x)) return false;
   }
   // The last record closes every subtree that is still open.
-  for (size_t x = nodes.size() - 1;;) {
-    if (nodes[x].nextSibling != kNoSibling) return false;
+  for (size_t x = count - 1;;) {
+    if (nodes.nextSibling(x) != kNoSibling) return false;
     if (open.empty()) return x == 0;
     x = open.back();
     open.pop_back();
+  }
+}
+
+template <class Nodes>
+void Collect(const Nodes& nodes, const char* word, int length, std::vector<EndingCandidate>* out) {
+  out->clear();
+  if (nodes.count == 0 || nodes.ch(0) != 0) return;
+  size_t i = 0;
+  for (int p = length; p >= 0; --p) {
+    const uint8_t c = p == length ? 0 : static_cast<uint8_t>(word[p]);
+    uint8_t ch = nodes.ch(i);
+    while (ch < c && nodes.nextSibling(i) != kNoSibling) {
+      i = nodes.nextSibling(i);
+      ch = nodes.ch(i);
+    }
+    if (ch != c) return;
+    const int16_t id = nodes.endingId(i);
+    if (id != -1) out->push_back(EndingCandidate{p, id});
+    if (!nodes.hasChildren(i) || i + 1 >= nodes.count) return;
+    ++i;
   }
 }
 
@@ -108,38 +151,38 @@ bool EncodeEndingTree(const std::vector<NumberedEnding>& endings, std::string* b
   return true;
 }
 
-bool DecodeEndingTree(std::string_view bytes, std::vector<FlexNode>* nodes) {
+bool CheckEndingTree(std::string_view bytes) {
   if (bytes.empty() || bytes.size() % kFlexNodeSize != 0) return false;
   const size_t count = bytes.size() / kFlexNodeSize;
   if (count > kNoSibling) return false;
-  std::vector<FlexNode> out(count);
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  for (size_t i = 0; i < count; ++i, p += kFlexNodeSize) {
-    FlexNode& n = out[i];
-    n.ch = p[0];
-    n.hasChildren = p[1];
-    n.endingId = static_cast<int16_t>(GetU16(p + 2));
-    n.nextSibling = GetU16(p + 4);
-    if (n.nextSibling != kNoSibling && (n.nextSibling <= i || n.nextSibling >= count)) return false;
+  // The walk checks every record's next sibling: none, or the record right after
+  // its subtree.
+  const RawNodes nodes{reinterpret_cast<const uint8_t*>(bytes.data()), count};
+  if (nodes.hasChildren(count - 1)) return false;
+  return IsPreorderTree(nodes);
+}
+
+bool DecodeEndingTree(std::string_view bytes, std::vector<FlexNode>* nodes) {
+  if (!CheckEndingTree(bytes)) return false;
+  const RawNodes raw{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() / kFlexNodeSize};
+  std::vector<FlexNode> out(raw.count);
+  for (size_t i = 0; i < raw.count; ++i) {
+    out[i] = FlexNode{raw.ch(i), static_cast<uint8_t>(raw.p[i * kFlexNodeSize + 1]), raw.endingId(i),
+                      raw.nextSibling(i)};
   }
-  if (out.back().hasChildren != 0 || !IsPreorderTree(out)) return false;
   *nodes = std::move(out);
   return true;
 }
 
 void CollectEndingCandidates(const std::vector<FlexNode>& nodes, const char* word, int length,
                              std::vector<EndingCandidate>* out) {
-  out->clear();
-  if (nodes.empty() || nodes[0].ch != 0) return;
-  size_t i = 0;
-  for (int p = length; p >= 0; --p) {
-    const uint8_t c = p == length ? 0 : static_cast<uint8_t>(word[p]);
-    while (nodes[i].ch < c && nodes[i].nextSibling != kNoSibling) i = nodes[i].nextSibling;
-    if (nodes[i].ch != c) return;
-    if (nodes[i].endingId != -1) out->push_back(EndingCandidate{p, nodes[i].endingId});
-    if (nodes[i].hasChildren == 0 || i + 1 >= nodes.size()) return;
-    ++i;
-  }
+  Collect(DecodedNodes{nodes, nodes.size()}, word, length, out);
+}
+
+void CollectEndingCandidates(std::string_view records, const char* word, int length,
+                             std::vector<EndingCandidate>* out) {
+  Collect(RawNodes{reinterpret_cast<const uint8_t*>(records.data()), records.size() / kFlexNodeSize}, word, length,
+          out);
 }
 
 }  // namespace zelmar

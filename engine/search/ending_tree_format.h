@@ -49,6 +49,8 @@ bool EncodeEndingTree(const std::vector<NumberedEnding>& endings, std::string* b
 // subtree with a greater ch, a last record with neither children nor a sibling);
 // so a file cut short fails.
 bool DecodeEndingTree(std::string_view bytes, std::vector<FlexNode>* nodes);
+// The same checks without decoding: the records can then be used in place.
+bool CheckEndingTree(std::string_view bytes);
 
 // An ending candidate of a word: its first stemLength characters are the stem,
 // the rest is the ending endingId.
@@ -62,6 +64,9 @@ struct EndingCandidate {
 // readable and is treated as the end of the word whatever it holds. Appends to
 // *out (cleared first).
 void CollectEndingCandidates(const std::vector<FlexNode>& nodes, const char* word, int length,
+                             std::vector<EndingCandidate>* out);
+// The same over the records of a closures.yx that CheckEndingTree accepts.
+void CollectEndingCandidates(std::string_view records, const char* word, int length,
                              std::vector<EndingCandidate>* out);
 
 }  // namespace zelmar

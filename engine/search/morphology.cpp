@@ -82,9 +82,8 @@ bool Analyse(const Morphology& morphology, const char* word, int length, int hyp
 bool Morphology::LoadEndingTree(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  std::vector<FlexNode> nodes;
-  if (!DecodeEndingTree(bytes, &nodes)) return Rejected();
-  endingTree_ = std::move(nodes);
+  if (!CheckEndingTree(bytes)) return Rejected();
+  endingTree_ = std::move(bytes);
   return true;
 }
 
@@ -97,7 +96,7 @@ bool Morphology::LoadParadigmRefs(std::FILE* file) {
 bool Morphology::LoadParadigmEndings(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  if (paradigms_.LoadElements(bytes)) {
+  if (paradigms_.LoadElements(std::move(bytes))) {
     // A changed start or count in paradigm.yx1 that still lies within paradigm.yx
     // would give a paradigm other endings: its layout is then not its writer's.
     if (paradigms_.RefsInWriterOrder(true)) return true;
@@ -113,8 +112,6 @@ bool Morphology::LoadParadigmEndings(std::FILE* file) {
 bool Morphology::LoadStemBlockIndex(std::FILE* file) {
   std::string bytes;
   if (!ReadRestOfFile(file, &bytes)) return false;
-  blockStates_.clear();  // decoded with the separators of the index before
-  decodedBlocks_.clear();
   return stemBlockIndex_.Load(bytes) || Rejected();
 }
 
@@ -127,7 +124,7 @@ bool Morphology::MatchesItsPartners(std::string_view bytes) {
   const StemBlockIndex& stemBlockIndex = stemBlockIndex_;
   const ParadigmTable& paradigms = paradigms_;
   std::vector<StemBlockSummary> blocks;
-  if (!SummariseStemBlocks(bytes, &blocks)) return false;
+  if (!SummariseStemBlocks(bytes, &blocks, &stemSkips_)) return false;
   switch (stemBlockIndex.FitOf(blocks)) {
     case StemBlockIndex::Fit::kFits:
       break;
@@ -163,8 +160,7 @@ bool Morphology::MatchesItsPartners(std::string_view bytes) {
 bool Morphology::OpenStemDictionary(const char* path) {
   stemDictionaryOpen_ = false;
   stemDictionaryBytes_.clear();
-  blockStates_.clear();
-  decodedBlocks_.clear();
+  stemSkips_.Clear();
   std::int64_t length = 0;
   std::FILE* file = OpenDatabaseFile(path, kMaxStemDictionaryBytes, &length);
   if (file == nullptr) return false;
@@ -177,6 +173,7 @@ bool Morphology::OpenStemDictionary(const char* path) {
   }
   std::fclose(file);
   if (!ok) {
+    stemSkips_.Clear();
     errno = reason;
     return false;
   }
@@ -187,15 +184,13 @@ bool Morphology::OpenStemDictionary(const char* path) {
 
 void Morphology::Unload() {
   endingTree_.clear();
+  endingTree_.shrink_to_fit();
   paradigms_.Clear();
   stemBlockIndex_.Clear();
   stemDictionaryOpen_ = false;
   stemDictionaryBytes_.clear();
   stemDictionaryBytes_.shrink_to_fit();
-  blockStates_.clear();
-  blockStates_.shrink_to_fit();
-  decodedBlocks_.clear();
-  decodedBlocks_.shrink_to_fit();
+  stemSkips_ = StemBlockSkips();
   stemEntryCount_ = 0;
   blame_.Clear();
 }
@@ -204,34 +199,15 @@ void Morphology::EndingCandidatesOf(const char* word, int length, std::vector<En
   CollectEndingCandidates(endingTree_, word, length, out);
 }
 
-namespace {
-enum : uint8_t { kBlockNotSeen = 0, kBlockDecoded, kBlockDamaged };
-}  // namespace
-
 bool Morphology::LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* numbers) const {
   numbers->clear();
   const size_t block = stemBlockIndex_.BlockOf(hash);
-  if (!stemDictionaryOpen_ || block >= stemDictionaryBytes_.size() / kStemBlockSize) return false;
+  if (!stemDictionaryOpen_ || block + 1 >= stemSkips_.first.size()) return false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(stemDictionaryBytes_.data()) + block * kStemBlockSize;
-  if (blockStates_.size() <= block) {
-    blockStates_.resize(stemDictionaryBytes_.size() / kStemBlockSize, 0);
-    decodedBlocks_.resize(blockStates_.size());
-  }
-  uint8_t& state = blockStates_[block];
-  if (state == kBlockNotSeen) {
-    state = DecodeStemBlock(bytes, stemBlockIndex_.Separator(block), &decodedBlocks_[block]) ? kBlockDecoded
-                                                                                              : kBlockDamaged;
-  }
-  if (state != kBlockDecoded) {
-    return FindInStemBlock(bytes, stemBlockIndex_.Separator(block), stemBlockIndex_.Base(block), hash, firstKey,
-                           numbers);
-  }
-  const DecodedStemBlock& d = decodedBlocks_[block];
-  const auto first = std::lower_bound(d.hashes.begin(), d.hashes.end(), hash);
-  if (first == d.hashes.end() || *first != hash) return false;
-  const auto past = std::upper_bound(first, d.hashes.end(), hash);
-  return StemBlockParadigms(bytes, stemBlockIndex_.Base(block), static_cast<size_t>(first - d.hashes.begin()),
-                            static_cast<size_t>(past - first), firstKey, numbers);
+  const uint32_t skips = stemSkips_.first[block];
+  return FindInSummarisedStemBlock(bytes, stemBlockIndex_.Separator(block), stemBlockIndex_.Base(block), hash,
+                                   stemSkips_.keys.data() + skips, stemSkips_.offsets.data() + skips,
+                                   stemSkips_.first[block + 1] - skips, firstKey, numbers);
 }
 
 int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int length) {

@@ -58,7 +58,8 @@ class Morphology {
  private:
   bool MatchesItsPartners(std::string_view bytes);
 
-  std::vector<FlexNode> endingTree_;
+  // closures.yx as read: its records are walked in place.
+  std::string endingTree_;
   ParadigmTable paradigms_;
   StemBlockIndex stemBlockIndex_;
   // mcillroy.yx, held whole once open (tens of kilobytes): a look-up reads a block
@@ -66,12 +67,9 @@ class Morphology {
   bool stemDictionaryOpen_ = false;
   std::string stemDictionaryBytes_;
   int32_t stemEntryCount_ = 0;  // entries of all blocks: the stem keys are 0 .. count-1
-  // The keys of the blocks decoded whole at their first look-up, so that a word's
-  // candidate stems are each a binary search rather than a walk through a block's
-  // keys. Per block: not looked up yet, decoded, or damaged (FindInStemBlock
-  // answers for it).
-  mutable std::vector<uint8_t> blockStates_;
-  mutable std::vector<DecodedStemBlock> decodedBlocks_;
+  // Every kStemSkipStride-th key of each block, gathered as the blocks are checked
+  // at opening: a look-up walks at most that many keys of its block.
+  StemBlockSkips stemSkips_;
   FileBlame blame_;
 };
 

@@ -87,7 +87,63 @@ bool ParadigmTable::LoadRefs(std::string_view bytes) {
   return true;
 }
 
-bool ParadigmTable::LoadElements(std::string_view bytes) {
+namespace {
+
+// Bit i set when element i does not exceed element i - 1 (and for element 0):
+// a paradigm ascends when no bit of its elements but the first is set. The
+// elements are a little-endian stream of 12-bit numbers: four are read from each
+// six bytes at once, 64 bits of the result gathered before they are stored.
+std::vector<uint64_t> Descents(const uint8_t* p, size_t count) {
+  std::vector<uint64_t> bits((count + 63) / 64, 0);
+  const size_t bytes = ParadigmElementBytes(count);
+  uint64_t previous = 0xFFF;  // element 0 has none before it: its bit is set, and unused
+  uint64_t word = 0;
+  // Eight bytes are loaded for six: a group must end two bytes before the file.
+  const size_t groups = bytes < 8 ? 0 : std::min(count / 4, (bytes - 8) / 6 + 1);
+  const uint64_t lanes = 0x8000800080008000;
+  for (size_t g = 0; g < groups; ++g) {
+    // The four numbers spread to 16-bit lanes, and beside them the four before:
+    // 0x8000 + x - y - 1 in a lane keeps its top bit exactly when x > y, and no
+    // lane borrows from the next (both are below 0x1000).
+    const uint64_t w = GetU64(p + 6 * g);
+    const uint64_t x = (w & 0xFFF) | (w & 0xFFF000) << 4 | (w & 0xFFF000000) << 8 | (w & 0xFFF000000000) << 12;
+    const uint64_t y = x << 16 | previous;
+    const uint64_t falls = ~((x | lanes) - y - (lanes >> 15)) & lanes;
+    // The four top bits gathered to bits 45..48 of a product without carries.
+    word |= ((falls >> 15) * 0x0000200040008001 >> 45 & 0xF) << (4 * (g % 16));
+    previous = x >> 48;
+    if (g % 16 == 15) {
+      bits[g / 16] = word;
+      word = 0;
+    }
+  }
+  size_t i = 4 * groups;
+  if (i % 64 != 0) bits[i / 64] = word;
+  for (; i < count; ++i) {
+    const auto* q = p + 3 * i / 2;
+    const uint64_t word16 = GetU16(q);
+    const uint64_t e = i % 2 == 0 ? word16 & 0xFFF : word16 >> 4;
+    bits[i / 64] |= uint64_t{e <= previous} << (i % 64);
+    previous = e;
+  }
+  return bits;
+}
+
+// True when a bit in [from, to) is set.
+bool AnyBetween(const std::vector<uint64_t>& bits, size_t from, size_t to) {
+  while (from < to) {
+    const size_t word = from / 64;
+    const size_t end = std::min(to, (word + 1) * 64);
+    const uint64_t span = end - from == 64 ? ~uint64_t{0} : ((uint64_t{1} << (end - from)) - 1) << (from % 64);
+    if ((bits[word] & span) != 0) return true;
+    from = end;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParadigmTable::LoadElements(std::string bytes) {
   if (bytes.empty()) return false;
   // E elements take (3E+1)/2 bytes; no other length is a whole file.
   const size_t count = (2 * bytes.size()) / 3;
@@ -95,33 +151,34 @@ bool ParadigmTable::LoadElements(std::string_view bytes) {
   for (const ParadigmRef& r : refs_) {
     if (r.count != 0 && size_t{r.start} + r.count > count) return false;
   }
-  elements_.assign(bytes.data(), bytes.size());
-  elementCount_ = count;
+  const std::vector<uint64_t> descents = Descents(reinterpret_cast<const uint8_t*>(bytes.data()), count);
   for (const ParadigmRef& r : refs_) {
-    for (size_t i = 1; i < r.count; ++i) {
-      if (Element(size_t{r.start} + i) <= Element(size_t{r.start} + i - 1)) {
-        elements_.clear();
-        elementCount_ = 0;
-        return false;
-      }
+    if (r.count > 1 && AnyBetween(descents, size_t{r.start} + 1, size_t{r.start} + r.count)) {
+      elements_.clear();
+      elementCount_ = 0;
+      return false;
     }
   }
+  elements_ = std::move(bytes);
+  elementCount_ = count;
   return true;
 }
 
 bool ParadigmTable::RefsInWriterOrder(bool emptyAllowed) const {
+  // The starts of the paradigms that take new elements, as bits: a paradigm that
+  // shares must begin at one of them.
+  std::vector<uint64_t> starts(size_t{kMaxParadigmElements} / 64 + 1, 0);
   size_t end = 0;
-  std::vector<bool> starts;
   for (const ParadigmRef& r : refs_) {
     if (r.count == 0) {
       if (!emptyAllowed) return false;
       continue;
     }
     if (r.start == end) {
-      starts.resize(end + 1);
-      starts[end] = true;
+      starts[end / 64] |= uint64_t{1} << (end % 64);
       end += r.count;
-    } else if (r.start >= starts.size() || !starts[r.start] || size_t{r.start} + r.count > end) {
+    } else if (r.start > end || (starts[r.start / 64] >> (r.start % 64) & 1) == 0 ||
+               size_t{r.start} + r.count > end) {
       return false;
     }
   }

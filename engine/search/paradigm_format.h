@@ -56,7 +56,7 @@ class ParadigmTable {
   bool LoadRefs(std::string_view bytes);
   // paradigm.yx, after LoadRefs: false when empty, of a length that no element
   // count gives, or when a paradigm's elements pass its end or do not ascend.
-  bool LoadElements(std::string_view bytes);
+  bool LoadElements(std::string bytes);
   // True when the refs are laid out as the writer lays them: each paradigm's
   // elements either follow all those before them or are an earlier paradigm's,
   // and (unless emptyAllowed) every paradigm has endings, as the builder's all do.

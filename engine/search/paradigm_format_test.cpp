@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/coding.h"
+
 namespace zelmar {
 namespace {
 
@@ -62,6 +64,64 @@ TEST(ParadigmFormat, ElementsCutShortAreRejected) {
   }
   EXPECT_FALSE(table.LoadRefs(refs.substr(0, refs.size() - 1)));
   EXPECT_FALSE(table.LoadRefs(""));
+}
+
+// Each element changed to the largest or smallest number or to the one before it
+// in turn, at every place
+// of a table long enough to span many 64-element words and end off a group of
+// four: the table is refused exactly when the change breaks the order within a
+// paradigm; a paradigm's first element may lie below the last one before it.
+TEST(ParadigmFormat, AnElementOutOfOrderWithinItsParadigmIsRejectedWherever) {
+  std::vector<std::vector<uint16_t>> paradigms;
+  std::vector<uint16_t> values;        // all elements in order
+  std::vector<size_t> paradigmOf;      // the paradigm of each
+  for (int p = 0; p < 61; ++p) {
+    std::vector<uint16_t> list;
+    for (int k = 0, n = 1 + p % 7; k < n; ++k) list.push_back(static_cast<uint16_t>(1 + p + 10 * k));
+    for (uint16_t v : list) {
+      values.push_back(v);
+      paradigmOf.push_back(static_cast<size_t>(p));
+    }
+    paradigms.push_back(list);
+  }
+  std::string refs;
+  std::string elements;
+  std::string error;
+  ASSERT_TRUE(EncodeParadigms(paradigms, &refs, &elements, &error)) << error;
+  const size_t count = values.size();
+  ASSERT_NE(count % 4, 0u);
+  const auto changed = [&](size_t i, uint16_t v) {
+    std::string bytes = elements;
+    auto* q = reinterpret_cast<uint8_t*>(bytes.data()) + 3 * i / 2;
+    const uint16_t word = GetU16(q);
+    PutU16(q, i % 2 == 0 ? static_cast<uint16_t>((word & 0xF000) | v) : static_cast<uint16_t>((word & 0x000F) | v << 4));
+    return bytes;
+  };
+  // Whether every paradigm still ascends with element i set to v.
+  const auto ascends = [&](size_t i, uint16_t v) {
+    std::vector<uint16_t> after = values;
+    after[i] = v;
+    for (size_t j = 1; j < count; ++j) {
+      if (paradigmOf[j] == paradigmOf[j - 1] && after[j] <= after[j - 1]) return false;
+    }
+    return true;
+  };
+  ParadigmTable table;
+  size_t refused = 0;
+  for (size_t i = 0; i < count; ++i) {
+    for (const uint16_t v : {uint16_t{4095}, uint16_t{0}, i > 0 ? values[i - 1] : uint16_t{0}}) {
+      ASSERT_TRUE(table.LoadRefs(refs));
+      const bool loaded = table.LoadElements(changed(i, v));
+      EXPECT_EQ(loaded, ascends(i, v)) << v << " at " << i;
+      refused += loaded ? 0 : 1;
+    }
+  }
+  EXPECT_GT(refused, count);  // most changes break an order
+  ASSERT_TRUE(table.LoadRefs(refs));
+  ASSERT_TRUE(table.LoadElements(elements));
+  for (size_t p = 0; p < paradigms.size(); ++p) {
+    for (uint16_t e : paradigms[p]) EXPECT_TRUE(table.HasEnding(static_cast<uint32_t>(p), e));
+  }
 }
 
 TEST(ParadigmFormat, WriterRefusesWhatTheFormatCannotHold) {

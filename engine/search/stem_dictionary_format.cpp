@@ -176,14 +176,31 @@ size_t StemBlockIndex::BlockOf(uint32_t hash) const {
                              separators_.begin());
 }
 
-bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks) {
+void StemBlockSkips::Clear() {
+  first.clear();
+  keys.clear();
+  offsets.clear();
+}
+
+bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks, StemBlockSkips* skips) {
   blocks->clear();
+  if (skips != nullptr) skips->Clear();
   if (bytes.empty() || bytes.size() % kStemBlockSize != 0) return false;
   const size_t count = bytes.size() / kStemBlockSize;
+  blocks->reserve(count);
+  if (skips != nullptr) {
+    skips->first.reserve(count + 1);
+    // The entry counts of the block heads give the number of skips.
+    size_t most = 0;
+    for (size_t b = 0; b < count; ++b) most += GetU16(bytes.data() + b * kStemBlockSize + 2) / kStemSkipStride;
+    skips->keys.reserve(most);
+    skips->offsets.reserve(most);
+  }
   for (size_t b = 0; b < count; ++b) {
     const auto* block = reinterpret_cast<const uint8_t*>(bytes.data()) + b * kStemBlockSize;
     const size_t k = GetU16(block);
     const size_t n = GetU16(block + 2);
+    if (skips != nullptr) skips->first.push_back(static_cast<uint32_t>(skips->keys.size()));
     if (n == 0) {
       // Only the padding block the writer adds after a lone block 0 is empty, and
       // block 0 itself when there is no entry at all.
@@ -193,14 +210,32 @@ bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* 
     }
     if (4 + k > kStemBlockSize) return false;
     const uint8_t* keys = block + 4;
-    size_t offset = 0;
-    uint64_t key = 0;
-    for (size_t j = 0; j < n; ++j) {
-      uint32_t delta = 0;
-      const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
-      if (used == 0 || (j == 0 && b > 0 && delta != 0)) return false;
-      offset += static_cast<size_t>(used);
+    // The first key of a block after block 0 is its separator: difference 0.
+    uint32_t delta = 0;
+    size_t offset = static_cast<size_t>(ReadPackedNumber(keys, k, &delta));
+    if (offset == 0 || (b > 0 && delta != 0)) return false;
+    uint64_t key = delta;
+    size_t read = 1;  // keys read
+    size_t toSkip = kStemSkipStride - 1;  // keys to read before the next skip
+    // While the longest form fits the key area, a number is decoded without a
+    // check of its size; the last few bytes are read with it.
+    while (read < n) {
+      if (offset + 4 <= k) {
+        offset += static_cast<size_t>(DecodePackedNumber(keys + offset, &delta));
+      } else {
+        const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
+        if (used == 0) return false;
+        offset += static_cast<size_t>(used);
+      }
       key += delta;
+      ++read;
+      if (--toSkip == 0) {
+        toSkip = kStemSkipStride;
+        if (skips != nullptr) {
+          skips->keys.push_back(static_cast<uint32_t>(key));  // a key past 32 bits fails the block below
+          skips->offsets.push_back(static_cast<uint16_t>(offset));
+        }
+      }
     }
     if (offset != k || key > UINT32_MAX) return false;
     // The width codes and the paradigm numbers they announce fit the block.
@@ -208,13 +243,12 @@ bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* 
     const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
     if (2 * n > fieldBits) return false;
     size_t codeSum = 0;  // the sum of the n 2-bit codes, four to a byte
-    for (size_t byte = 0; byte < n / 4; ++byte) {
-      codeSum += static_cast<size_t>(__builtin_popcount(field[byte] & 0x55u) + 2 * __builtin_popcount(field[byte] & 0xAAu));
-    }
+    for (size_t byte = 0; byte < n / 4; ++byte) codeSum += kTwoBitFieldSums[field[byte]];
     for (size_t j = n / 4 * 4; j < n; ++j) codeSum += GetBits(field, 2 * j, 2);
     if (2 * n + 4 * codeSum > fieldBits) return false;
     blocks->push_back({static_cast<uint32_t>(n), static_cast<uint32_t>(key)});
   }
+  if (skips != nullptr) skips->first.push_back(static_cast<uint32_t>(skips->keys.size()));
   return true;
 }
 
@@ -274,18 +308,19 @@ bool StemBlockParadigms(const uint8_t* block, int32_t base, size_t first, size_t
   return true;
 }
 
-bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
-                     std::vector<uint16_t>* paradigms) {
-  paradigms->clear();
+namespace {
+
+// The walk of FindInStemBlock from entry j, with the key area at offset and the
+// hash of entry j - 1 current (the separator before entry 0).
+bool WalkStemBlock(const uint8_t* block, int32_t base, uint32_t hash, size_t j, size_t offset, uint32_t current,
+                   int32_t* firstKey, std::vector<uint16_t>* paradigms) {
   const size_t k = GetU16(block);
   const size_t n = GetU16(block + 2);
   if (4 + k > kStemBlockSize || 4 + k + (2 * n + 7) / 8 > kStemBlockSize) return false;
   const uint8_t* keys = block + 4;
-  size_t offset = 0;
-  uint32_t current = separator;
   size_t first = n;
   size_t count = 0;
-  for (size_t j = 0; j < n; ++j) {
+  for (; j < n; ++j) {
     // Every look-up walks a block's keys up to its hash: the one- and two-byte
     // differences nearly all of them take are read here, the rest the long way.
     uint32_t delta = 0;
@@ -310,31 +345,26 @@ bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uin
   return StemBlockParadigms(block, base, first, count, firstKey, paradigms);
 }
 
-bool DecodeStemBlock(const uint8_t* block, uint32_t separator, DecodedStemBlock* out) {
-  const size_t k = GetU16(block);
-  const size_t n = GetU16(block + 2);
-  out->hashes.resize(n);
-  if (4 + k > kStemBlockSize || 4 + k + (2 * n + 7) / 8 > kStemBlockSize) return false;
-  const uint8_t* keys = block + 4;
-  size_t offset = 0;
-  uint32_t current = separator;
-  for (size_t j = 0; j < n; ++j) {
-    // As the walk of FindInStemBlock reads them.
-    uint32_t delta = 0;
-    const uint8_t b0 = k - offset >= 2 ? keys[offset] : uint8_t{0xFF};
-    if (b0 < 0xC0) {
-      offset += static_cast<size_t>(DecodePackedNumber(keys + offset, &delta));
-    } else {
-      const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
-      if (used == 0) return false;
-      offset += static_cast<size_t>(used);
-    }
-    const uint32_t next = current + delta;
-    if (next < current) return false;  // wrapped: not ascending
-    current = next;
-    out->hashes[j] = current;
-  }
-  return true;
+}  // namespace
+
+bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
+                     std::vector<uint16_t>* paradigms) {
+  paradigms->clear();
+  return WalkStemBlock(block, base, hash, 0, 0, separator, firstKey, paradigms);
+}
+
+bool FindInSummarisedStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash,
+                               const uint32_t* skipKeys, const uint16_t* skipOffsets, size_t skipCount,
+                               int32_t* firstKey, std::vector<uint16_t>* paradigms) {
+  paradigms->clear();
+  if (hash < separator) return false;
+  // The entries up to a skip whose key is below the hash are all below it: the
+  // walk starts after the last such skip.
+  const uint32_t relative = hash - separator;
+  const size_t below = static_cast<size_t>(std::lower_bound(skipKeys, skipKeys + skipCount, relative) - skipKeys);
+  if (below == 0) return WalkStemBlock(block, base, hash, 0, 0, separator, firstKey, paradigms);
+  return WalkStemBlock(block, base, hash, below * kStemSkipStride, skipOffsets[below - 1],
+                       separator + skipKeys[below - 1], firstKey, paradigms);
 }
 
 }  // namespace zelmar

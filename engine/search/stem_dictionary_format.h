@@ -65,12 +65,26 @@ struct StemBlockSummary {
   uint32_t lastKey = 0;   // the last hash, relative to the block's separator
 };
 
+// Every kStemSkipStride-th entry of each block, for starting a walk through the
+// block part way: skip s of a block is the state after its entry
+// (s + 1) * kStemSkipStride - 1, that entry's hash relative to the block's
+// separator and the offset of the next key in the key area. Skips of block b are
+// [first[b], first[b + 1]).
+inline constexpr size_t kStemSkipStride = 8;
+struct StemBlockSkips {
+  std::vector<uint32_t> first;
+  std::vector<uint32_t> keys;
+  std::vector<uint16_t> offsets;
+  void Clear();
+};
+
 // Reads every block of a mcillroy.yx as the writer lays it out: N packed keys that
 // fill exactly the K bytes of the key area, the first of a block after block 0
 // being its separator itself (difference 0), the bit field within the block, and
 // an entry in every block unless there are two (block 0 and the padding block
-// after it). False when a block breaks this.
-bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks);
+// after it). False when a block breaks this. With skips, also gathers those.
+bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks,
+                         StemBlockSkips* skips = nullptr);
 // The largest paradigm number the entries of a mcillroy.yx name; -1 for none.
 int LargestStemParadigm(std::string_view bytes);
 
@@ -104,16 +118,13 @@ class StemBlockIndex {
 bool FindInStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash, int32_t* firstKey,
                      std::vector<uint16_t>* paradigms);
 
-// The keys of a block decoded whole, for looking hashes up by binary search: the
-// hashes of its entries in order.
-struct DecodedStemBlock {
-  std::vector<uint32_t> hashes;
-};
-// Decodes the keys of a block. False when they are damaged (cut short, past the
-// block) or do not ascend: FindInStemBlock then answers for the block, as it
-// settles what such a block gives each hash. For a block decoded, the entries of
-// a hash are its run of equal hashes, as FindInStemBlock finds them.
-bool DecodeStemBlock(const uint8_t* block, uint32_t separator, DecodedStemBlock* out);
+// As FindInStemBlock, for a block that SummariseStemBlocks has read whole: the
+// walk starts at the last of the block's skips (skipCount of them from
+// skipKeys/skipOffsets) below the hash, and finds what the walk from the start
+// finds.
+bool FindInSummarisedStemBlock(const uint8_t* block, uint32_t separator, int32_t base, uint32_t hash,
+                               const uint32_t* skipKeys, const uint16_t* skipOffsets, size_t skipCount,
+                               int32_t* firstKey, std::vector<uint16_t>* paradigms);
 // The paradigm numbers of entries first .. first+count-1 of a block appended to
 // *paradigms, and *firstKey the key of the first; false when the bit field does
 // not hold them. What FindInStemBlock gives once it has found the entries.

@@ -98,10 +98,11 @@ TEST(StemDictionaryFormat, RoundTripFindsEveryHashWithItsKeysAcrossManyBlocks) {
   }
 }
 
-// A block decoded whole gives each hash what the walk through the block gives it:
-// the run of its entries (first key, paradigms) or nothing; a damaged block is
-// refused whole, while the walk still finds the hashes before the damage.
-TEST(StemDictionaryFormat, ADecodedBlockFindsWhatTheWalkFinds) {
+// A walk that starts at a block's skips gives each hash what the walk from the
+// block's start gives it: the run of its entries (first key, paradigms) or
+// nothing, also for runs that straddle a skip. A damaged block is refused by the
+// summary, so no look-up starts at its skips.
+TEST(StemDictionaryFormat, AWalkFromTheSkipsFindsWhatTheWholeWalkFinds) {
   std::mt19937 random(11);
   std::map<uint32_t, std::vector<uint16_t>> byHash;
   while (byHash.size() < 3000) {
@@ -117,46 +118,42 @@ TEST(StemDictionaryFormat, ADecodedBlockFindsWhatTheWalkFinds) {
   }
   Dictionary d;
   Build(entries, &d);
-  const auto lookUp = [](const uint8_t* bytes, const DecodedStemBlock& block, int32_t base, uint32_t hash,
-                         int32_t* firstKey, std::vector<uint16_t>* paradigms) {
-    paradigms->clear();
-    const auto range = std::equal_range(block.hashes.begin(), block.hashes.end(), hash);
-    if (range.first == range.second) return false;
-    return StemBlockParadigms(bytes, base, static_cast<size_t>(range.first - block.hashes.begin()),
-                              static_cast<size_t>(range.second - range.first), firstKey, paradigms);
-  };
+  std::vector<StemBlockSummary> summary;
+  StemBlockSkips skips;
+  ASSERT_TRUE(SummariseStemBlocks(d.image.blocks, &summary, &skips));
+  ASSERT_EQ(skips.first.size(), d.image.blockCount + 1);
   for (size_t b = 0; b < d.image.blockCount; ++b) {
     const auto* block = reinterpret_cast<const uint8_t*>(d.image.blocks.data()) + b * kStemBlockSize;
-    DecodedStemBlock decoded;
-    ASSERT_TRUE(DecodeStemBlock(block, d.index.Separator(b), &decoded)) << b;
-    ASSERT_EQ(decoded.hashes.size(), GetU16(block + 2));
+    const size_t count = skips.first[b + 1] - skips.first[b];
+    ASSERT_EQ(count, GetU16(block + 2) / kStemSkipStride) << b;
     const uint32_t from = d.index.Separator(b);
-    const uint32_t to = decoded.hashes.empty() ? from + 2 : decoded.hashes.back() + 2;
-    for (uint32_t hash = from; hash < to; ++hash) {
-      int32_t walkKey = -1, decodedKey = -1;
-      std::vector<uint16_t> walkParadigms, decodedParadigms;
+    const uint32_t to = from + summary[b].lastKey + 2;
+    for (uint32_t hash = from > 0 ? from - 1 : 0; hash < to; ++hash) {
+      int32_t walkKey = -1, skipKey = -1;
+      std::vector<uint16_t> walkParadigms, skipParadigms;
       const bool walked =
           FindInStemBlock(block, d.index.Separator(b), d.index.Base(b), hash, &walkKey, &walkParadigms);
-      ASSERT_EQ(lookUp(block, decoded, d.index.Base(b), hash, &decodedKey, &decodedParadigms), walked) << hash;
+      ASSERT_EQ(FindInSummarisedStemBlock(block, d.index.Separator(b), d.index.Base(b), hash,
+                                          skips.keys.data() + skips.first[b], skips.offsets.data() + skips.first[b],
+                                          count, &skipKey, &skipParadigms),
+                walked)
+          << hash;
       if (!walked) continue;
-      ASSERT_EQ(decodedKey, walkKey) << hash;
-      ASSERT_EQ(decodedParadigms, walkParadigms) << hash;
+      ASSERT_EQ(skipKey, walkKey) << hash;
+      ASSERT_EQ(skipParadigms, walkParadigms) << hash;
     }
   }
   // A key area one byte short, so that its last number is cut: the walk still finds
-  // the block's first hash, the whole block is refused.
-  std::string damaged = d.image.blocks.substr(kStemBlockSize, kStemBlockSize);
-  auto* block = reinterpret_cast<uint8_t*>(damaged.data());
+  // the block's first hash, the summary refuses the file.
+  std::string damaged = d.image.blocks;
+  auto* block = reinterpret_cast<uint8_t*>(damaged.data()) + kStemBlockSize;
   ASSERT_GT(GetU16(block + 2), 2u);
   block[0] = static_cast<uint8_t>(block[0] - 1);  // K (little-endian), not a multiple of 256 here
   ASSERT_NE(block[0], 0xFF);
-  DecodedStemBlock decoded;
-  EXPECT_FALSE(DecodeStemBlock(block, d.index.Separator(1), &decoded));
+  EXPECT_FALSE(SummariseStemBlocks(damaged, &summary, &skips));
   int32_t key = -1;
   std::vector<uint16_t> paradigms;
   EXPECT_TRUE(FindInStemBlock(block, d.index.Separator(1), d.index.Base(1), d.index.Separator(1), &key, &paradigms));
-  block[1] = 0x7F;  // a key area longer than the block
-  EXPECT_FALSE(DecodeStemBlock(block, d.index.Separator(1), &decoded));
 }
 
 TEST(StemDictionaryFormat, AHashEqualToASeparatorIsInTheBlockItOpens) {

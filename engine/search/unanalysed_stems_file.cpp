@@ -1,5 +1,6 @@
 #include "engine/search/unanalysed_stems_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/search/entry_keys.h"
@@ -26,19 +27,36 @@ bool EncodeUnanalysedStems(const std::vector<std::string>& stems, std::string* b
   return true;
 }
 
-bool UnanalysedStems::Load(std::string_view bytes) {
-  std::string text(bytes);
+bool UnanalysedStems::Load(std::string text) {
+  // A NUL anywhere lies in some line or in a last line without its CR LF: either
+  // is refused, so one search over the whole text answers for every line.
+  if (std::memchr(text.data(), '\0', text.size()) != nullptr) return false;
   std::vector<uint32_t> starts;
+  // A line takes 3 bytes at least: room the lines cannot outgrow, of which only
+  // what they use is touched.
+  starts.reserve(text.size() / 3 + 1);
+  char* const data = text.data();
+  const size_t size = text.size();
   size_t from = 0;
-  while (from < text.size()) {
-    const size_t lf = text.find('\n', from);
-    if (lf == std::string::npos || lf == from || text[lf - 1] != '\r' || lf - 1 == from) return false;
-    // A NUL inside the line; searched within the line only, or the load is quadratic.
-    if (std::memchr(text.data() + from, '\0', lf - from) != nullptr) return false;
-    text[lf - 1] = '\0';
-    if (!starts.empty() && std::strcmp(text.c_str() + starts.back(), text.c_str() + from) >= 0) return false;
+  size_t previousFrom = 0;
+  size_t previousLength = 0;
+  while (from < size) {
+    const auto* lf = static_cast<const char*>(std::memchr(data + from, '\n', size - from));
+    if (lf == nullptr) return false;
+    const size_t at = static_cast<size_t>(lf - data);
+    if (at == from || data[at - 1] != '\r' || at - 1 == from) return false;
+    const size_t length = at - 1 - from;
+    data[at - 1] = '\0';
+    if (!starts.empty()) {
+      // Without NULs in the lines, byte order is the order of their bytes, a
+      // line before the lines it begins.
+      const int order = std::memcmp(data + previousFrom, data + from, std::min(previousLength, length));
+      if (order > 0 || (order == 0 && previousLength >= length)) return false;
+    }
     starts.push_back(static_cast<uint32_t>(from));
-    from = lf + 1;
+    previousFrom = from;
+    previousLength = length;
+    from = at + 1;
   }
   text_ = std::move(text);
   starts_ = std::move(starts);

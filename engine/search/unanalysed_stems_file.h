@@ -25,7 +25,7 @@ class UnanalysedStems {
  public:
   // False when a line lacks its CR LF (a file cut short), is empty, or the lines
   // do not strictly ascend. An empty file holds no stem.
-  bool Load(std::string_view bytes);
+  bool Load(std::string bytes);
   void Clear();
   int count() const { return static_cast<int>(starts_.size()); }
   std::string_view Line(int n) const;

@@ -41,7 +41,7 @@ bool WordIndex::ReadOccurrenceList(const WordEntry& entry, std::string* list) co
 bool WordIndex::LoadUnanalysedStems(const char* path) {
   std::string bytes;
   if (!ReadWholeFile(path, kMaxUnanalysedStemsBytes, &bytes)) return false;
-  if (!unanalysedStems_.Load(bytes)) {
+  if (!unanalysedStems_.Load(std::move(bytes))) {
     errno = 0;
     return false;
   }
