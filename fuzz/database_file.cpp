@@ -125,8 +125,10 @@ void LookUpAndRead() {
   for (const std::string& w : words) {
     const int length = static_cast<int>(w.size());
     for (int capitals : {0, length}) {
+      // -1: a block of word.d2 failed its check when it was read (the search then
+      // names the file); otherwise the count of what was found.
       const int n = LookUpWord(w, capitals, &entries);
-      ZELMAR_FUZZ_CHECK(n == static_cast<int>(entries.size()));
+      ZELMAR_FUZZ_CHECK(n == -1 || n == static_cast<int>(entries.size()));
       for (const WordEntry& e : entries) {
         WordEntry found;
         (void)FindWordEntry(e.key, &found);
