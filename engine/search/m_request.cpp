@@ -154,26 +154,14 @@ class DatabaseLongVerses : public LongVerseSource {
 
  private:
   // The first count bytes of the entry's list (count at most its length), read
-  // through the blocks of word.d3 that the searches keep: their lists are there
-  // already, and the lists of forms near in the dictionary lie near in the file.
+  // straight from word.d3 into one buffer: nearly always a few bytes of a list no
+  // search needs, and reading it through the searches' 4 KiB blocks touched a
+  // fresh page of memory for each.
   bool ReadList(const WordEntry& entry, int32_t count, std::string_view* bytes) {
-    const WordIndex& words = WordsOf(data_);
-    std::FILE* file = words.OccurrenceListFile();
-    const int64_t length = words.OccurrenceListFileLength();
-    if (file == nullptr || entry.listOffset < 0 || entry.listLength <= 0 || count <= 0 ||
-        count > entry.listLength || int64_t{entry.listOffset} + entry.listLength > length) {
-      return false;
-    }
-    ListBlocks& blocks = data_.lists != nullptr ? *data_.lists : DefaultListBlocks();
-    blocks.Use(file, length);
-    if (blocks.Ready()) {
-      if (!blocks.Read(entry.listOffset, count, list_)) return false;
-      *bytes = std::string_view(reinterpret_cast<const char*>(list_.Data()), list_.Length());
-      return true;
-    }
+    if (entry.listLength <= 0 || count <= 0 || count > entry.listLength) return false;
     WordEntry part = entry;
     part.listLength = count;
-    if (!words.ReadOccurrenceList(part, &bytes_)) return false;
+    if (!WordsOf(data_).ReadOccurrenceList(part, &bytes_)) return false;
     *bytes = bytes_;
     return true;
   }
@@ -188,7 +176,6 @@ class DatabaseLongVerses : public LongVerseSource {
   int32_t chapter_ = -1;  // the chapter decoded last, its words as the text gives them
   std::string letters_;
   std::vector<Word> words_;
-  Hits list_{64, 256};
   std::string bytes_;
 };
 
