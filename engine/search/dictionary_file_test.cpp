@@ -9,14 +9,13 @@
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/file_bytes.h"
+#include "tests/support/dictionary_scan_levels.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/text_fixture.h"
 
 namespace zelmar {
 namespace {
 
-using testing::DatabaseDir;
-using testing::HaveDatabase;
 using testing::TempDir;
 using testing::Win;
 
@@ -362,7 +361,8 @@ TEST_P(DictionaryFileTest, BadFilesAreRefused) {
 
 // Both versions of the reading give the same counts, index and faults: on files
 // sound and damaged in every way the open looks for (at each place in a chunk
-// and across the pieces of the read) and on the real word.d2.
+// and across the pieces of the read). The real word.d2 is compared by the
+// integration tests.
 TEST(DictionaryScanLevels, BothFindTheSame) {
   if (BestDictionaryScanLevel() != DictionaryScanLevel::kAvx2) GTEST_SKIP() << "the processor lacks AVX2";
   std::vector<std::string> lines;
@@ -395,34 +395,11 @@ TEST(DictionaryScanLevels, BothFindTheSame) {
     files.emplace_back("damaged " + std::to_string(trial), bytes);
   }
   TempDir dir;
-  auto same = [](const std::string& path, const std::string& what) {
-    DictionaryFile baseline(DictionaryScanLevel::kBaseline);
-    DictionaryFile avx2(DictionaryScanLevel::kAvx2);
-    ASSERT_EQ(baseline.scan_level(), DictionaryScanLevel::kBaseline);
-    ASSERT_EQ(avx2.scan_level(), DictionaryScanLevel::kAvx2);
-    errno = EINVAL;
-    const bool opened = baseline.Open(path.c_str());
-    const int reason = errno;
-    errno = EINVAL;
-    ASSERT_EQ(avx2.Open(path.c_str()), opened) << what;
-    if (!opened) {
-      EXPECT_EQ(errno, reason) << what;
-      return;
-    }
-    ASSERT_EQ(avx2.line_count(), baseline.line_count()) << what;
-    ASSERT_EQ(avx2.keyed_line_count(), baseline.keyed_line_count()) << what;
-    for (int n = 0; n < baseline.line_count(); ++n) {
-      ASSERT_EQ(avx2.StoredLine(n), baseline.StoredLine(n)) << what << " line " << n;
-    }
-    EXPECT_EQ(avx2.failed_reads(), baseline.failed_reads()) << what;
-  };
   for (const auto& [what, bytes] : files) {
     const std::string path = dir.File("word.d2");
     ASSERT_TRUE(ReplaceFile(path, bytes).ok());
-    same(path, what);
+    testing::ExpectScanLevelsAgree(path, what);
   }
-  if (!HaveDatabase()) GTEST_SKIP() << "no database at " << DatabaseDir() << " (the ctest fixture builds it)";
-  same(DatabaseDir() + "/word.d2", "the real word.d2");
 }
 
 }  // namespace
