@@ -289,6 +289,22 @@ void NotNearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hit
 // is not cleared first.
 using PositionArray = UninitialisedVector<uint32_t>;
 
+// One step of a list as a sound list makes it: the next packed difference at p
+// added to position; false for a number cut short. Into faults goes a step that
+// does not ascend or lands on word 0.
+inline bool SoundStep(const uint8_t*& p, const uint8_t* end, uint32_t& position, uint32_t& faults) {
+  // One byte is the form of every difference within a verse, two of nearly
+  // every other; the first position of a list and long gaps take more.
+  uint32_t diff;
+  const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
+  if (size == 0) return false;
+  p += size;
+  const uint32_t before = position;
+  position += diff;
+  faults |= static_cast<uint32_t>(position <= before) | static_cast<uint32_t>((position & 63u) == 0);
+  return true;
+}
+
 // The positions of list into out; true when every step was one a sound list makes,
 // so that out is exactly what PositionReader gives and its Sound() would hold.
 bool DecodeSound(const Hits& list, PositionArray& out) {
@@ -299,15 +315,7 @@ bool DecodeSound(const Hits& list, PositionArray& out) {
   uint32_t position = 0;
   uint32_t faults = 0;
   while (p < end) {
-    // One byte is the form of every difference within a verse, two of nearly
-    // every other; the first position of a list and long gaps take more.
-    uint32_t diff;
-    const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
-    if (size == 0) return false;  // a number cut short
-    p += size;
-    const uint32_t before = position;
-    position += diff;
-    faults |= static_cast<uint32_t>(position <= before) | static_cast<uint32_t>((position & 63u) == 0);
+    if (!SoundStep(p, end, position, faults)) return false;
     *o++ = position;
   }
   out.resize(static_cast<size_t>(o - out.data()));
@@ -678,13 +686,7 @@ bool CheckAndIndexList(const Hits& list, ListSkips* skips) {
       skips->offsets.push_back(static_cast<uint32_t>(p - base));
       skips->before.push_back(position);
     }
-    uint32_t diff;
-    const int size = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
-    if (size == 0) return false;  // a number cut short
-    p += size;
-    const uint32_t previous = position;
-    position += diff;
-    faults |= static_cast<uint32_t>(position <= previous) | static_cast<uint32_t>((position & 63u) == 0);
+    if (!SoundStep(p, end, position, faults)) return false;
   }
   return faults == 0;
 }
