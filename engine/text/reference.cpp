@@ -209,12 +209,6 @@ bool FirstVerseOfReference(std::string_view text, TVerse* verse) {
   return FindReferencePlace(text, verse) == ReferencePlace::kFound;
 }
 
-std::string ReferenceText(const TVerse& verse) {
-  std::string text;
-  AppendReferenceText(verse, &text);
-  return text;
-}
-
 namespace {
 
 // The reference in code page 1251 up to the colon after the chapter (at most 45
@@ -246,12 +240,13 @@ char* VersePartOfReference(const TVerse& verse, char* p) {
 
 }  // namespace
 
-void AppendReferenceText(const TVerse& verse, std::string* out) {
-  if (!verse.IsValid()) return;
-  // Built in place: a search that prints its references builds one per verse found.
+std::string ReferenceText(const TVerse& verse) {
+  std::string out;
+  if (!verse.IsValid()) return out;
   char text[64];
   char* p = VersePartOfReference(verse, ChapterPartOfReference(verse, text));
-  AppendCp1251AsUtf8(std::string_view(text, static_cast<size_t>(p - text)), out);
+  AppendCp1251AsUtf8(std::string_view(text, static_cast<size_t>(p - text)), &out);
+  return out;
 }
 
 bool VerseReferences::Set(std::int32_t number) {

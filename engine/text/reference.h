@@ -54,8 +54,6 @@ ReferencePlace FindReferencePlace(std::string_view text, TVerse* verse);
 // letter ("Ин 3:16", "2 Пар 36:23а", "Сир 0:1" for the prologue of Sirach). The
 // parser above reads it back to the same verse.
 std::string ReferenceText(const TVerse& verse);
-// The same appended to *out (nothing for an invalid verse).
-void AppendReferenceText(const TVerse& verse, std::string* out);
 
 // Verses in turn with their references, for a list of found verses: the verses
 // of one chapter are set without looking the chapter up again, and the part of
@@ -66,7 +64,7 @@ class VerseReferences {
   // As TVerse::Set.
   bool Set(std::int32_t number);
   const TVerse& verse() const { return verse_; }
-  // AppendReferenceText(verse(), out).
+  // Appends ReferenceText(verse()).
   void AppendReference(std::string* out) const;
 
  private:
