@@ -11,6 +11,7 @@
 #include <span>
 
 #include "engine/base/file_bytes.h"
+#include "engine/base/processor.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -290,14 +291,7 @@ bool EncodeDictionary(std::vector<DictionaryEntry> lines, std::string* bytes, st
 
 DictionaryScanLevel BestDictionaryScanLevel() {
 #if ZELMAR_DICTIONARY_AVX2
-  static const DictionaryScanLevel best = [] {
-    __builtin_cpu_init();  // may run before the library's own initialisation
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-                   __builtin_cpu_supports("bmi2")
-               ? DictionaryScanLevel::kAvx2
-               : DictionaryScanLevel::kBaseline;
-  }();
-  return best;
+  return HasAvx2Set() ? DictionaryScanLevel::kAvx2 : DictionaryScanLevel::kBaseline;
 #else
   return DictionaryScanLevel::kBaseline;
 #endif

@@ -13,6 +13,7 @@
 
 #include "engine/base/database_file.h"
 #include "engine/base/file_bytes.h"
+#include "engine/base/processor.h"
 
 namespace zelmar {
 
@@ -231,7 +232,7 @@ ScanGroups ChosenScan() {
     default: break;
   }
 #if defined(ZELMAR_WORD_ENTRY_AVX2)
-  if (__builtin_cpu_supports("avx2")) return ScanGroupsAvx2;
+  if (HasAvx2Set()) return ScanGroupsAvx2;
 #endif
 #if defined(__SSE2__)
   return ScanGroupsSse2;
@@ -261,7 +262,7 @@ bool ChooseWordEntryScan(WordEntryScan scan) {
   available = available || scan == WordEntryScan::kSse2;
 #endif
 #if defined(ZELMAR_WORD_ENTRY_AVX2)
-  available = available || (scan == WordEntryScan::kAvx2 && __builtin_cpu_supports("avx2"));
+  available = available || (scan == WordEntryScan::kAvx2 && HasAvx2Set());
 #endif
   chosenScan = available ? scan : WordEntryScan::kBest;
   return available;
