@@ -1,6 +1,13 @@
 #include "engine/base/processor.h"
 
+#include <atomic>
+
 namespace zelmar {
+namespace {
+
+std::atomic<bool> baselineLoops{false};
+
+}  // namespace
 
 bool HasAvx2Set() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -14,5 +21,9 @@ bool HasAvx2Set() {
   return false;
 #endif
 }
+
+bool UseAvx2Loops() { return HasAvx2Set() && !baselineLoops.load(std::memory_order_relaxed); }
+
+void SetBaselineLoops(bool baseline) { baselineLoops.store(baseline, std::memory_order_relaxed); }
 
 }  // namespace zelmar

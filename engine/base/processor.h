@@ -8,4 +8,10 @@ namespace zelmar {
 // with AVX2 has the other three in practice). Read once; false off x86.
 bool HasAvx2Set();
 
+// Whether the loops that have a version for this set (the open's checks, the
+// bit counts) take it: HasAvx2Set(), unless the baseline versions were asked for
+// (SetBaselineLoops), so that tests run those on a processor that has more.
+bool UseAvx2Loops();
+void SetBaselineLoops(bool baseline);
+
 }  // namespace zelmar
