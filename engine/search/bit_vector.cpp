@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+
+#include "engine/base/processor.h"
 
 namespace zelmar {
 namespace {
@@ -30,7 +33,7 @@ inline int PopCount64(uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
-int32_t CountBits(const uint8_t* p, size_t n) {
+int32_t CountBitsBaseline(const uint8_t* p, size_t n) {
   int32_t sum = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -38,6 +41,26 @@ int32_t CountBits(const uint8_t* p, size_t n) {
   }
   for (; i < n; ++i) sum += bit_tables::kPopCount[p[i]];
   return sum;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELMAR_BIT_VECTOR_POPCNT 1
+__attribute__((target("popcnt"))) int32_t CountBitsPopcnt(const uint8_t* p, size_t n) {
+  int32_t sum = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    sum += __builtin_popcountll(GetU64(p + i));
+  }
+  for (; i < n; ++i) sum += bit_tables::kPopCount[p[i]];
+  return sum;
+}
+#endif
+
+int32_t CountBits(const uint8_t* p, size_t n) {
+#if defined(ZELMAR_BIT_VECTOR_POPCNT)
+  if (UseAvx2Loops()) return CountBitsPopcnt(p, n);
+#endif
+  return CountBitsBaseline(p, n);
 }
 
 }  // namespace
@@ -127,14 +150,16 @@ void BitVector::SetRange(int32_t f, int32_t n) {
     setCount_ += kPopCount[before ^ bytes_[firstByte]];
     return;
   }
-  // Only the bytes of the range change: the count moves by their new bits.
-  int32_t before = 0;
-  for (int64_t i = firstByte; i <= lastByte; ++i) before += kPopCount[bytes_[i]];
+  // Only the bytes of the range change: the count moves by their new bits, all
+  // of them set but those of the first and last bytes below and above it.
+  const auto* const whole = bytes_.data() + firstByte;
+  const auto spanned = static_cast<size_t>(lastByte - firstByte + 1);
+  const int32_t before = CountBits(whole, spanned);
   bytes_[firstByte] |= static_cast<uint8_t>(~kBelow[first % 8]);
   bytes_[lastByte] |= static_cast<uint8_t>(kBelow[last % 8] | kBit[last % 8]);
-  for (int64_t i = firstByte + 1; i < lastByte; ++i) bytes_[i] = 255;
-  int32_t after = 0;
-  for (int64_t i = firstByte; i <= lastByte; ++i) after += kPopCount[bytes_[i]];
+  std::memset(bytes_.data() + firstByte + 1, 255, spanned - 2);
+  const int32_t after =
+      kPopCount[bytes_[firstByte]] + kPopCount[bytes_[lastByte]] + 8 * static_cast<int32_t>(spanned - 2);
   setCount_ += after - before;
 }
 

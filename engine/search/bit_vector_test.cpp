@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/base/coding.h"
+#include "engine/base/processor.h"
 #include "engine/text/chapter_table_format.h"
 #include "tests/support/text_fixture.h"
 
@@ -123,10 +125,12 @@ TEST(BitVector, PositionalOperationsAgreeWithThePlainModel) {
   }
 }
 
+// Each count, by the processor's instruction and by the baseline's arithmetic.
 TEST(BitVector, SetRangeInsideOneByteAndAcrossManyGivesTheSameBitsAndCount) {
   std::mt19937 rng(5);
   std::uniform_int_distribution<int32_t> pick(-10, 210);
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 4000; ++round) {
+    SetBaselineLoops(round % 2 == 1);
     Model m = RandomModel(rng, 203, round % 3 == 0 ? 0.3 : 0.0);
     const int32_t f = pick(rng);
     const int32_t n = round % 5 == 0 ? 0 : pick(rng) % (round % 2 ? 9 : 80);
@@ -135,11 +139,14 @@ TEST(BitVector, SetRangeInsideOneByteAndAcrossManyGivesTheSameBitsAndCount) {
     SCOPED_TRACE(::testing::Message() << "SetRange(" << f << ", " << n << ")");
     ExpectSame(m.set, m.bits);
   }
+  SetBaselineLoops(false);
 }
 
 TEST(BitVector, CombinationsAndCopies) {
   std::mt19937 rng(3);
-  for (int32_t n : {13, 37000}) {
+  for (int32_t n : {13, 37000, -37000}) {
+    SetBaselineLoops(n < 0);  // the counts without the processor's instruction
+    n = std::abs(n);
     const Model a = RandomModel(rng, n, 0.4), b = RandomModel(rng, n, 0.4);
     struct Op {
       void (BitVector::*apply)(const BitVector&);
@@ -168,6 +175,7 @@ TEST(BitVector, CombinationsAndCopies) {
     assigned.Clear();
     ExpectSame(a.set, a.bits);
   }
+  SetBaselineLoops(false);
 }
 
 // A file that the set is saved to and loaded from.

@@ -96,15 +96,26 @@ int32_t BuildBookLimit(const BookSet& books) { return BuildBookLimit(books, Defa
 int32_t BuildBookLimit(const BookSet& books, const TextStore& text) {
   BitVector& set = BookLimitOverAllVerses(text.total_verses());
   set.Clear();
+  // A book's verses run from its first chapter's start to the next chapter's
+  // (or to the end); books chosen one after another are set as one range.
+  const std::vector<int32_t>& starts = text.chapter_starts();
+  const auto chapterStart = [&](int c) {
+    return c < static_cast<int>(starts.size()) ? starts[static_cast<size_t>(c)] : text.total_verses();
+  };
+  int32_t from = 0;
+  int32_t end = 0;
   for (int b = 0; b < kBookCount; ++b) {
     const BookEntry& book = text.books()[b];
     if (books[static_cast<size_t>(b)] == 0 || book.chapters <= 0) continue;
-    int32_t verses = 0;
-    for (int c = book.firstChapter; c < book.firstChapter + book.chapters; ++c) {
-      verses += ChapterVerseCount(text.chapters()[static_cast<size_t>(c)]);
+    const int32_t first = chapterStart(book.firstChapter);
+    const int32_t last = chapterStart(book.firstChapter + book.chapters);
+    if (first != end) {
+      set.SetRange(from, end - from);
+      from = first;
     }
-    set.SetRange(text.chapter_starts()[static_cast<size_t>(book.firstChapter)], verses);
+    end = last;
   }
+  set.SetRange(from, end - from);
   return set.Recount();
 }
 
