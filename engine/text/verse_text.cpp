@@ -6,10 +6,15 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "engine/text/bible.h"
 #include "engine/text/charset.h"
 #include "engine/base/database_file.h"
 #include "engine/base/coding.h"
+#include "engine/base/processor.h"
 #include "engine/text/verse_offsets_format.h"
 #include "engine/text/wait_cursor.h"
 
@@ -60,6 +65,82 @@ bool MatchesChapterTable(const std::vector<BibleChapter>& chapterTable, CodedFil
   }
   if (end < static_cast<std::uint64_t>(length) && ChapterStartsAt(file, end)) blame->Blame("text.d0");
   return end == static_cast<std::uint64_t>(length);
+}
+
+// Whether the records p[0 .. run) follow one another from at: each begins where
+// the one before ends (the first at at) and has a length. The end of the last
+// is set when they do. One record at a time, the faults gathered without a branch.
+bool RecordsFollowOneByOne(const unsigned char* p, std::size_t run, std::uint64_t at, std::uint64_t* end) {
+  std::uint64_t faults = 0;
+#pragma GCC unroll 4
+  for (std::size_t k = 0; k < run; ++k) {
+    const std::uint64_t offset = GetU32(p + k * kVerseRecordSize);
+    const std::uint64_t length = GetU16(p + k * kVerseRecordSize + 4);
+    // A length of 0 wraps below to all ones.
+    faults |= (offset ^ at) | ((length - 1) >> 16);
+    at = offset + length;
+  }
+  *end = at;
+  return faults == 0;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELMAR_VERSE_OFFSETS_AVX2 1
+// As RecordsFollowOneByOne, in 32-bit arithmetic, a step of four records, two to
+// each half of a register: a half loaded at record j holds its offset and
+// length, those of record j + 1 and the offset of j + 2, and checks that j + 1
+// and j + 2 begin where j and j + 1 end and that j and j + 1 have lengths. The
+// last step is moved back to end with the run (checking some records twice). An
+// end that passed 32 bits would wrap; with every length at least 1 and fewer
+// than 2^16 of them, one did exactly when the last offset is not above the first.
+// Step j checks that records j + 1 .. j + 4 follow j .. j + 3, and the lengths
+// of j .. j + 3 (r is record j); its last half reads up to the offset of j + 4.
+// All bits clear when they do.
+__attribute__((target("avx2"), always_inline)) inline __m256i RecordStepAvx2(const unsigned char* r, __m256i spread,
+                                                                            __m256i next, __m256i wanted) {
+  const __m256i v = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 2 * kVerseRecordSize)), 1);
+  const __m256i fields = _mm256_shuffle_epi8(v, spread);
+  const __m256i sums = _mm256_add_epi32(fields, _mm256_srli_si256(fields, 8));
+  return _mm256_xor_si256(_mm256_cmpeq_epi32(sums, _mm256_shuffle_epi8(v, next)), wanted);
+}
+
+__attribute__((target("avx2"))) bool RecordsFollowAvx2(const unsigned char* p, std::size_t run, std::uint64_t at,
+                                                       std::uint64_t* end) {
+  if (run < 5) return RecordsFollowOneByOne(p, run, at, end);
+  // Offsets of j and j + 1, then their lengths; the offsets of j + 1 and j + 2.
+  const __m256i spread = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(0, 1, 2, 3, 6, 7, 8, 9, 4, 5, -1, -1, 10, 11, -1, -1));
+  const __m256i next = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(6, 7, 8, 9, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1));
+  // Sums equal to the next offsets, lengths unequal to 0: all ones, then none.
+  const __m256i wanted = _mm256_setr_epi32(-1, -1, 0, 0, -1, -1, 0, 0);
+  __m256i faults = _mm256_setzero_si256();
+  std::size_t j = 0;
+  for (; j + 9 <= run; j += 8) {
+    const unsigned char* r = p + j * kVerseRecordSize;
+    faults = _mm256_or_si256(faults, _mm256_or_si256(RecordStepAvx2(r, spread, next, wanted),
+                                                     RecordStepAvx2(r + 4 * kVerseRecordSize, spread, next, wanted)));
+  }
+  if (j + 5 <= run) faults = _mm256_or_si256(faults, RecordStepAvx2(p + j * kVerseRecordSize, spread, next, wanted));
+  // The last step ends with the run.
+  faults = _mm256_or_si256(faults, RecordStepAvx2(p + (run - 5) * kVerseRecordSize, spread, next, wanted));
+  const unsigned char* last = p + (run - 1) * kVerseRecordSize;
+  const std::uint64_t lastOffset = GetU32(last);
+  const std::uint64_t lastLength = GetU16(last + 4);
+  *end = lastOffset + lastLength;
+  return _mm256_testz_si256(faults, faults) != 0 && GetU32(p) == at && lastOffset > at && lastLength != 0;
+}
+#endif
+
+using RecordsFollowFunction = bool (*)(const unsigned char* p, std::size_t run, std::uint64_t at, std::uint64_t* end);
+
+RecordsFollowFunction ChosenRecordsFollow() {
+#if defined(ZELMAR_VERSE_OFFSETS_AVX2)
+  if (UseAvx2Loops()) return RecordsFollowAvx2;
+#endif
+  return RecordsFollowOneByOne;
 }
 
 }  // namespace
@@ -124,6 +205,7 @@ VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
   }
   int verses = 0;
   bool countsAgree = true;
+  const RecordsFollowFunction recordsFollow = ChosenRecordsFollow();
   for (std::size_t first = 0; first < records;) {
     const std::size_t pieceRecords = std::min(kPieceRecords, records - first);
     const std::size_t want = pieceRecords * kVerseRecordSize;
@@ -145,16 +227,7 @@ VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
       if (i >= exactUntil && verses > 0 && inner > 0) {
         const std::size_t run = std::min(pieceRecords - i, static_cast<std::size_t>(inner));
         std::uint64_t end = at;
-        std::uint64_t faults = 0;
-#pragma GCC unroll 4
-        for (std::size_t k = 0; k < run; ++k) {
-          const std::uint64_t offset = GetU32(p + k * kVerseRecordSize);
-          const std::uint64_t length = GetU16(p + k * kVerseRecordSize + 4);
-          // A length of 0 wraps below to all ones.
-          faults |= (offset ^ end) | ((length - 1) >> 16);
-          end = offset + length;
-        }
-        if (faults == 0 && end < chapterEnd) {
+        if (recordsFollow(p, run, at, &end) && end < chapterEnd) {
           at = end;
           verses += static_cast<int>(run);
           i += run;

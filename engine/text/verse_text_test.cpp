@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/processor.h"
 #include "engine/text/bible.h"
 #include "engine/text/coded_file_writer.h"
 #include "engine/database.h"
@@ -112,6 +113,41 @@ TEST_F(VerseTextTest, WithoutUsableVerseOffsetsVersesAreCountedFromTheChapterSta
   WriteBytes(dir_.File("text.d1"), offsets);
   ASSERT_EQ(OpenDatabase(dir_.path().c_str()), nullptr);
   EXPECT_NE(DefaultTextStore().verse_offset_file(), nullptr);
+}
+
+// The inner verses of a long chapter are checked a run at a time, by the wide
+// loop of the processor (and its last step moved back to end with the run) and
+// by the baseline's: a change to any one record makes text.d1 unusable in both.
+TEST(VerseOffsetsRun, AChangeToAnyInnerVerseOfALongChapterIsFound) {
+  std::vector<std::string> verses;
+  for (int v = 1; v <= 41; ++v) verses.push_back("Стих " + std::to_string(v) + ".");
+  TempDir dir;
+  ASSERT_EQ(testing::WriteFixtureDatabase(dir.path(), {{0, 1, verses}, {0, 2, {"Один.", "Два."}}}), "");
+  const std::string offsets = testing::ReadBytes(dir.File("text.d1"));
+  ASSERT_EQ(offsets.size(), 43u * 6);
+  const auto usable = [&](const std::string& bytes) {
+    WriteBytes(dir.File("text.d1"), bytes);
+    EXPECT_EQ(OpenDatabase(dir.path().c_str()), nullptr);
+    const bool fits = DefaultTextStore().verse_offset_file() != nullptr;
+    CloseDatabase();
+    return fits;
+  };
+  for (const bool baseline : {false, true}) {
+    SetBaselineLoops(baseline);
+    EXPECT_TRUE(usable(offsets));
+    for (size_t record = 1; record + 1 < verses.size(); ++record) {
+      std::string moved = offsets;
+      moved[6 * record] = static_cast<char>(moved[6 * record] ^ 0x01);
+      std::string empty = offsets;
+      empty[6 * record + 4] = empty[6 * record + 5] = '\0';
+      std::string longer = offsets;
+      longer[6 * record + 4] = static_cast<char>(longer[6 * record + 4] + 1);
+      for (const std::string* bytes : {&moved, &empty, &longer}) {
+        EXPECT_FALSE(usable(*bytes)) << record << (baseline ? " (baseline)" : "");
+      }
+    }
+  }
+  SetBaselineLoops(false);
 }
 
 // A chapter table that counts other verses than a whole text.d1 is the damaged
