@@ -1,5 +1,7 @@
 #include "engine/text/bible.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,10 +19,6 @@ namespace {
 TextStore* defaultStore = nullptr;
 
 constexpr int kMaxChapters = 32767;  // a chapter index is 16 bits, signed
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -90,46 +88,66 @@ void TextStore::Close() {
 
 bool TextStore::LoadChapterTable(const char* path) {
   std::int64_t length = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(
-      OpenDatabaseFile(path, std::uint64_t{kMaxChapters} * kChapterRecordSize, &length));
-  if (!file) return false;
+  const int fd = OpenDatabaseDescriptor(path, std::uint64_t{kMaxChapters} * kChapterRecordSize, &length);
+  if (fd < 0) return false;
+  const struct Closer {
+    int fd;
+    ~Closer() {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+    }
+  } closer{fd};
   errno = 0;  // from here on, only the contents can fail
   // A partial record means the file was cut short: refuse it rather than lose a chapter.
   if (length <= 0 || length % kChapterRecordSize != 0) return false;
   const long count = length / kChapterRecordSize;
   if (count == 0 || count > kMaxChapters) return false;
 
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * kChapterRecordSize);
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
-
-  std::vector<BibleChapter> chapters(static_cast<std::size_t>(count));
-  std::vector<std::int32_t> starts(chapters.size());
+  std::vector<BibleChapter> chapters;
+  std::vector<std::int32_t> starts;
+  chapters.reserve(static_cast<std::size_t>(count));
+  starts.reserve(static_cast<std::size_t>(count));
   BookEntry books[kBookCount] = {};
   std::int32_t total = 0;
   int previousBook = -1;
-  for (std::size_t i = 0; i < chapters.size(); ++i) {
-    const BibleChapter c = DecodeChapterRecord(bytes.data() + i * kChapterRecordSize);
-    if (c.bookNumber < 1 || c.bookNumber > kBookCount) return false;
-    // The table as it is written: books in order, each book's chapters together,
-    // every chapter with verses, a lettered run within the plain verses. A record
-    // that breaks this is damage, which would otherwise show as a chapter that is
-    // not there. (Where the chapters lie in text.d2 is checked when it is opened.)
-    if (c.bookNumber < previousBook || ChapterVerseCount(c) == 0) return false;
-    if (c.firstVerse > c.lastVerse + 1 ||
-        (c.letteredCount != 0 && (c.letteredAfter < c.firstVerse || c.letteredAfter > c.lastVerse))) {
+  // Read in pieces into room on the stack: the records are decoded as they come.
+  constexpr std::size_t kPieceRecords = 256;
+  unsigned char piece[kPieceRecords * kChapterRecordSize];
+  for (std::size_t done = 0; done < static_cast<std::size_t>(count);) {
+    const std::size_t records = std::min(kPieceRecords, static_cast<std::size_t>(count) - done);
+    const long long got = ReadAt(fd, piece, records * kChapterRecordSize,
+                                 static_cast<std::int64_t>(done * kChapterRecordSize));
+    if (got != static_cast<long long>(records * kChapterRecordSize)) {
+      if (got >= 0) errno = 0;  // it shrank
       return false;
     }
-    chapters[i] = c;
-    starts[i] = total;
-    total += ChapterVerseCount(c);
-    if (c.bookNumber != previousBook) {
-      BookEntry& entry = books[c.bookNumber - 1];
-      entry.firstChapter = static_cast<std::int16_t>(i);
-      entry.chapters = 0;
-      entry.numberingBase = c.bookNumber - 1 == kBookNumberedFromZero ? 0 : 1;
-      previousBook = c.bookNumber;
+    for (std::size_t k = 0; k < records; ++k) {
+      const std::size_t i = done + k;
+      const BibleChapter c = DecodeChapterRecord(piece + k * kChapterRecordSize);
+      if (c.bookNumber < 1 || c.bookNumber > kBookCount) return false;
+      // The table as it is written: books in order, each book's chapters together,
+      // every chapter with verses, a lettered run within the plain verses. A record
+      // that breaks this is damage, which would otherwise show as a chapter that is
+      // not there. (Where the chapters lie in text.d2 is checked when it is opened.)
+      if (c.bookNumber < previousBook || ChapterVerseCount(c) == 0) return false;
+      if (c.firstVerse > c.lastVerse + 1 ||
+          (c.letteredCount != 0 && (c.letteredAfter < c.firstVerse || c.letteredAfter > c.lastVerse))) {
+        return false;
+      }
+      chapters.push_back(c);
+      starts.push_back(total);
+      total += ChapterVerseCount(c);
+      if (c.bookNumber != previousBook) {
+        BookEntry& entry = books[c.bookNumber - 1];
+        entry.firstChapter = static_cast<std::int16_t>(i);
+        entry.chapters = 0;
+        entry.numberingBase = c.bookNumber - 1 == kBookNumberedFromZero ? 0 : 1;
+        previousBook = c.bookNumber;
+      }
+      ++books[c.bookNumber - 1].chapters;
     }
-    ++books[c.bookNumber - 1].chapters;
+    done += records;
   }
 
   chapters_ = std::move(chapters);

@@ -14,18 +14,6 @@ void EncodeChapterRecord(const BibleChapter& chapter, unsigned char* out) {
   out[10] = chapter.letteredCount;
 }
 
-BibleChapter DecodeChapterRecord(const unsigned char* in) {
-  BibleChapter chapter;
-  chapter.textOffset = GetU32(in);
-  chapter.textLength = GetU16(in + 4);
-  chapter.bookNumber = in[6];
-  chapter.firstVerse = in[7];
-  chapter.lastVerse = in[8];
-  chapter.letteredAfter = in[9];
-  chapter.letteredCount = in[10];
-  return chapter;
-}
-
 std::string EncodeChapterTable(const std::vector<BibleChapter>& chapters) {
   std::string bytes(chapters.size() * kChapterRecordSize, '\0');
   auto* out = reinterpret_cast<unsigned char*>(bytes.data());

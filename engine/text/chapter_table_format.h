@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/coding.h"
+
 namespace zelmar {
 
 inline constexpr int kChapterRecordSize = 11;
@@ -36,7 +38,17 @@ inline int ChapterVerseCount(const BibleChapter& c) {
 }
 
 void EncodeChapterRecord(const BibleChapter& chapter, unsigned char* out);
-BibleChapter DecodeChapterRecord(const unsigned char* in);
+inline BibleChapter DecodeChapterRecord(const unsigned char* in) {
+  BibleChapter chapter;
+  chapter.textOffset = GetU32(in);
+  chapter.textLength = GetU16(in + 4);
+  chapter.bookNumber = in[6];
+  chapter.firstVerse = in[7];
+  chapter.lastVerse = in[8];
+  chapter.letteredAfter = in[9];
+  chapter.letteredCount = in[10];
+  return chapter;
+}
 
 // The bytes of a whole text.d0.
 std::string EncodeChapterTable(const std::vector<BibleChapter>& chapters);
