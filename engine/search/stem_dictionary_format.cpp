@@ -5,6 +5,7 @@
 
 #include "engine/base/file_bytes.h"
 #include "engine/base/coding.h"
+#include "engine/base/processor.h"
 #include "engine/search/stem_hash.h"
 #include "engine/search/word_entry.h"
 
@@ -33,6 +34,74 @@ constexpr std::array<uint8_t, 256> kTwoBitFieldSums = [] {
   for (int b = 0; b < 256; ++b) t[b] = static_cast<uint8_t>((b & 3) + (b >> 2 & 3) + (b >> 4 & 3) + (b >> 6 & 3));
   return t;
 }();
+
+// The sum of the 2-bit fields of bytes p[0 .. count), eight bytes at a time: the
+// bits set, and the high bit of each field once more.
+inline size_t TwoBitFieldSumBaseline(const uint8_t* p, size_t count) {
+  size_t sum = 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t x = GetU64(p + i);
+    x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);  // fields of 2 bits: their sums in 4
+    x = (x & 0x0F0F0F0F0F0F0F0Fu) + (x >> 4 & 0x0F0F0F0F0F0F0F0Fu);
+    sum += static_cast<size_t>((x * 0x0101010101010101u) >> 56);
+  }
+  for (; i < count; ++i) sum += kTwoBitFieldSums[p[i]];
+  return sum;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELMAR_STEM_POPCNT 1
+__attribute__((target("popcnt"))) size_t TwoBitFieldSumPopcnt(const uint8_t* p, size_t count) {
+  size_t sum = 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const uint64_t x = GetU64(p + i);
+    sum += static_cast<size_t>(__builtin_popcountll(x) + __builtin_popcountll(x & 0xAAAAAAAAAAAAAAAAu));
+  }
+  for (; i < count; ++i) sum += kTwoBitFieldSums[p[i]];
+  return sum;
+}
+#endif
+
+size_t TwoBitFieldSum(const uint8_t* p, size_t count) {
+#if defined(ZELMAR_STEM_POPCNT)
+  if (UseAvx2Loops()) return TwoBitFieldSumPopcnt(p, count);
+#endif
+  return TwoBitFieldSumBaseline(p, count);
+}
+
+// A packed number decoded by its first byte without a branch on its size, for
+// the sizes up to 3 (the 4-byte form, which a block seldom holds, has size 0
+// here): high holds the first byte's bits in place, low the mask of the bytes
+// after it, the second in bits 0-7 and the third in bits 8-15.
+struct PackedForm {
+  uint32_t high;
+  uint16_t low;
+  uint8_t size;
+};
+constexpr std::array<PackedForm, 256> kPackedForms = [] {
+  std::array<PackedForm, 256> t{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    if (b < 0x80) {
+      t[b] = {b, 0, 1};
+    } else if (b < 0xC0) {
+      t[b] = {(b & 0x3Fu) << 8, 0xFF, 2};
+    } else if (b < 0xE0) {
+      t[b] = {(b & 0x1Fu) << 16, 0xFFFF, 3};
+    }
+  }
+  return t;
+}();
+
+// Decodes the packed number at p, of which four bytes can be read; returns its size.
+inline size_t DecodeByForm(const uint8_t* p, uint32_t* value) {
+  const uint32_t w = GetU32(p);
+  const PackedForm& form = kPackedForms[w & 0xFF];
+  if (form.size == 0) return static_cast<size_t>(DecodePackedNumber(p, value));
+  *value = form.high | (w >> 8 & form.low);
+  return form.size;
+}
 
 // The width bits (at most 12 here: 2-bit codes and numbers of up to 12 bits) at
 // bit position, least significant first; reads only the bytes that hold them.
@@ -216,12 +285,13 @@ bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* 
     if (offset == 0 || (b > 0 && delta != 0)) return false;
     uint64_t key = delta;
     size_t read = 1;  // keys read
-    size_t toSkip = kStemSkipStride - 1;  // keys to read before the next skip
     // While the longest form fits the key area, a number is decoded without a
-    // check of its size; the last few bytes are read with it.
-    while (read < n) {
+    // check of its size; the last few bytes are read with it. A skip follows
+    // every eighth key: the keys up to the first are taken one by one, then
+    // eight at a time while eight of the longest form fit.
+    const auto next = [&]() {
       if (offset + 4 <= k) {
-        offset += static_cast<size_t>(DecodePackedNumber(keys + offset, &delta));
+        offset += DecodeByForm(keys + offset, &delta);
       } else {
         const int used = ReadPackedNumber(keys + offset, k - offset, &delta);
         if (used == 0) return false;
@@ -229,21 +299,37 @@ bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* 
       }
       key += delta;
       ++read;
-      if (--toSkip == 0) {
-        toSkip = kStemSkipStride;
-        if (skips != nullptr) {
-          skips->keys.push_back(static_cast<uint32_t>(key));  // a key past 32 bits fails the block below
-          skips->offsets.push_back(static_cast<uint16_t>(offset));
-        }
+      return true;
+    };
+    const auto skip = [&]() __attribute__((always_inline)) {
+      if (skips != nullptr) {
+        skips->keys.push_back(static_cast<uint32_t>(key));  // a key past 32 bits fails the block below
+        skips->offsets.push_back(static_cast<uint16_t>(offset));
       }
+    };
+    while (read < n && read < kStemSkipStride) {
+      if (!next()) return false;
+    }
+    if (read == kStemSkipStride) skip();
+    while (read + kStemSkipStride <= n && offset + 4 * kStemSkipStride <= k) {
+#pragma GCC unroll 8
+      for (size_t j = 0; j < kStemSkipStride; ++j) {
+        offset += DecodeByForm(keys + offset, &delta);
+        key += delta;
+      }
+      read += kStemSkipStride;
+      skip();
+    }
+    while (read < n) {
+      if (!next()) return false;
+      if (read % kStemSkipStride == 0) skip();
     }
     if (offset != k || key > UINT32_MAX) return false;
     // The width codes and the paradigm numbers they announce fit the block.
     const uint8_t* field = keys + k;
     const size_t fieldBits = (kStemBlockSize - 4 - k) * 8;
     if (2 * n > fieldBits) return false;
-    size_t codeSum = 0;  // the sum of the n 2-bit codes, four to a byte
-    for (size_t byte = 0; byte < n / 4; ++byte) codeSum += kTwoBitFieldSums[field[byte]];
+    size_t codeSum = TwoBitFieldSum(field, n / 4);  // the sum of the n 2-bit codes, four to a byte
     for (size_t j = n / 4 * 4; j < n; ++j) codeSum += GetBits(field, 2 * j, 2);
     if (2 * n + 4 * codeSum > fieldBits) return false;
     blocks->push_back({static_cast<uint32_t>(n), static_cast<uint32_t>(key)});

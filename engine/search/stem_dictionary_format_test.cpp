@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/base/coding.h"
+#include "engine/base/processor.h"
 #include "engine/search/stem_hash.h"
 #include "tests/support/cp866.h"
 
@@ -154,6 +155,86 @@ TEST(StemDictionaryFormat, AWalkFromTheSkipsFindsWhatTheWholeWalkFinds) {
   int32_t key = -1;
   std::vector<uint16_t> paradigms;
   EXPECT_TRUE(FindInStemBlock(block, d.index.Separator(1), d.index.Base(1), d.index.Separator(1), &key, &paradigms));
+}
+
+// Differences of every packed size (one to four bytes) between the hashes: the
+// summary of each block gives its entry count and last key, and its skips the
+// keys and key-area offsets the entries give; width codes that claim one bit
+// more than the block holds are refused. With the processor's bit count and
+// without.
+TEST(StemDictionaryFormat, TheSummaryFollowsDifferencesOfEverySize) {
+  std::mt19937 random(5);
+  std::vector<StemEntry> entries;
+  uint32_t hash = 0;
+  for (int i = 0; i < 4000; ++i) {
+    // Differences of one, two, three bytes, and now and then four.
+    const uint32_t from[] = {1, 0x80, 0x4000, 0x200000};
+    const uint32_t spans[] = {0x7F, 0x3F80, 0xC000, 0x100000};
+    const int size = i % 97 == 0 ? 3 : static_cast<int>(random() % 3);
+    hash += from[size] + static_cast<uint32_t>(random() % spans[size]);
+    ASSERT_LT(hash, kStemHashModulus);
+    entries.push_back({hash, static_cast<uint16_t>(random() % 16)});
+  }
+  Dictionary d;
+  Build(entries, &d);
+  ASSERT_GT(d.image.blockCount, 20u);
+  std::vector<StemBlockSummary> wantBlocks;
+  StemBlockSkips want;
+  size_t e = 0;
+  for (size_t b = 0; b < d.image.blockCount; ++b) {
+    const size_t n = GetU16(reinterpret_cast<const uint8_t*>(d.image.blocks.data()) + b * kStemBlockSize + 2);
+    want.first.push_back(static_cast<uint32_t>(want.keys.size()));
+    uint32_t previous = d.index.Separator(b);
+    size_t offset = 0;
+    for (size_t j = 0; j < n; ++j, ++e) {
+      offset += static_cast<size_t>(PackedNumberSize(entries[e].hash - previous));
+      previous = entries[e].hash;
+      if ((j + 1) % kStemSkipStride == 0) {
+        want.keys.push_back(previous - d.index.Separator(b));
+        want.offsets.push_back(static_cast<uint16_t>(offset));
+      }
+    }
+    wantBlocks.push_back({static_cast<uint32_t>(n), n == 0 ? 0 : previous - d.index.Separator(b)});
+  }
+  want.first.push_back(static_cast<uint32_t>(want.keys.size()));
+  ASSERT_EQ(e, entries.size());
+  // Width codes of a block set to claim its bit field exactly, and 4 bits more.
+  const auto claiming = [&](size_t b, int extra) {
+    std::string bytes = d.image.blocks;
+    auto* block = reinterpret_cast<uint8_t*>(bytes.data()) + b * kStemBlockSize;
+    const size_t k = GetU16(block);
+    const size_t n = GetU16(block + 2);
+    uint8_t* field = block + 4 + k;
+    size_t sum = ((kStemBlockSize - 4 - k) * 8 - 2 * n) / 4 + static_cast<size_t>(extra);
+    for (size_t j = 0; j < n; ++j) {
+      const size_t code = std::min<size_t>(sum, 3);
+      sum -= code;
+      field[j / 4] = static_cast<uint8_t>((field[j / 4] & ~(3u << (2 * (j % 4)))) | code << (2 * (j % 4)));
+    }
+    EXPECT_EQ(sum, 0u);
+    return bytes;
+  };
+  size_t even = 1;  // a block whose field the codes can fill to the bit
+  while (GetU16(reinterpret_cast<const uint8_t*>(d.image.blocks.data()) + even * kStemBlockSize + 2) % 4 != 2) ++even;
+  const std::string full = claiming(even, 0);
+  const std::string over = claiming(even, 1);
+  for (const bool baseline : {false, true}) {
+    SetBaselineLoops(baseline);
+    std::vector<StemBlockSummary> blocks;
+    StemBlockSkips skips;
+    ASSERT_TRUE(SummariseStemBlocks(d.image.blocks, &blocks, &skips));
+    ASSERT_EQ(blocks.size(), wantBlocks.size());
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      EXPECT_EQ(blocks[b].entries, wantBlocks[b].entries) << b;
+      EXPECT_EQ(blocks[b].lastKey, wantBlocks[b].lastKey) << b;
+    }
+    EXPECT_EQ(skips.first, want.first);
+    EXPECT_EQ(skips.keys, want.keys);
+    EXPECT_EQ(skips.offsets, want.offsets);
+    EXPECT_TRUE(SummariseStemBlocks(full, &blocks, &skips));
+    EXPECT_FALSE(SummariseStemBlocks(over, &blocks, &skips));
+  }
+  SetBaselineLoops(false);
 }
 
 TEST(StemDictionaryFormat, AHashEqualToASeparatorIsInTheBlockItOpens) {
