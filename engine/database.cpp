@@ -1,5 +1,7 @@
 #include "engine/database.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <new>
 
 #include "engine/base/database_file.h"
+#include "engine/base/file_bytes.h"
 #include "engine/search/ending_tree_format.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/stem_dictionary_format.h"
@@ -18,14 +21,14 @@ namespace {
 
 constexpr char kSeparator = '/';
 
-// A loader reads its file either from the composed path or from a read-only file
-// opened here and closed after it (fromFile).
+// A loader reads its file either from the composed path or from the bytes of the
+// whole file, read here (fromBytes).
 struct DatabaseRow {
   const char* name;
   bool (*fromPath)(Database& db, const char* path);
-  bool (*fromFile)(Database& db, std::FILE* file);
+  bool (*fromBytes)(Database& db, FileBytes bytes);
   bool optional;               // a failure leaves the file closed and the opening goes on
-  std::uint64_t maxBytes = 0;  // fromFile: the most its format can hold
+  std::uint64_t maxBytes = 0;  // fromBytes: the most its format can hold
 };
 
 // The order of opening is fixed: it decides which file a damaged set is reported
@@ -38,14 +41,14 @@ struct DatabaseRow {
 // Optional rows: text.d1 (verse texts are then read from the chapter start) and
 // DATA (reports nothing).
 const DatabaseRow kRows[] = {
-    {"closures.yx", nullptr, [](Database& db, std::FILE* f) { return db.morphology().LoadEndingTree(f); }, false,
+    {"closures.yx", nullptr, [](Database& db, FileBytes b) { return db.morphology().LoadEndingTree(std::move(b)); }, false,
      kMaxEndingTreeBytes},  // 1
     {"text.d1", [](Database& db, const char* p) { return db.text().OpenVerseOffsetFile(p); }, nullptr, true},  // 2
-    {"paradigm.yx1", nullptr, [](Database& db, std::FILE* f) { return db.morphology().LoadParadigmRefs(f); }, false,
+    {"paradigm.yx1", nullptr, [](Database& db, FileBytes b) { return db.morphology().LoadParadigmRefs(std::move(b)); }, false,
      kMaxParadigmRefBytes},  // 3
-    {"paradigm.yx", nullptr, [](Database& db, std::FILE* f) { return db.morphology().LoadParadigmEndings(f); },
+    {"paradigm.yx", nullptr, [](Database& db, FileBytes b) { return db.morphology().LoadParadigmEndings(std::move(b)); },
      false, kMaxParadigmElementBytes},  // 4
-    {"mcillroy.yx0", nullptr, [](Database& db, std::FILE* f) { return db.morphology().LoadStemBlockIndex(f); },
+    {"mcillroy.yx0", nullptr, [](Database& db, FileBytes b) { return db.morphology().LoadStemBlockIndex(std::move(b)); },
      false, kMaxStemBlockIndexBytes},  // 5
     {"mcillroy.yx", [](Database& db, const char* p) { return db.morphology().OpenStemDictionary(p); }, nullptr,
      false},                                                                                                 // 6
@@ -72,14 +75,19 @@ Status Failure(const char* name, int error, const char* other = nullptr) {
 bool OpenRowUnguarded(Database& db, const DatabaseRow& row) {
   const std::string path = db.Path(row.name);
   if (row.fromPath != nullptr) return row.fromPath(db, path.c_str());
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenDatabaseFile(path.c_str(), row.maxBytes), std::fclose);
-  if (file == nullptr) return false;
-  errno = 0;
-  const bool ok = row.fromFile(db, file.get());
+  std::int64_t length = 0;
+  const int fd = OpenDatabaseDescriptor(path.c_str(), row.maxBytes, &length);
+  if (fd < 0) return false;
+  FileBytes bytes;
+  const bool read = ReadDescriptorBytes(fd, length, &bytes);
   const int error = errno;
-  file.reset();
-  errno = error;
-  return ok;
+  ::close(fd);
+  if (!read) {
+    errno = error;
+    return false;
+  }
+  errno = 0;
+  return row.fromBytes(db, std::move(bytes));
 }
 
 // A loader that throws (memory refused for what a file asks) fails its row.
@@ -116,7 +124,7 @@ Status Database::Load() {
     errno = 0;
     text_.ClearBlame();
     morphology_.ClearBlame();
-    if (row.fromPath == nullptr && row.fromFile == nullptr) continue;
+    if (row.fromPath == nullptr && row.fromBytes == nullptr) continue;
     if (!OpenRow(*this, row) && !row.optional) {
       // A loader that judged a partner loaded before it to be the damaged file
       // names it; only the loader of this row can have blamed one.

@@ -1,6 +1,7 @@
 #include "engine/base/file_bytes.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -39,19 +40,41 @@ bool ReadRestOfFile(std::FILE* file, std::string* bytes) {
   }
 }
 
-bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes) {
+bool ReadDescriptorBytes(int fd, int64_t length, FileBytes* bytes) {
+  const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+  // The whole length and a byte more in one read into room that is not cleared
+  // first: a read that stops short at the measured length has met the end (a
+  // file that grew fills the byte). Otherwise the reads go on to the end.
+  bytes->resize(size + 1);
+  size_t got = 0;
+  for (;;) {
+    const size_t want = bytes->size() - got;
+    const ssize_t n = ::pread(fd, bytes->data() + got, want, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes->clear();
+      return false;
+    }
+    got += static_cast<size_t>(n);
+    if (n == 0 || (static_cast<size_t>(n) < want && got == size)) break;
+    if (got == bytes->size()) bytes->resize(got + (size_t{1} << 12));
+  }
+  bytes->resize(got);
+  return true;
+}
+
+bool ReadWholeFile(const char* path, uint64_t maxBytes, FileBytes* bytes) {
   bytes->clear();
   int64_t length = 0;
-  std::FILE* file = OpenDatabaseFile(path, maxBytes, &length);
-  if (file == nullptr) return false;
-  bytes->reserve(static_cast<size_t>(length));
-  bool ok = ReadRestOfFile(file, bytes);
+  const int fd = OpenDatabaseDescriptor(path, maxBytes, &length);
+  if (fd < 0) return false;
+  bool ok = ReadDescriptorBytes(fd, length, bytes);
   if (ok && bytes->size() > maxBytes) {
     ok = false;  // it grew while it was read
     errno = EFBIG;
   }
   const int error = errno;
-  std::fclose(file);
+  ::close(fd);
   errno = error;
   return ok;
 }
@@ -59,8 +82,8 @@ bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes) {
 bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, RecordBytes* bytes) {
   bytes->clear();
   int64_t length = 0;
-  std::FILE* file = OpenDatabaseFile(path, maxBytes, &length);
-  if (file == nullptr) return false;
+  const int fd = OpenDatabaseDescriptor(path, maxBytes, &length);
+  if (fd < 0) return false;
   bool ok = true;
   if (length % static_cast<int64_t>(recordSize) != 0 || length / static_cast<int64_t>(recordSize) > INT32_MAX) {
     ok = false;
@@ -69,13 +92,14 @@ bool ReadRecordFile(const char* path, size_t recordSize, uint64_t maxBytes, Reco
   if (ok) {
     bytes->resize(static_cast<size_t>(length));
     // A file that shrank since its length was taken is cut short: bad contents.
-    if (std::fread(bytes->data(), 1, bytes->size(), file) != bytes->size()) {
+    const long long got = ReadAt(fd, bytes->data(), bytes->size(), 0);
+    if (got != static_cast<long long>(bytes->size())) {
       ok = false;
-      if (std::ferror(file) == 0) errno = 0;
+      if (got >= 0) errno = 0;
     }
   }
   const int reason = errno;
-  std::fclose(file);
+  ::close(fd);
   errno = reason;
   if (!ok) bytes->clear();
   return ok;

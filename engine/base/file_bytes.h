@@ -18,13 +18,21 @@
 
 namespace zelmar {
 
+// The bytes of a file read whole, not cleared before the read fills them.
+using FileBytes = UninitialisedVector<char>;
+
 // Reads the rest of an open file from its current position. False (errno as the
 // system left it) when a read fails.
 bool ReadRestOfFile(std::FILE* file, std::string* bytes);
 
+// Reads a descriptor from offset 0 to its end, length being the length it was
+// measured at: as ReadRestOfFile, but one call into the system when the file is
+// as measured (a byte more is asked for, which a file that grew gives).
+bool ReadDescriptorBytes(int fd, int64_t length, FileBytes* bytes);
+
 // Reads a whole database file of at most maxBytes. False when it cannot be opened
 // or read (errno kept).
-bool ReadWholeFile(const char* path, uint64_t maxBytes, std::string* bytes);
+bool ReadWholeFile(const char* path, uint64_t maxBytes, FileBytes* bytes);
 
 // The bytes of a record file, not cleared before the read fills them.
 using RecordBytes = UninitialisedVector<uint8_t>;

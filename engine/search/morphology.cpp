@@ -1,5 +1,7 @@
 #include "engine/search/morphology.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -79,23 +81,49 @@ bool Analyse(const Morphology& morphology, const char* word, int length, int hyp
 
 }  // namespace
 
+namespace {
+
+// The rest of an open file, for the loaders that take bytes.
+bool ReadRest(std::FILE* file, FileBytes* bytes) {
+  std::string read;
+  if (!ReadRestOfFile(file, &read)) return false;
+  bytes->assign(read.begin(), read.end());
+  return true;
+}
+
+}  // namespace
+
 bool Morphology::LoadEndingTree(std::FILE* file) {
-  std::string bytes;
-  if (!ReadRestOfFile(file, &bytes)) return false;
-  if (!CheckEndingTree(bytes)) return Rejected();
+  FileBytes bytes;
+  return ReadRest(file, &bytes) && LoadEndingTree(std::move(bytes));
+}
+
+bool Morphology::LoadParadigmRefs(std::FILE* file) {
+  FileBytes bytes;
+  return ReadRest(file, &bytes) && LoadParadigmRefs(std::move(bytes));
+}
+
+bool Morphology::LoadParadigmEndings(std::FILE* file) {
+  FileBytes bytes;
+  return ReadRest(file, &bytes) && LoadParadigmEndings(std::move(bytes));
+}
+
+bool Morphology::LoadStemBlockIndex(std::FILE* file) {
+  FileBytes bytes;
+  return ReadRest(file, &bytes) && LoadStemBlockIndex(std::move(bytes));
+}
+
+bool Morphology::LoadEndingTree(FileBytes bytes) {
+  if (!CheckEndingTree(std::string_view(bytes.data(), bytes.size()))) return Rejected();
   endingTree_ = std::move(bytes);
   return true;
 }
 
-bool Morphology::LoadParadigmRefs(std::FILE* file) {
-  std::string bytes;
-  if (!ReadRestOfFile(file, &bytes)) return false;
-  return paradigms_.LoadRefs(bytes) || Rejected();
+bool Morphology::LoadParadigmRefs(FileBytes bytes) {
+  return paradigms_.LoadRefs(std::string_view(bytes.data(), bytes.size())) || Rejected();
 }
 
-bool Morphology::LoadParadigmEndings(std::FILE* file) {
-  std::string bytes;
-  if (!ReadRestOfFile(file, &bytes)) return false;
+bool Morphology::LoadParadigmEndings(FileBytes bytes) {
   if (paradigms_.LoadElements(std::move(bytes))) {
     // A changed start or count in paradigm.yx1 that still lies within paradigm.yx
     // would give a paradigm other endings: its layout is then not its writer's.
@@ -109,10 +137,8 @@ bool Morphology::LoadParadigmEndings(std::FILE* file) {
   return Rejected();
 }
 
-bool Morphology::LoadStemBlockIndex(std::FILE* file) {
-  std::string bytes;
-  if (!ReadRestOfFile(file, &bytes)) return false;
-  return stemBlockIndex_.Load(bytes) || Rejected();
+bool Morphology::LoadStemBlockIndex(FileBytes bytes) {
+  return stemBlockIndex_.Load(std::string_view(bytes.data(), bytes.size())) || Rejected();
 }
 
 // mcillroy.yx is the last of the morphology files: it is read through once and
@@ -162,16 +188,17 @@ bool Morphology::OpenStemDictionary(const char* path) {
   stemDictionaryBytes_.clear();
   stemSkips_.Clear();
   std::int64_t length = 0;
-  std::FILE* file = OpenDatabaseFile(path, kMaxStemDictionaryBytes, &length);
-  if (file == nullptr) return false;
-  std::string bytes;
-  bool ok = ReadRestOfFile(file, &bytes);
+  const int fd = OpenDatabaseDescriptor(path, kMaxStemDictionaryBytes, &length);
+  if (fd < 0) return false;
+  FileBytes bytes;
+  bool ok = ReadDescriptorBytes(fd, length, &bytes);
   int reason = errno;
-  if (ok && (static_cast<std::int64_t>(bytes.size()) != length || !MatchesItsPartners(bytes))) {
+  if (ok && (static_cast<std::int64_t>(bytes.size()) != length ||
+             !MatchesItsPartners(std::string_view(bytes.data(), bytes.size())))) {
     ok = false;
     reason = 0;
   }
-  std::fclose(file);
+  ::close(fd);
   if (!ok) {
     stemSkips_.Clear();
     errno = reason;
@@ -196,7 +223,7 @@ void Morphology::Unload() {
 }
 
 void Morphology::EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) const {
-  CollectEndingCandidates(endingTree_, word, length, out);
+  CollectEndingCandidates(std::string_view(endingTree_.data(), endingTree_.size()), word, length, out);
 }
 
 bool Morphology::LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* numbers) const {

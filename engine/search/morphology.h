@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/database_file.h"
+#include "engine/base/file_bytes.h"
 #include "engine/search/ending_tree_format.h"
 #include "engine/search/paradigm_format.h"
 #include "engine/search/stem_dictionary_format.h"
@@ -39,6 +40,11 @@ class Morphology {
   bool LoadParadigmEndings(std::FILE* file);  // paradigm.yx, after paradigm.yx1
   bool LoadStemBlockIndex(std::FILE* file);   // mcillroy.yx0
   bool OpenStemDictionary(const char* path);  // mcillroy.yx, after all of the above
+  // The same four from the bytes of their files, read whole.
+  bool LoadEndingTree(FileBytes bytes);
+  bool LoadParadigmRefs(FileBytes bytes);
+  bool LoadParadigmEndings(FileBytes bytes);
+  bool LoadStemBlockIndex(FileBytes bytes);
   void Unload();                              // frees the tables
   // As StemEntryCount below.
   int32_t StemEntryCount() const { return stemDictionaryOpen_ ? stemEntryCount_ : 0; }
@@ -59,13 +65,13 @@ class Morphology {
   bool MatchesItsPartners(std::string_view bytes);
 
   // closures.yx as read: its records are walked in place.
-  std::string endingTree_;
+  FileBytes endingTree_;
   ParadigmTable paradigms_;
   StemBlockIndex stemBlockIndex_;
   // mcillroy.yx, held whole once open (tens of kilobytes): a look-up reads a block
   // per candidate stem, which would otherwise be a seek and a read each.
   bool stemDictionaryOpen_ = false;
-  std::string stemDictionaryBytes_;
+  FileBytes stemDictionaryBytes_;
   int32_t stemEntryCount_ = 0;  // entries of all blocks: the stem keys are 0 .. count-1
   // Every kStemSkipStride-th key of each block, gathered as the blocks are checked
   // at opening: a look-up walks at most that many keys of its block.

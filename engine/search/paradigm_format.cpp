@@ -1,10 +1,16 @@
 #include "engine/search/paradigm_format.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "engine/base/coding.h"
 #include "engine/base/file_bytes.h"
+#include "engine/base/processor.h"
 
 namespace zelmar {
 namespace {
@@ -76,12 +82,15 @@ bool ParadigmTable::LoadRefs(std::string_view bytes) {
   if (bytes.empty() || bytes.size() % kParadigmRefSize != 0) return false;
   std::vector<ParadigmRef> refs(bytes.size() / kParadigmRefSize);
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t used = 0;
   for (ParadigmRef& r : refs) {
     r.start = GetU16(p);
     r.count = p[2];
+    if (r.count != 0) used = std::max(used, size_t{r.start} + r.count);
     p += kParadigmRefSize;
   }
   refs_ = std::move(refs);
+  usedEnd_ = used;
   elements_.clear();
   elementCount_ = 0;
   return true;
@@ -89,14 +98,28 @@ bool ParadigmTable::LoadRefs(std::string_view bytes) {
 
 namespace {
 
-// Bit i set when element i does not exceed element i - 1 (and for element 0):
-// a paradigm ascends when no bit of its elements but the first is set. The
-// elements are a little-endian stream of 12-bit numbers: four are read from each
-// six bytes at once, 64 bits of the result gathered before they are stored.
-std::vector<uint64_t> Descents(const uint8_t* p, size_t count) {
-  std::vector<uint64_t> bits((count + 63) / 64, 0);
+// Element i of the packed stream at p.
+uint64_t ParadigmElementAt(const uint8_t* p, size_t i) {
+  const uint64_t word16 = GetU16(p + 3 * i / 2);
+  return i % 2 == 0 ? word16 & 0xFFF : word16 >> 4;
+}
+
+// Bit i of bits set when element i does not exceed element i - 1, for i in
+// [from, count), element from - 1 being previous (0xFFF before element 0, whose
+// bit is then set, and unused). One element at a time.
+void DescentsOneByOne(const uint8_t* p, size_t from, size_t count, uint64_t previous, uint64_t* bits) {
+  for (size_t i = from; i < count; ++i) {
+    const uint64_t e = ParadigmElementAt(p, i);
+    bits[i / 64] |= uint64_t{e <= previous} << (i % 64);
+    previous = e;
+  }
+}
+
+// The elements are a little-endian stream of 12-bit numbers: four are read from
+// each six bytes at once, 64 bits of the result gathered before they are stored.
+void DescentsBaseline(const uint8_t* p, size_t count, uint64_t* bits) {
   const size_t bytes = ParadigmElementBytes(count);
-  uint64_t previous = 0xFFF;  // element 0 has none before it: its bit is set, and unused
+  uint64_t previous = 0xFFF;
   uint64_t word = 0;
   // Eight bytes are loaded for six: a group must end two bytes before the file.
   const size_t groups = bytes < 8 ? 0 : std::min(count / 4, (bytes - 8) / 6 + 1);
@@ -117,40 +140,90 @@ std::vector<uint64_t> Descents(const uint8_t* p, size_t count) {
       word = 0;
     }
   }
-  size_t i = 4 * groups;
+  const size_t i = 4 * groups;
   if (i % 64 != 0) bits[i / 64] = word;
-  for (; i < count; ++i) {
-    const auto* q = p + 3 * i / 2;
-    const uint64_t word16 = GetU16(q);
-    const uint64_t e = i % 2 == 0 ? word16 & 0xFFF : word16 >> 4;
-    bits[i / 64] |= uint64_t{e <= previous} << (i % 64);
-    previous = e;
+  DescentsOneByOne(p, i, count, previous, bits);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELMAR_PARADIGM_AVX2 1
+// Sixteen elements a step, eight to each half of a register: each half is
+// loaded from two bytes before its first element, so that it holds the element
+// before too. Both halves then take the same shuffles: the elements, and beside
+// each the one before it, spread to 16-bit lanes as the byte pairs they lie in;
+// an even element is the low 12 bits of its pair, an odd one the high 12 (a
+// multiply by 16 and a shift right by 4 keep the low 12).
+__attribute__((target("avx2"))) void DescentsAvx2(const uint8_t* p, size_t count, uint64_t* bits) {
+  const size_t bytes = ParadigmElementBytes(count);
+  // Elements 0 .. 15 have no two bytes before them; step s takes elements 16s ..
+  // 16s + 15 from bytes 24s - 2 .. 24s + 25.
+  size_t steps = 1;
+  if (count >= 32 && bytes >= 26) steps = std::min(count / 16, (bytes - 26) / 24 + 1);
+  if (steps <= 1) {
+    DescentsBaseline(p, count, bits);
+    return;
   }
+  DescentsOneByOne(p, 0, 16, 0xFFF, bits);
+  const __m256i elements = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12, 13));
+  const __m256i before = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12));
+  const __m256i evenFirst = _mm256_set1_epi32(0x00010010);  // lanes x16, x1, x16, ...
+  const __m256i oddFirst = _mm256_set1_epi32(0x00100001);   // lanes x1, x16, x1, ...
+  auto* out = reinterpret_cast<uint8_t*>(bits);
+  for (size_t s = 1; s < steps; ++s) {
+    const uint8_t* q = p + 24 * s - 2;
+    const __m256i v = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 12)), 1);
+    const __m256i x = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(v, elements), evenFirst), 4);
+    const __m256i y = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(v, before), oddFirst), 4);
+    // Lanes where an element rises, packed to the low eight bytes of each half.
+    const __m256i rises = _mm256_packs_epi16(_mm256_cmpgt_epi16(x, y), _mm256_setzero_si256());
+    const auto m = static_cast<uint32_t>(_mm256_movemask_epi8(rises));
+    const auto falls = static_cast<uint16_t>(~((m & 0xFF) | (m >> 8)));
+    std::memcpy(out + 2 * s, &falls, 2);  // bits 16s .. 16s + 15, little-endian words
+  }
+  const size_t done = 16 * steps;
+  DescentsOneByOne(p, done, count, ParadigmElementAt(p, done - 1), bits);
+}
+#endif
+
+// Bit i set when element i does not exceed element i - 1 (and for element 0):
+// a paradigm ascends when no bit of its elements but the first is set.
+std::vector<uint64_t> Descents(const uint8_t* p, size_t count) {
+  std::vector<uint64_t> bits((count + 63) / 64 + 1, 0);  // a word more, for AnyBetween
+#if defined(ZELMAR_PARADIGM_AVX2)
+  if (UseAvx2Loops()) {
+    DescentsAvx2(p, count, bits.data());
+    return bits;
+  }
+#endif
+  DescentsBaseline(p, count, bits.data());
   return bits;
 }
 
-// True when a bit in [from, to) is set.
+// True when a bit in [from, to) is set; bits has a word more than its bits
+// take. Up to 56 bits a step, read from the byte that holds the first.
 bool AnyBetween(const std::vector<uint64_t>& bits, size_t from, size_t to) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(bits.data());
   while (from < to) {
-    const size_t word = from / 64;
-    const size_t end = std::min(to, (word + 1) * 64);
-    const uint64_t span = end - from == 64 ? ~uint64_t{0} : ((uint64_t{1} << (end - from)) - 1) << (from % 64);
-    if ((bits[word] & span) != 0) return true;
-    from = end;
+    const size_t span = std::min<size_t>(to - from, 56);
+    if ((GetU64(bytes + from / 8) >> (from % 8) & ((uint64_t{1} << span) - 1)) != 0) return true;
+    from += span;
   }
   return false;
 }
 
 }  // namespace
 
-bool ParadigmTable::LoadElements(std::string bytes) {
+bool ParadigmTable::LoadElements(std::string bytes) { return LoadElements(FileBytes(bytes.begin(), bytes.end())); }
+
+bool ParadigmTable::LoadElements(FileBytes bytes) {
   if (bytes.empty()) return false;
   // E elements take (3E+1)/2 bytes; no other length is a whole file.
   const size_t count = (2 * bytes.size()) / 3;
   if (ParadigmElementBytes(count) != bytes.size()) return false;
-  for (const ParadigmRef& r : refs_) {
-    if (r.count != 0 && size_t{r.start} + r.count > count) return false;
-  }
+  if (usedEnd_ > count) return false;  // a paradigm passes the end
   const std::vector<uint64_t> descents = Descents(reinterpret_cast<const uint8_t*>(bytes.data()), count);
   for (const ParadigmRef& r : refs_) {
     if (r.count > 1 && AnyBetween(descents, size_t{r.start} + 1, size_t{r.start} + r.count)) {
@@ -185,16 +258,11 @@ bool ParadigmTable::RefsInWriterOrder(bool emptyAllowed) const {
   return true;
 }
 
-bool ParadigmTable::AllElementsUsed() const {
-  size_t used = 0;
-  for (const ParadigmRef& r : refs_) {
-    if (r.count != 0) used = std::max(used, size_t{r.start} + r.count);
-  }
-  return used == elementCount_;
-}
+bool ParadigmTable::AllElementsUsed() const { return usedEnd_ == elementCount_; }
 
 void ParadigmTable::Clear() {
   refs_.clear();
+  usedEnd_ = 0;
   elements_.clear();
   elementCount_ = 0;
 }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/file_bytes.h"
+
 namespace zelmar {
 
 inline constexpr size_t kParadigmRefSize = 3;
@@ -57,6 +59,7 @@ class ParadigmTable {
   // paradigm.yx, after LoadRefs: false when empty, of a length that no element
   // count gives, or when a paradigm's elements pass its end or do not ascend.
   bool LoadElements(std::string bytes);
+  bool LoadElements(FileBytes bytes);
   // True when the refs are laid out as the writer lays them: each paradigm's
   // elements either follow all those before them or are an earlier paradigm's,
   // and (unless emptyAllowed) every paradigm has endings, as the builder's all do.
@@ -78,7 +81,8 @@ class ParadigmTable {
 
  private:
   std::vector<ParadigmRef> refs_;
-  std::string elements_;
+  size_t usedEnd_ = 0;  // the end of the last element a paradigm of refs_ uses
+  FileBytes elements_;
   size_t elementCount_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/coding.h"
+#include "engine/base/processor.h"
 
 namespace zelmar {
 namespace {
@@ -69,15 +70,16 @@ TEST(ParadigmFormat, ElementsCutShortAreRejected) {
 // Each element changed to the largest or smallest number or to the one before it
 // in turn, at every place
 // of a table long enough to span many 64-element words and end off a group of
-// four: the table is refused exactly when the change breaks the order within a
-// paradigm; a paradigm's first element may lie below the last one before it.
+// four (and off a step of sixteen inside a paradigm): the table is refused
+// exactly when the change breaks the order within a paradigm; a paradigm's first
+// element may lie below the last one before it.
 TEST(ParadigmFormat, AnElementOutOfOrderWithinItsParadigmIsRejectedWherever) {
   std::vector<std::vector<uint16_t>> paradigms;
   std::vector<uint16_t> values;        // all elements in order
   std::vector<size_t> paradigmOf;      // the paradigm of each
   for (int p = 0; p < 61; ++p) {
     std::vector<uint16_t> list;
-    for (int k = 0, n = 1 + p % 7; k < n; ++k) list.push_back(static_cast<uint16_t>(1 + p + 10 * k));
+    for (int k = 0, n = 1 + p % 6; k < n; ++k) list.push_back(static_cast<uint16_t>(1 + p + 10 * k));
     for (uint16_t v : list) {
       values.push_back(v);
       paradigmOf.push_back(static_cast<size_t>(p));
@@ -107,16 +109,21 @@ TEST(ParadigmFormat, AnElementOutOfOrderWithinItsParadigmIsRejectedWherever) {
     return true;
   };
   ParadigmTable table;
-  size_t refused = 0;
-  for (size_t i = 0; i < count; ++i) {
-    for (const uint16_t v : {uint16_t{4095}, uint16_t{0}, i > 0 ? values[i - 1] : uint16_t{0}}) {
-      ASSERT_TRUE(table.LoadRefs(refs));
-      const bool loaded = table.LoadElements(changed(i, v));
-      EXPECT_EQ(loaded, ascends(i, v)) << v << " at " << i;
-      refused += loaded ? 0 : 1;
+  // With the processor's wide loop (sixteen elements a step) and the baseline's.
+  for (const bool baseline : {false, true}) {
+    SetBaselineLoops(baseline);
+    size_t refused = 0;
+    for (size_t i = 0; i < count; ++i) {
+      for (const uint16_t v : {uint16_t{4095}, uint16_t{0}, i > 0 ? values[i - 1] : uint16_t{0}}) {
+        ASSERT_TRUE(table.LoadRefs(refs));
+        const bool loaded = table.LoadElements(changed(i, v));
+        EXPECT_EQ(loaded, ascends(i, v)) << v << " at " << i << (baseline ? " (baseline)" : "");
+        refused += loaded ? 0 : 1;
+      }
     }
+    EXPECT_GT(refused, count);  // most changes break an order
   }
-  EXPECT_GT(refused, count);  // most changes break an order
+  SetBaselineLoops(false);
   ASSERT_TRUE(table.LoadRefs(refs));
   ASSERT_TRUE(table.LoadElements(elements));
   for (size_t p = 0; p < paradigms.size(); ++p) {

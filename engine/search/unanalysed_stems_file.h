@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/file_bytes.h"
 #include "engine/search/entry_keys.h"
 
 namespace zelmar {
@@ -26,6 +27,7 @@ class UnanalysedStems {
   // False when a line lacks its CR LF (a file cut short), is empty, or the lines
   // do not strictly ascend. An empty file holds no stem.
   bool Load(std::string bytes);
+  bool Load(FileBytes bytes);
   void Clear();
   int count() const { return static_cast<int>(starts_.size()); }
   std::string_view Line(int n) const;
@@ -33,8 +35,8 @@ class UnanalysedStems {
   int Find(const char* word, int length) const;
 
  private:
-  std::string text_;              // the lines, each ended by a NUL in place of its CR
-  std::vector<uint32_t> starts_;  // offset of each line in text_
+  FileBytes text_;                // the lines, each ended by a NUL in place of its CR
+  UninitialisedVector<uint32_t> starts_;  // offset of each line in text_
 };
 
 }  // namespace zelmar

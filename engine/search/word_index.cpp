@@ -39,7 +39,7 @@ bool WordIndex::ReadOccurrenceList(const WordEntry& entry, std::string* list) co
 }
 
 bool WordIndex::LoadUnanalysedStems(const char* path) {
-  std::string bytes;
+  FileBytes bytes;
   if (!ReadWholeFile(path, kMaxUnanalysedStemsBytes, &bytes)) return false;
   if (!unanalysedStems_.Load(std::move(bytes))) {
     errno = 0;

@@ -9,7 +9,9 @@
 
 #include "engine/search/entry_keys.h"
 #include "engine/base/atomic_file.h"
+#include "engine/base/coding.h"
 #include "engine/base/file_bytes.h"
+#include "engine/base/processor.h"
 #include "engine/search/occurrence_file.h"
 #include "engine/search/related_keys_file.h"
 #include "engine/search/unanalysed_stems_file.h"
@@ -318,6 +320,48 @@ TEST(RelatedKeysFile, FiveEqualKeysComeFoundOneFirstThenBackwardsThenForwards) {
   EXPECT_FALSE(EncodeRelatedKeys({{3, 4}, {2, 1}, {3, 4}}, &bytes, &error));
 }
 
+// Each record of a longer file is checked, four at a time by the processor's wide
+// loop and one at a time by the baseline's: a key below the one before it or a
+// key related to itself anywhere refuses the file, and a negative key or value
+// makes the largest key the most there is.
+TEST(RelatedKeysFile, EveryRecordIsCheckedByEachLoop) {
+  std::vector<RelatedKey> records;
+  for (int32_t i = 0; i < 23; ++i) records.push_back({3 * i + 1, 100 - i});
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(EncodeRelatedKeys(records, &bytes, &error)) << error;
+  TempDir dir;
+  const auto open = [&](const std::string& file, int32_t* largest) {
+    RelatedKeysFile f;
+    const bool opened = f.Open(Write(dir, "word.d4", file).c_str());
+    *largest = f.largest_key();
+    return opened;
+  };
+  for (const bool baseline : {false, true}) {
+    SetBaselineLoops(baseline);
+    int32_t largest = 0;
+    ASSERT_TRUE(open(bytes, &largest));
+    EXPECT_EQ(largest, 100);
+    for (size_t i = 0; i < records.size(); ++i) {
+      std::string below = bytes;
+      PutI32(reinterpret_cast<uint8_t*>(below.data()) + i * kRelatedKeyRecordSize, i == 0 ? 5 : 3 * static_cast<int32_t>(i) - 3);
+      std::string self = bytes;
+      PutI32(reinterpret_cast<uint8_t*>(self.data()) + i * kRelatedKeyRecordSize + 4, 3 * static_cast<int32_t>(i) + 1);
+      EXPECT_FALSE(open(below, &largest)) << i;
+      EXPECT_FALSE(open(self, &largest)) << i;
+      std::string negative = bytes;
+      PutI32(reinterpret_cast<uint8_t*>(negative.data()) + i * kRelatedKeyRecordSize + 4, -7);
+      ASSERT_TRUE(open(negative, &largest)) << i;
+      EXPECT_EQ(largest, INT32_MAX) << i;
+      std::string large = bytes;
+      PutI32(reinterpret_cast<uint8_t*>(large.data()) + i * kRelatedKeyRecordSize + 4, 1000 + static_cast<int32_t>(i));
+      ASSERT_TRUE(open(large, &largest)) << i;
+      EXPECT_EQ(largest, 1000 + static_cast<int32_t>(i)) << i;
+    }
+  }
+  SetBaselineLoops(false);
+}
+
 TEST(UnanalysedStems, KeysAreLineNumbersAndALongerKeyDoesNotMatchItsStem) {
   std::vector<std::string> stems = {Cp866("авв"), Cp866("авраам"), Cp866("ис"), Cp866("исаак")};
   std::string bytes;
@@ -340,6 +384,33 @@ TEST(UnanalysedStems, KeysAreLineNumbersAndALongerKeyDoesNotMatchItsStem) {
   EXPECT_EQ(table.count(), 0);
   EXPECT_FALSE(EncodeUnanalysedStems({"b", "a"}, &bytes, &error));
   EXPECT_FALSE(EncodeUnanalysedStems({""}, &bytes, &error));
+}
+
+// Lines compare by their unsigned bytes, a line before the lines it begins:
+// pairs that differ early, late, past eight bytes or by their length, each first
+// in a file, where eight bytes of both are compared at once, and last, where
+// the text ends too soon for that.
+TEST(UnanalysedStems, LinesAreOrderedByTheirBytesWhereverTheyLie) {
+  const std::string pairs[][2] = {
+      {"abc", "abd"},           {"abc", "abc"},           {"ab", "abc"},          {"a", "b"},
+      {"abcdefgh", "abcdefgi"}, {"abcdefg", "abcdefgh"},  {"abcdefgh", "abcdefgh"}, {"abcdefghij", "abcdefghik"},
+      {"abcdefghi", "abcdefghij"}, {"a\x7f", "a\x80"},  {"\xa0\xa1", "\xa0\xe0"}, {"abcdefg\x7f", "abcdefg\xa0"},
+  };
+  const std::string after = "\xff\xff\xff\xff\xff\xff\xff\xff\xff\r\n\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\r\n";
+  UnanalysedStems table;
+  for (const auto& pair : pairs) {
+    for (const bool swapped : {false, true}) {
+      const std::string& a = swapped ? pair[1] : pair[0];
+      const std::string& b = swapped ? pair[0] : pair[1];
+      const bool ascends = a < b;  // std::string compares unsigned bytes
+      const std::string lines = a + "\r\n" + b + "\r\n";
+      EXPECT_EQ(table.Load(lines + after), ascends) << a << " " << b << " first";
+      EXPECT_EQ(table.Load("\x01\r\n" + lines), ascends) << a << " " << b << " last";
+      if (ascends) {
+        EXPECT_EQ(table.Line(2), b);
+      }
+    }
+  }
 }
 
 TEST(UnanalysedStems, AFileOverSixtyFourKilobytesKeepsEveryLine) {
