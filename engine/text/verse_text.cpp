@@ -134,14 +134,98 @@ __attribute__((target("avx2"))) bool RecordsFollowAvx2(const unsigned char* p, s
 }
 #endif
 
-using RecordsFollowFunction = bool (*)(const unsigned char* p, std::size_t run, std::uint64_t at, std::uint64_t* end);
-
-RecordsFollowFunction ChosenRecordsFollow() {
-#if defined(ZELMAR_VERSE_OFFSETS_AVX2)
-  if (UseAvx2Loops()) return RecordsFollowAvx2;
-#endif
-  return RecordsFollowOneByOne;
+// The check of the records of text.d1 (records of them, size bytes) against the
+// chapters, with the run check Follow.
+template <bool (*Follow)(const unsigned char*, std::size_t, std::uint64_t, std::uint64_t*)>
+VerseOffsetsFit FitOfRecords(int fd, std::size_t records, const std::vector<BibleChapter>& chapters) {
+  // The records alone, placed by the chapters' positions in text.d2 (which the
+  // opening of text.d2 checked): a chapter's verses follow one another, the first
+  // after the chapter's first line, the last ending with the chapter. They are
+  // read in pieces into one small buffer: the whole file in fresh memory would
+  // cost a page fault per 4 KiB, more than the check itself.
+  constexpr std::size_t kPieceRecords = 2048;
+  unsigned char piece[kPieceRecords * kVerseRecordSize + 1];
+  std::size_t chapter = 0;
+  std::uint64_t chapterEnd = 0;
+  std::uint64_t at = 0;
+  if (!chapters.empty()) {
+    chapterEnd = std::uint64_t{chapters[0].textOffset} + chapters[0].textLength;
+    at = chapters[0].textOffset;
+  }
+  int verses = 0;
+  bool countsAgree = true;
+  for (std::size_t first = 0; first < records;) {
+    const std::size_t pieceRecords = std::min(kPieceRecords, records - first);
+    const std::size_t want = pieceRecords * kVerseRecordSize;
+    // The last piece asks for a byte more, which a file that grew would give.
+    const std::size_t ask = want + (first + pieceRecords == records ? 1 : 0);
+    if (ReadAt(fd, piece, ask, static_cast<std::int64_t>(first * kVerseRecordSize)) !=
+        static_cast<long long>(want)) {
+      return VerseOffsetsFit::kUnusable;  // the file is not as it was measured
+    }
+    const unsigned char* p = piece;
+    std::size_t exactUntil = 0;  // a run that failed is taken record by record
+    for (std::size_t i = 0; i < pieceRecords; ++i, p += kVerseRecordSize) {
+      // Most records are a chapter's verses after its first, each beginning where
+      // the one before ends: those the chapter table counts are taken as one run
+      // without a branch per record when the run ends within the chapter (none of
+      // them then begins at its end, where the next chapter would). The first
+      // verses, and any run that fails, go record by record (the count only says
+      // how far to try).
+      const int rest = ChapterVerseCount(chapters[chapter]) - verses;
+      if (i >= exactUntil && verses > 0 && rest > 0) {
+        const std::size_t run = std::min(pieceRecords - i, static_cast<std::size_t>(rest));
+        std::uint64_t end = at;
+        if (Follow(p, run, at, &end) && end <= chapterEnd) {
+          at = end;
+          verses += static_cast<int>(run);
+          i += run;
+          p += run * kVerseRecordSize;
+        } else {
+          exactUntil = i + run;
+        }
+      }
+      if (i == pieceRecords) break;
+      const std::uint64_t offset = GetU32(p);
+      const std::uint64_t length = GetU16(p + 4);
+      if (offset >= chapterEnd && verses > 0) {
+        // The chapter ends: its verses end with it. The record begins the next.
+        if (at != chapterEnd) return VerseOffsetsFit::kUnusable;
+        countsAgree = countsAgree && verses == ChapterVerseCount(chapters[chapter]);
+        if (++chapter == chapters.size()) return VerseOffsetsFit::kUnusable;  // records past the last chapter
+        chapterEnd = std::uint64_t{chapters[chapter].textOffset} + chapters[chapter].textLength;
+        at = chapters[chapter].textOffset;
+        verses = 0;
+      }
+      if (verses == 0 ? offset <= at : offset != at) return VerseOffsetsFit::kUnusable;
+      at = offset + length;
+      if (length == 0 || at > chapterEnd) return VerseOffsetsFit::kUnusable;
+      ++verses;
+    }
+    first += pieceRecords;
+  }
+  // The chapter of the last record, and any after it, which then have none.
+  for (; chapter < chapters.size(); ++chapter, verses = 0) {
+    const BibleChapter& c = chapters[chapter];
+    if (verses == 0) at = c.textOffset;
+    if (at != std::uint64_t{c.textOffset} + c.textLength) return VerseOffsetsFit::kUnusable;
+    countsAgree = countsAgree && verses == ChapterVerseCount(c);
+  }
+  // Whole in itself, it counts other verses than the chapter table does.
+  return countsAgree ? VerseOffsetsFit::kFits : VerseOffsetsFit::kChaptersDisagree;
 }
+
+VerseOffsetsFit FitOfRecordsBaseline(int fd, std::size_t records, const std::vector<BibleChapter>& chapters) {
+  return FitOfRecords<RecordsFollowOneByOne>(fd, records, chapters);
+}
+
+#if defined(ZELMAR_VERSE_OFFSETS_AVX2)
+// The same with the wide run check taken into the loop.
+__attribute__((target("avx2"), flatten)) VerseOffsetsFit FitOfRecordsAvx2(int fd, std::size_t records,
+                                                                          const std::vector<BibleChapter>& chapters) {
+  return FitOfRecords<RecordsFollowAvx2>(fd, records, chapters);
+}
+#endif
 
 }  // namespace
 
@@ -189,81 +273,10 @@ VerseOffsetsFit TextStore::FitOfVerseOffsets() const {
   } else if (chapters_.empty()) {
     return VerseOffsetsFit::kUnusable;
   }
-  // The records alone, placed by the chapters' positions in text.d2 (which the
-  // opening of text.d2 checked): a chapter's verses follow one another, the first
-  // after the chapter's first line, the last ending with the chapter. They are
-  // read in pieces into one small buffer: the whole file in fresh memory would
-  // cost a page fault per 4 KiB, more than the check itself.
-  constexpr std::size_t kPieceRecords = 2048;
-  unsigned char piece[kPieceRecords * kVerseRecordSize + 1];
-  std::size_t chapter = 0;
-  std::uint64_t chapterEnd = 0;
-  std::uint64_t at = 0;
-  if (!chapters_.empty()) {
-    chapterEnd = std::uint64_t{chapters_[0].textOffset} + chapters_[0].textLength;
-    at = chapters_[0].textOffset;
-  }
-  int verses = 0;
-  bool countsAgree = true;
-  const RecordsFollowFunction recordsFollow = ChosenRecordsFollow();
-  for (std::size_t first = 0; first < records;) {
-    const std::size_t pieceRecords = std::min(kPieceRecords, records - first);
-    const std::size_t want = pieceRecords * kVerseRecordSize;
-    // The last piece asks for a byte more, which a file that grew would give.
-    const std::size_t ask = want + (first + pieceRecords == records ? 1 : 0);
-    if (ReadAt(fd, piece, ask, static_cast<std::int64_t>(first * kVerseRecordSize)) !=
-        static_cast<long long>(want)) {
-      return VerseOffsetsFit::kUnusable;  // the file is not as it was measured
-    }
-    const unsigned char* p = piece;
-    std::size_t exactUntil = 0;  // a run that failed is taken record by record
-    for (std::size_t i = 0; i < pieceRecords; ++i, p += kVerseRecordSize) {
-      // Most records are a chapter's inner verses, each beginning where the one
-      // before ends: those the chapter table counts before its last verse are
-      // taken as one run without a branch per record when the run ends inside
-      // the chapter. The first and last verses, and any run that fails, go
-      // record by record (the count only says how far to try).
-      const int inner = ChapterVerseCount(chapters_[chapter]) - 1 - verses;
-      if (i >= exactUntil && verses > 0 && inner > 0) {
-        const std::size_t run = std::min(pieceRecords - i, static_cast<std::size_t>(inner));
-        std::uint64_t end = at;
-        if (recordsFollow(p, run, at, &end) && end < chapterEnd) {
-          at = end;
-          verses += static_cast<int>(run);
-          i += run;
-          p += run * kVerseRecordSize;
-        } else {
-          exactUntil = i + run;
-        }
-      }
-      if (i == pieceRecords) break;
-      const std::uint64_t offset = GetU32(p);
-      const std::uint64_t length = GetU16(p + 4);
-      if (offset >= chapterEnd && verses > 0) {
-        // The chapter ends: its verses end with it. The record begins the next.
-        if (at != chapterEnd) return VerseOffsetsFit::kUnusable;
-        countsAgree = countsAgree && verses == ChapterVerseCount(chapters_[chapter]);
-        if (++chapter == chapters_.size()) return VerseOffsetsFit::kUnusable;  // records past the last chapter
-        chapterEnd = std::uint64_t{chapters_[chapter].textOffset} + chapters_[chapter].textLength;
-        at = chapters_[chapter].textOffset;
-        verses = 0;
-      }
-      if (verses == 0 ? offset <= at : offset != at) return VerseOffsetsFit::kUnusable;
-      at = offset + length;
-      if (length == 0 || at > chapterEnd) return VerseOffsetsFit::kUnusable;
-      ++verses;
-    }
-    first += pieceRecords;
-  }
-  // The chapter of the last record, and any after it, which then have none.
-  for (; chapter < chapters_.size(); ++chapter, verses = 0) {
-    const BibleChapter& c = chapters_[chapter];
-    if (verses == 0) at = c.textOffset;
-    if (at != std::uint64_t{c.textOffset} + c.textLength) return VerseOffsetsFit::kUnusable;
-    countsAgree = countsAgree && verses == ChapterVerseCount(c);
-  }
-  // Whole in itself, it counts other verses than the chapter table does.
-  return countsAgree ? VerseOffsetsFit::kFits : VerseOffsetsFit::kChaptersDisagree;
+#if defined(ZELMAR_VERSE_OFFSETS_AVX2)
+  if (UseAvx2Loops()) return FitOfRecordsAvx2(fd, records, chapters_);
+#endif
+  return FitOfRecordsBaseline(fd, records, chapters_);
 }
 
 void TextStore::CloseVerseOffsetFile() {
