@@ -157,46 +157,49 @@ int32_t ScanGroupsSse2(const uint8_t* p, int32_t i, int32_t records, GroupScan& 
 #if defined(__x86_64__) || defined(__i386__)
 #define ZELMAR_WORD_ENTRY_AVX2 1
 // Eight records at a time, two to a register: the keys put in order (the ascending
-// check needs it), the offsets and lengths in any.
+// check needs it), the offsets and lengths in any. Keys ascend in a sound file,
+// so the last of a group is its largest (a group where they do not fails the
+// file whatever the bounds). The lengths are summed in 32-bit lanes, exact while
+// every list ends below 2^22 (no lane then passes 2^31 in the 512 groups of a
+// piece); the sum is taken record by record when one does not.
 __attribute__((target("avx2"))) int32_t ScanGroupsAvx2(const uint8_t* p, int32_t i, int32_t records,
                                                        GroupScan& scan) {
   const __m256i one = _mm256_set1_epi32(1);
-  const __m256i zero = _mm256_setzero_si256();
   const __m256i gapLimit = _mm256_set1_epi32(scan.gapLimit);
-  const __m256i boundBelow = _mm256_set1_epi32(scan.boundBelow);
   const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m256i oneBefore = _mm256_setr_epi32(0, 0, 4, 1, 5, 2, 6, 3);
-  const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
-  __m256i sound = _mm256_set1_epi32(-1);  // keys ascending and lengths at least 1
-  __m256i offsetSigns = zero;
-  __m256i bytesSum = zero;  // four 64-bit sums
-  __m256i endMax = zero;    // eight unsigned maxima of offset + length
+  __m256i ascending = _mm256_set1_epi32(-1);
+  __m256i shortest = _mm256_set1_epi32(INT32_MAX);  // the least length of each lane
+  __m256i offsetSigns = _mm256_setzero_si256();
+  __m256i lengthSums = _mm256_setzero_si256();  // eight 32-bit sums
+  __m256i endMax = _mm256_setzero_si256();      // eight unsigned maxima of offset + length
+  const int32_t from = i;
+  const int32_t boundBelow = scan.boundBelow;
   int32_t previousKey = scan.previousKey;
   for (; i + 8 <= records; i += 8) {
     const uint8_t* r = p + static_cast<size_t>(i) * kWordEntrySize;
+    if (GetI32(r + 112) > boundBelow) break;
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r));       // records 0 | 1
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 32));  // 2 | 3
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 64));  // 4 | 5
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 96));  // 6 | 7
     const __m256i t0 = _mm256_unpacklo_epi32(a, b);  // k0 k2 o0 o2 | k1 k3 o1 o3
     const __m256i t1 = _mm256_unpacklo_epi32(c, d);  // k4 k6 o4 o6 | k5 k7 o5 o7
-    const __m256i mixedKeys = _mm256_unpacklo_epi64(t0, t1);  // k0 k2 k4 k6 | k1 k3 k5 k7
-    const __m256i keys = _mm256_permutevar8x32_epi32(mixedKeys, inOrder);
-    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(keys, boundBelow)) != 0) break;
     const __m256i t2 = _mm256_unpackhi_epi32(a, b);  // - - l0 l2 | - - l1 l3
     const __m256i t3 = _mm256_unpackhi_epi32(c, d);
+    const __m256i mixedKeys = _mm256_unpacklo_epi64(t0, t1);  // k0 k2 k4 k6 | k1 k3 k5 k7
+    const __m256i keys = _mm256_permutevar8x32_epi32(mixedKeys, inOrder);
     const __m256i offsets = _mm256_unpackhi_epi64(t0, t1);
     const __m256i lengths = _mm256_unpackhi_epi64(t2, t3);
     const __m256i before = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(mixedKeys, oneBefore),
                                               _mm256_castsi128_si256(_mm_cvtsi32_si128(previousKey)), 1);
     const __m256i dense = _mm256_cmpeq_epi32(_mm256_sub_epi32(keys, before), one);
     const __m256i gap = _mm256_andnot_si256(dense, _mm256_cmpgt_epi32(gapLimit, keys));
-    sound = _mm256_and_si256(sound,
-                             _mm256_and_si256(_mm256_cmpgt_epi32(keys, before), _mm256_cmpgt_epi32(lengths, zero)));
+    ascending = _mm256_and_si256(ascending, _mm256_cmpgt_epi32(keys, before));
+    shortest = _mm256_min_epi32(shortest, lengths);
     offsetSigns = _mm256_or_si256(offsetSigns, offsets);
     endMax = _mm256_max_epu32(endMax, _mm256_add_epi32(offsets, lengths));
-    bytesSum = _mm256_add_epi64(bytesSum, _mm256_and_si256(lengths, low32));
-    bytesSum = _mm256_add_epi64(bytesSum, _mm256_srli_epi64(lengths, 32));
+    lengthSums = _mm256_add_epi32(lengthSums, lengths);
     if (const int gaps = _mm256_movemask_ps(_mm256_castsi256_ps(gap)); gaps != 0) {
       alignas(32) int32_t k[8];
       alignas(32) int32_t bk[8];
@@ -207,13 +210,26 @@ __attribute__((target("avx2"))) int32_t ScanGroupsAvx2(const uint8_t* p, int32_t
     previousKey = GetI32(r + 112);
   }
   scan.previousKey = previousKey;
-  if (_mm256_movemask_epi8(sound) != -1 || _mm256_movemask_ps(_mm256_castsi256_ps(offsetSigns)) != 0) scan.faults = 1;
+  alignas(32) int32_t least[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(least), shortest);
+  const bool lengthsSound = *std::min_element(least, least + 8) >= 1;
+  if (_mm256_movemask_epi8(ascending) != -1 || !lengthsSound ||
+      _mm256_movemask_ps(_mm256_castsi256_ps(offsetSigns)) != 0) {
+    scan.faults = 1;
+  }
   alignas(32) uint32_t maxima[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(maxima), endMax);
-  for (uint32_t m : maxima) scan.listEnd = std::max(scan.listEnd, m);
-  alignas(32) uint64_t sums[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(sums), bytesSum);
-  scan.listBytes += sums[0] + sums[1] + sums[2] + sums[3];
+  const uint32_t furthest = *std::max_element(maxima, maxima + 8);
+  scan.listEnd = std::max(scan.listEnd, furthest);
+  if (furthest < (uint32_t{1} << 22)) {
+    alignas(32) uint32_t sums[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), lengthSums);
+    for (uint32_t sum : sums) scan.listBytes += sum;
+  } else {
+    for (int32_t j = from; j < i; ++j) {
+      scan.listBytes += static_cast<uint32_t>(GetI32(p + static_cast<size_t>(j) * kWordEntrySize + 12));
+    }
+  }
   return i;
 }
 #endif

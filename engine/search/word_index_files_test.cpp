@@ -213,6 +213,25 @@ TEST(WordEntryFile, EachScanOfTheOpenFindsTheSame) {
     EXPECT_EQ(seen.gaps, scalar.gaps);
     EXPECT_EQ(seen.ranges, scalar.ranges);
   }
+  // Lists that end past 2^22, long enough that the lengths of a lane pass 32 bits:
+  // each scan still sums them exactly.
+  std::vector<WordEntry> far = entries;
+  for (WordEntry& e : far) {
+    e.listOffset = static_cast<int32_t>(random() % (1 << 30));
+    e.listLength = 1 + static_cast<int32_t>(random() % (1 << 24));
+  }
+  ASSERT_TRUE(EncodeWordEntries(far, &bytes, &error)) << error;
+  const std::string farPath = Write(dir, "far.d1", bytes);
+  int64_t farSum = 0;
+  int64_t farEnd = 0;
+  for (const WordEntry& e : far) farSum += e.listLength, farEnd = std::max<int64_t>(farEnd, e.listOffset + e.listLength);
+  for (const WordEntryScan scan :
+       {WordEntryScan::kScalar, WordEntryScan::kSse2, WordEntryScan::kAvx2, WordEntryScan::kBest}) {
+    Seen seen;
+    ASSERT_TRUE(open(scan, farPath, &seen));
+    EXPECT_EQ(seen.listBytes, farSum) << static_cast<int>(scan);
+    EXPECT_EQ(seen.listEnd, farEnd) << static_cast<int>(scan);
+  }
   // Each lane of a group, at the start and end of a piece, and past the last group.
   for (const int32_t at : {1, 2, 3, 4, 5, 6, 7, 8, 9, 4095, 4096, 4097, 6001, 9996, 9999}) {
     for (int what = 0; what < 4; ++what) {
