@@ -389,7 +389,7 @@ int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
   LongVerseCache& cache = data_.longVerses != nullptr ? *data_.longVerses : DefaultLongVerses();
   LongVerseIndex* index = cache.Index();
   if (index == nullptr) return kQueryReadError;
-  if (!index->Correct(query, list)) {
+  if (!index->Correct(query, list, versesOnly_ ? LongVerseDetail::kVerses : LongVerseDetail::kPositions)) {
     cache.Drop();  // what it learnt before the failure may be partial
     return kQueryReadError;
   }

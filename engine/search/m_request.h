@@ -57,6 +57,10 @@ class DatabaseQueryIndex : public QueryIndex {
   // Checks a list that reached no merge, and corrects the verses of more than 63
   // words (long_verses.h).
   int FinishList(const ResolvedQuery& query, Hits& list) override;
+  // Only the verses of the results are wanted (a list of references): a long verse
+  // is then read only where the lists cannot tell whether the query matches there,
+  // and the results' positions in the other long verses are the merges' ones.
+  void WantVersesOnly() { versesOnly_ = true; }
   // "word.d2" once a block of the dictionary failed to read during this search
   // (an exact form's look-up, or the correction of long verses).
   const char* DamagedFile() const override;
@@ -67,6 +71,7 @@ class DatabaseQueryIndex : public QueryIndex {
 
   SearchData data_;
   int dictionaryFailures_ = 0;  // the dictionary's failed reads before this search
+  bool versesOnly_ = false;
   // The skip tables of the lists this search has read and not yet merged, by list.
   std::vector<std::pair<const Hits*, const ListSkips*>> skips_;
 };
