@@ -314,11 +314,12 @@ uint32_t LongVerseIndex::FormNumber(std::string_view text) {
   return number;
 }
 
-bool LongVerseIndex::WordsOf(uint32_t verse, const std::vector<uint32_t>** words) {
+bool LongVerseIndex::WordsOf(uint32_t verse, const std::vector<uint32_t>** words, bool alone) {
   auto it = verses_.find(verse);
   if (it == verses_.end()) {
     read_.clear();
-    if (!source_.VerseWords(static_cast<int32_t>(verse), &read_)) return false;
+    const auto number = static_cast<int32_t>(verse);
+    if (!(alone ? source_.VerseAloneWords(number, &read_) : source_.VerseWords(number, &read_))) return false;
     // The source's verses one after another, each from its first word on.
     for (size_t i = 0; i < read_.size();) {
       const auto v = static_cast<uint32_t>(read_[i].verse);
@@ -377,7 +378,7 @@ bool LongVerseIndex::SettleLateOnly(uint32_t form, const std::vector<uint32_t>& 
     const uint32_t p = forms_[form].positions[i];
     if (WordOf(p) != kLastWordNumber || !Holds(entryList, p)) continue;
     const std::vector<uint32_t>* words = nullptr;
-    if (!WordsOf(VerseOf(p), &words)) return false;
+    if (!WordsOf(VerseOf(p), &words, true)) return false;  // only its 63rd word is wanted
   }
   return true;
 }

@@ -55,6 +55,9 @@ class LongVerseSource {
   // order; the texts stay valid until the next call. False when the verse cannot
   // be read.
   virtual bool VerseWords(int32_t verse, std::vector<SourceWord>* words) = 0;
+  // The words of the verse alone, as VerseWords numbers them, where reading them
+  // costs less than the chapter; the chapter's by default.
+  virtual bool VerseAloneWords(int32_t verse, std::vector<SourceWord>* words) { return VerseWords(verse, words); }
   // The positions of an index entry's list; false when it cannot be read.
   virtual bool EntryList(int32_t key, std::vector<uint32_t>* positions) = 0;
   // The key of the exact-form list of a form of the text and its positions up to
@@ -133,8 +136,9 @@ class LongVerseIndex {
   uint32_t FormNumber(std::string_view text);
   bool Placed(uint32_t form) const { return form == 0 || forms_[form].singleWord != 0 || forms_[form].looked; }
   bool EntryOf(int32_t key, Entry** out);
-  // The verse's words by form number, word n at element n - 1.
-  bool WordsOf(uint32_t verse, const std::vector<uint32_t>** words);
+  // The verse's words by form number, word n at element n - 1; those of the other
+  // verses of its chapter come with them unless alone.
+  bool WordsOf(uint32_t verse, const std::vector<uint32_t>** words, bool alone = false);
   // Reads the own lists of the forms not placed yet, in the dictionary's order,
   // which keeps its block at hand from one to the next.
   bool PlaceForms(std::vector<uint32_t>& forms);

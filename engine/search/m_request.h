@@ -77,6 +77,11 @@ class DatabaseQueryIndex : public QueryIndex {
 };
 
 class LongVerseIndex;
+class LongVerseSource;
+// A database (the open one where data has no parts) as the long-verse correction
+// reads it.
+std::unique_ptr<LongVerseSource> MakeDatabaseLongVerses(SearchData data = SearchData());
+
 // What is known of the long verses of the open database (long_verses.h), kept
 // between searches while the same database is open; null when none is open.
 LongVerseIndex* OpenDatabaseLongVerses();
