@@ -149,12 +149,18 @@ class DatabaseLongVerses : public LongVerseSource {
   }
 
   bool FormFindsKey(std::string_view form, int32_t key) override {
-    std::vector<WordEntry> found;
-    MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
-    for (const WordEntry& e : found) {
-      if (e.key == key) return true;
+    // A form is asked about for each entry of the query whose list holds all its
+    // positions: it is looked up once.
+    auto known = foundKeys_.find(form);
+    if (known == foundKeys_.end()) {
+      std::vector<WordEntry> found;
+      MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
+      std::vector<int32_t> keys;
+      keys.reserve(found.size());
+      for (const WordEntry& e : found) keys.push_back(e.key);
+      known = foundKeys_.emplace(std::string(form), std::move(keys)).first;
     }
-    return false;
+    return std::find(known->second.begin(), known->second.end(), key) != known->second.end();
   }
 
  private:
@@ -238,6 +244,8 @@ class DatabaseLongVerses : public LongVerseSource {
   int32_t chapter_ = -1;  // the chapter decoded last, its words as the text gives them
   std::string letters_;
   std::vector<Word> words_;
+  // The entry keys each form's look-up found, by form.
+  std::map<std::string, std::vector<int32_t>, std::less<>> foundKeys_;
   std::string raw_;  // the lines of the verse read alone last, and its words
   std::string ownLetters_;
   std::vector<Word> ownWords_;
