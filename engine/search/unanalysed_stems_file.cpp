@@ -36,24 +36,20 @@ bool UnanalysedStems::Load(std::string text) { return Load(FileBytes(text.begin(
 
 namespace {
 
-// True when the line at a (NUL-ended in place of its CR) comes before the line at
-// b in byte order, a line before the lines it begins. Eight bytes of each are
-// compared at once when the text has them: the first byte where the two differ
-// decides, unless both lines end before it (then they are equal).
+// True when the line a comes before the line b in byte order, a line before the
+// lines it begins. When the text has eight bytes at b, the first eight of both,
+// cut to the shorter line, are compared as big-endian numbers: they decide
+// unless they are equal, when the lengths do (or the bytes after them).
 inline bool LineBefore(const char* a, size_t aLength, const char* b, size_t bLength, const char* end) {
+  const size_t common = std::min(aLength, bLength);
   if (b + 8 <= end) {
-    const uint64_t x = GetU64(reinterpret_cast<const uint8_t*>(a));
-    const uint64_t y = GetU64(reinterpret_cast<const uint8_t*>(b));
-    const uint64_t differ = x ^ y;
-    // The lowest zero byte of x is marked exactly (those above it may not be).
-    const uint64_t zeros = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
-    if (differ != 0 || zeros != 0) {
-      const int first = differ == 0 ? 64 : __builtin_ctzll(differ) / 8 * 8;
-      if (zeros != 0 && __builtin_ctzll(zeros) < first) return false;  // equal lines
-      return (x >> first & 0xFF) < (y >> first & 0xFF);
-    }
+    const uint64_t keep = ~uint64_t{0} >> (64 - 8 * std::min<size_t>(common, 8));
+    const uint64_t x = GetU64(reinterpret_cast<const uint8_t*>(a)) & keep;
+    const uint64_t y = GetU64(reinterpret_cast<const uint8_t*>(b)) & keep;
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+    if (common <= 8) return aLength < bLength;
   }
-  const int order = std::memcmp(a, b, std::min(aLength, bLength));
+  const int order = std::memcmp(a, b, common);
   return order < 0 || (order == 0 && aLength < bLength);
 }
 
@@ -62,50 +58,64 @@ inline bool LineBefore(const char* a, size_t aLength, const char* b, size_t bLen
 bool UnanalysedStems::Load(FileBytes text) {
   char* const data = text.data();
   const size_t size = text.size();
-  // Where each line begins: at 0, and one past each LF. A line takes 3 bytes at
-  // least: room the lines cannot outgrow (more LFs than that is a file with a
-  // shorter line), of which only what they use is touched.
-  UninitialisedVector<uint32_t> starts(size / 3 + 2);
+  // Where each line begins. A line takes 3 bytes at least: room the lines cannot
+  // outgrow (more lines than that is a file with a shorter one), of which only
+  // what they use is touched.
+  UninitialisedVector<uint32_t> starts(size / 3 + 1);
   uint32_t* next = starts.data();
   const uint32_t* const full = next + starts.size();
-  *next++ = 0;
+  size_t from = 0;  // where the line being read begins
+  size_t previous = 0;
+  size_t previousLength = 0;
+  // The line that the LF at `at` ends, of at least one byte and its CR: kept, its
+  // CR made a NUL, when it comes after the line before (without NULs in the
+  // lines, which fail the whole file below, byte order is the order of their
+  // bytes).
+  const auto line = [&](size_t at) __attribute__((always_inline)) {
+    if (next == full) return false;
+    data[at - 1] = '\0';
+    const size_t length = at - 1 - from;
+    if (next != starts.data() && !LineBefore(data + previous, previousLength, data + from, length, data + size)) {
+      return false;
+    }
+    *next++ = static_cast<uint32_t>(from);
+    previous = from;
+    previousLength = length;
+    from = at + 1;
+    return true;
+  };
   // A NUL anywhere lies in some line or in a last line without its CR LF: either
-  // is refused. The LFs and the NULs are found sixteen bytes at a time.
+  // is refused. Sixteen bytes at a time, each chunk read before its CRs change
+  // (a CR becomes a NUL only behind its LF): every LF has a CR before it and no
+  // LF two before it (the line would be empty), the file's start counting as one.
   size_t at = 0;
-  bool nul = false;
+  uint32_t nuls = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
+  uint32_t crCarry = 0;   // bit 0: a CR just before the chunk
+  uint32_t lfCarry = 2;   // bits 0 and 1: LFs two and one bytes before it
   for (; at + 16 <= size; at += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    nul = nul || _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0;
-    for (auto ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))); ends != 0; ends &= ends - 1) {
-      if (next == full) return false;
-      *next++ = static_cast<uint32_t>(at + static_cast<size_t>(__builtin_ctz(ends)) + 1);
+    nuls |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+    const auto lfs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    const auto crs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    if ((lfs & ~(crs << 1 | crCarry)) != 0 || (lfs & (lfs << 2 | lfCarry)) != 0) return false;
+    crCarry = crs >> 15;
+    lfCarry = lfs >> 14;
+    for (uint32_t ends = lfs; ends != 0; ends &= ends - 1) {
+      if (!line(at + static_cast<size_t>(__builtin_ctz(ends)))) return false;
     }
   }
 #endif
   for (; at < size; ++at) {
-    nul = nul || data[at] == '\0';
+    nuls |= data[at] == '\0' ? 1u : 0u;
     if (data[at] != '\n') continue;
-    if (next == full) return false;
-    *next++ = static_cast<uint32_t>(at + 1);
+    if (at == from || data[at - 1] != '\r' || at - 1 == from || !line(at)) return false;
   }
-  // The last line ends with its LF.
-  if (nul || next[-1] != size) return false;
-  const auto lines = static_cast<size_t>(next - starts.data()) - 1;
-  for (size_t n = 0; n < lines; ++n) {
-    const size_t from = starts[n];
-    const size_t lf = starts[n + 1] - 1;
-    if (lf == from || data[lf - 1] != '\r' || lf - 1 == from) return false;
-    data[lf - 1] = '\0';
-    // Without NULs in the lines, byte order is the order of their bytes.
-    if (n > 0) {
-      const size_t previous = starts[n - 1];
-      if (!LineBefore(data + previous, from - 2 - previous, data + from, lf - 1 - from, data + size)) return false;
-    }
-  }
-  starts.resize(lines);
+  if (nuls != 0 || from != size) return false;  // a NUL, or a last line without its LF
+  starts.resize(static_cast<size_t>(next - starts.data()));
   text_ = std::move(text);
   starts_ = std::move(starts);
   return true;
