@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/base/coding.h"
+#include "engine/base/uninitialised_allocator.h"
 #include "engine/base/file_bytes.h"
 
 namespace zelmar {
@@ -62,12 +63,14 @@ struct DecodedNodes {
 bool IsPreorderTree(const RawNodes& nodes) {
   const size_t count = nodes.count;
   if (count == 0 || nodes.ch(0) != 0 || nodes.nextSibling(0) != kNoSibling) return false;
-  std::vector<uint16_t> open;  // nodes whose subtree is not closed yet, innermost last
-  open.reserve(64);
+  // The nodes whose subtree is not closed yet, innermost last: never more than
+  // the records, room of which only the depth of the tree is touched.
+  UninitialisedVector<uint16_t> open(count);
+  size_t depth = 0;
   for (size_t i = 1; i < count; ++i) {
     const size_t previous = i - 1;
     if (nodes.hasChildren(previous)) {
-      open.push_back(static_cast<uint16_t>(previous));  // i is its first child
+      open[depth++] = static_cast<uint16_t>(previous);  // i is its first child
       continue;
     }
     // The subtree of previous ends at i, and so do those of the ancestors whose
@@ -76,9 +79,8 @@ bool IsPreorderTree(const RawNodes& nodes) {
     size_t x = previous;
     uint16_t sibling = nodes.nextSibling(x);
     while (sibling == kNoSibling) {
-      if (open.empty()) return false;  // a record after the root's subtree
-      x = open.back();
-      open.pop_back();
+      if (depth == 0) return false;  // a record after the root's subtree
+      x = open[--depth];
       sibling = nodes.nextSibling(x);
     }
     if (sibling != i || nodes.ch(i) <= nodes.ch(x)) return false;
@@ -86,9 +88,8 @@ bool IsPreorderTree(const RawNodes& nodes) {
   // The last record closes every subtree that is still open.
   for (size_t x = count - 1;;) {
     if (nodes.nextSibling(x) != kNoSibling) return false;
-    if (open.empty()) return x == 0;
-    x = open.back();
-    open.pop_back();
+    if (depth == 0) return x == 0;
+    x = open[--depth];
   }
 }
 

@@ -82,18 +82,58 @@ bool ParadigmTable::LoadRefs(std::string_view bytes) {
   if (bytes.empty() || bytes.size() % kParadigmRefSize != 0) return false;
   std::vector<ParadigmRef> refs(bytes.size() / kParadigmRefSize);
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  size_t used = 0;
   for (ParadigmRef& r : refs) {
     r.start = GetU16(p);
     r.count = p[2];
-    if (r.count != 0) used = std::max(used, size_t{r.start} + r.count);
     p += kParadigmRefSize;
   }
   refs_ = std::move(refs);
-  usedEnd_ = used;
   elements_.clear();
   elementCount_ = 0;
+  LayOut();
   return true;
+}
+
+void ParadigmTable::LayOut() {
+  layout_.shared.clear();
+  size_t used = 0;
+  size_t next = 0;  // where the next paradigm that takes new elements begins
+  bool empty = false;
+  for (size_t i = 0; i < refs_.size(); ++i) {
+    const ParadigmRef r = refs_[i];
+    if (r.count == 0) {
+      empty = true;
+      continue;
+    }
+    const size_t end = size_t{r.start} + r.count;
+    used = std::max(used, end);
+    if (r.start == next) {
+      next = end;
+    } else {
+      layout_.shared.push_back(static_cast<uint16_t>(i));
+    }
+  }
+  layout_.newEnd = next;
+  layout_.known = true;
+  usedEnd_ = used;
+  anyEmpty_ = empty;
+  writerOrder_ = true;
+  if (layout_.shared.empty()) return;
+  // The writer shares a paradigm's elements only from one that took new ones:
+  // each that shares begins at such a start and ends within what came before.
+  std::vector<uint64_t> starts(next / 64 + 1, 0);
+  next = 0;
+  for (const ParadigmRef& r : refs_) {
+    if (r.count == 0) continue;
+    if (r.start == next) {
+      starts[next / 64] |= uint64_t{1} << (next % 64);
+      next += r.count;
+    } else if (r.start > next || (starts[r.start / 64] >> (r.start % 64) & 1) == 0 ||
+               size_t{r.start} + r.count > next) {
+      writerOrder_ = false;
+      return;
+    }
+  }
 }
 
 namespace {
@@ -225,44 +265,53 @@ bool ParadigmTable::LoadElements(FileBytes bytes) {
   if (ParadigmElementBytes(count) != bytes.size()) return false;
   if (usedEnd_ > count) return false;  // a paradigm passes the end
   const std::vector<uint64_t> descents = Descents(reinterpret_cast<const uint8_t*>(bytes.data()), count);
-  for (const ParadigmRef& r : refs_) {
+  // The paradigms that take new elements, one after another from 0, tile
+  // [0, newEnd): no element there but their first ones may descend, which one
+  // pass over the bits tells. The others (sharing elements, as the writer's do)
+  // are looked at one by one.
+  if (!layout_.known) LayOut();
+  bool descend = false;
+  for (const uint16_t i : layout_.shared) {
+    const ParadigmRef r = refs_[i];
     if (r.count > 1 && AnyBetween(descents, size_t{r.start} + 1, size_t{r.start} + r.count)) {
-      elements_.clear();
-      elementCount_ = 0;
-      return false;
+      descend = true;
+      break;
     }
+  }
+  const size_t end = layout_.newEnd;
+  std::vector<uint64_t> starts(end / 64 + 1, 0);
+  size_t next = 0;
+  for (const ParadigmRef& r : refs_) {
+    if (r.count == 0 || r.start != next) continue;
+    starts[next / 64] |= uint64_t{1} << (next % 64);
+    next += r.count;
+  }
+  for (size_t w = 0; w < end / 64 && !descend; ++w) descend = (descents[w] & ~starts[w]) != 0;
+  if (end % 64 != 0 && !descend) {
+    descend = (descents[end / 64] & ~starts[end / 64] & ((uint64_t{1} << (end % 64)) - 1)) != 0;
+  }
+  // The layout is not needed again unless the elements are loaded anew.
+  layout_ = Layout();
+  if (descend) {
+    elements_.clear();
+    elementCount_ = 0;
+    return false;
   }
   elements_ = std::move(bytes);
   elementCount_ = count;
   return true;
 }
 
-bool ParadigmTable::RefsInWriterOrder(bool emptyAllowed) const {
-  // The starts of the paradigms that take new elements, as bits: a paradigm that
-  // shares must begin at one of them.
-  std::vector<uint64_t> starts(size_t{kMaxParadigmElements} / 64 + 1, 0);
-  size_t end = 0;
-  for (const ParadigmRef& r : refs_) {
-    if (r.count == 0) {
-      if (!emptyAllowed) return false;
-      continue;
-    }
-    if (r.start == end) {
-      starts[end / 64] |= uint64_t{1} << (end % 64);
-      end += r.count;
-    } else if (r.start > end || (starts[r.start / 64] >> (r.start % 64) & 1) == 0 ||
-               size_t{r.start} + r.count > end) {
-      return false;
-    }
-  }
-  return true;
-}
+bool ParadigmTable::RefsInWriterOrder(bool emptyAllowed) const { return writerOrder_ && (emptyAllowed || !anyEmpty_); }
 
 bool ParadigmTable::AllElementsUsed() const { return usedEnd_ == elementCount_; }
 
 void ParadigmTable::Clear() {
   refs_.clear();
+  layout_ = Layout();
   usedEnd_ = 0;
+  writerOrder_ = true;
+  anyEmpty_ = false;
   elements_.clear();
   elementCount_ = 0;
 }

@@ -80,8 +80,20 @@ class ParadigmTable {
   bool HasEnding(uint32_t paradigm, uint32_t e) const;
 
  private:
+  // How refs_ lie, for the check of the elements: the paradigms that take new
+  // elements one after another from 0 (up to newEnd) and the others.
+  struct Layout {
+    bool known = false;
+    size_t newEnd = 0;
+    std::vector<uint16_t> shared;
+  };
+  void LayOut();
+
   std::vector<ParadigmRef> refs_;
+  Layout layout_;
   size_t usedEnd_ = 0;  // the end of the last element a paradigm of refs_ uses
+  bool writerOrder_ = true;  // RefsInWriterOrder(true), found as refs_ were read
+  bool anyEmpty_ = false;    // a paradigm of refs_ without endings
   FileBytes elements_;
   size_t elementCount_ = 0;
 };

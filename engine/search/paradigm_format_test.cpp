@@ -131,6 +131,35 @@ TEST(ParadigmFormat, AnElementOutOfOrderWithinItsParadigmIsRejectedWherever) {
   }
 }
 
+// A paradigm that shares the elements of two others, as no writer lays it out,
+// must still ascend across the second one's first element; sharing within one
+// is the writer's layout.
+TEST(ParadigmFormat, ASharedParadigmAscendsAcrossTheParadigmsItSpans) {
+  std::string refs;
+  std::string elements;
+  std::string error;
+  ASSERT_TRUE(EncodeParadigms({{1, 5}, {3, 7}}, &refs, &elements, &error)) << error;
+  const auto withRef = [&](uint16_t start, uint8_t count) {
+    std::string bytes = refs + std::string(3, '\0');
+    PutU16(reinterpret_cast<uint8_t*>(bytes.data()) + refs.size(), start);
+    bytes.back() = static_cast<char>(count);
+    return bytes;
+  };
+  ParadigmTable table;
+  ASSERT_TRUE(table.LoadRefs(withRef(0, 4)));
+  EXPECT_TRUE(table.RefsInWriterOrder(false));
+  EXPECT_FALSE(table.LoadElements(elements));  // 1 5 3 7
+  ASSERT_TRUE(table.LoadRefs(withRef(2, 2)));
+  EXPECT_TRUE(table.LoadElements(elements));
+  EXPECT_TRUE(table.HasEnding(2, 7));
+  ASSERT_TRUE(table.LoadRefs(withRef(1, 1)));  // starts inside a paradigm
+  EXPECT_FALSE(table.RefsInWriterOrder(true));
+  EXPECT_TRUE(table.LoadElements(elements));
+  ASSERT_TRUE(table.LoadRefs(withRef(0, 0)));
+  EXPECT_TRUE(table.RefsInWriterOrder(true));
+  EXPECT_FALSE(table.RefsInWriterOrder(false));
+}
+
 TEST(ParadigmFormat, WriterRefusesWhatTheFormatCannotHold) {
   std::string refs;
   std::string elements;

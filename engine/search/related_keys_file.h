@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/coding.h"
 #include "engine/base/file_bytes.h"
 
 namespace zelmar {
@@ -49,12 +50,7 @@ class RelatedKeysFile {
   // those after it going forwards. Returns how many were appended.
   int Find(int32_t key, std::vector<int32_t>* values) const;
   // The key of record index, 0 .. record_count()-1 (the records ascend by it).
-  int32_t KeyOf(int32_t index) const {
-    int32_t key = 0;
-    int32_t value = 0;
-    Read(index, &key, &value);
-    return key;
-  }
+  int32_t KeyOf(int32_t index) const { return GetI32(records_.data() + static_cast<size_t>(index) * kRelatedKeyRecordSize); }
 
  private:
   bool Read(int32_t index, int32_t* key, int32_t* value) const;
