@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "engine/base/file_bytes.h"
 #include "engine/base/coding.h"
 #include "engine/base/processor.h"
@@ -251,7 +255,10 @@ void StemBlockSkips::Clear() {
   offsets.clear();
 }
 
-bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks, StemBlockSkips* skips) {
+namespace {
+
+bool SummariseStemBlocksBaseline(std::string_view bytes, std::vector<StemBlockSummary>* blocks,
+                                 StemBlockSkips* skips) {
   blocks->clear();
   if (skips != nullptr) skips->Clear();
   if (bytes.empty() || bytes.size() % kStemBlockSize != 0) return false;
@@ -336,6 +343,169 @@ bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* 
   }
   if (skips != nullptr) skips->first.push_back(static_cast<uint32_t>(skips->keys.size()));
   return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELMAR_STEM_SUMMARY_AVX2 1
+// As the baseline, eight blocks at a time, one to each 32-bit lane: every step
+// reads the next key difference of each block that has one and at least four
+// bytes of key area left (a gather of four bytes), decodes it by its first
+// byte without a branch and adds it to the block's key. The lanes step
+// together, so a skip falls on the same step for all that are still going; what
+// is left of a block (its last few bytes, read with their sizes checked) and
+// the checks after its keys are the baseline's, block by block.
+__attribute__((target("avx2"))) bool SummariseStemBlocksAvx2(std::string_view bytes,
+                                                             std::vector<StemBlockSummary>* blocks,
+                                                             StemBlockSkips* skips) {
+  blocks->clear();
+  if (skips != nullptr) skips->Clear();
+  if (bytes.empty() || bytes.size() % kStemBlockSize != 0) return false;
+  const size_t count = bytes.size() / kStemBlockSize;
+  const auto* all = reinterpret_cast<const uint8_t*>(bytes.data());
+  // The skips of block b take [first[b], first[b + 1]): one after every eighth key.
+  std::vector<uint32_t> first(count + 1);
+  for (size_t b = 0; b < count; ++b) {
+    first[b + 1] = first[b] + GetU16(all + b * kStemBlockSize + 2) / static_cast<uint32_t>(kStemSkipStride);
+  }
+  if (skips != nullptr) {
+    skips->keys.resize(first[count]);
+    skips->offsets.resize(first[count]);
+  }
+  const auto skip = [&](size_t b, size_t read, uint32_t key, size_t offset) {
+    if (skips == nullptr) return;
+    skips->keys[first[b] + read / kStemSkipStride - 1] = key;
+    skips->offsets[first[b] + read / kStemSkipStride - 1] = static_cast<uint16_t>(offset);
+  };
+  blocks->resize(count);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i two = _mm256_set1_epi32(2);
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i moreBytes = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 3, 3));
+  const __m256i leadBits = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0x3F, 0x3F, 0x3F, 0x3F, 0x1F, 0x1F, 0x1F, 0x1F));
+  for (size_t group = 0; group < count; group += 8) {
+    const size_t lanes = std::min<size_t>(8, count - group);
+    // Each block's head and first key, as the baseline reads them.
+    alignas(32) int32_t ks[8] = {};
+    alignas(32) int32_t ns[8] = {};
+    alignas(32) int32_t offsets[8] = {};
+    alignas(32) int32_t keys[8] = {};
+    alignas(32) int32_t bases[8] = {};
+    for (size_t lane = 0; lane < lanes; ++lane) {
+      const size_t b = group + lane;
+      const uint8_t* block = all + b * kStemBlockSize;
+      const size_t k = GetU16(block);
+      const size_t n = GetU16(block + 2);
+      bases[lane] = static_cast<int32_t>(b * kStemBlockSize + 4);
+      if (n == 0) {
+        // Only the padding block the writer adds after a lone block 0 is empty, and
+        // block 0 itself when there is no entry at all.
+        if (count != 2 || k != 0) return false;
+        continue;  // n 0: no step takes it
+      }
+      if (4 + k > kStemBlockSize) return false;
+      // The first key of a block after block 0 is its separator: difference 0.
+      uint32_t delta = 0;
+      const int used = ReadPackedNumber(block + 4, k, &delta);
+      if (used == 0 || (b > 0 && delta != 0)) return false;
+      ks[lane] = static_cast<int32_t>(k);
+      ns[lane] = static_cast<int32_t>(n);
+      offsets[lane] = used;
+      keys[lane] = static_cast<int32_t>(delta);
+    }
+    // Going while the longest form fits what is left of the key area: offset < k - 3.
+    const __m256i fits = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(ks)), _mm256_set1_epi32(3));
+    const __m256i n = _mm256_load_si256(reinterpret_cast<const __m256i*>(ns));
+    const __m256i base = _mm256_load_si256(reinterpret_cast<const __m256i*>(bases));
+    __m256i offset = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets));
+    __m256i key = _mm256_load_si256(reinterpret_cast<const __m256i*>(keys));
+    __m256i read = one;
+    __m256i noCarry = _mm256_set1_epi32(-1);  // no key has passed 32 bits
+    for (size_t step = 1;; ++step) {
+      const __m256i going = _mm256_and_si256(_mm256_cmpgt_epi32(n, read), _mm256_cmpgt_epi32(fits, offset));
+      if (_mm256_testz_si256(going, going)) break;
+      const __m256i w = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(all),
+                                                    _mm256_add_epi32(base, offset), going, 1);
+      // By the first byte's high four bits: the size less one, and the mask of
+      // its bits that the number keeps.
+      const __m256i b0 = _mm256_and_si256(w, byte);
+      const __m256i high = _mm256_srli_epi32(b0, 4);
+      const __m256i more = _mm256_shuffle_epi8(moreBytes, high);
+      const __m256i lead = _mm256_and_si256(b0, _mm256_shuffle_epi8(leadBits, high));
+      const __m256i four = _mm256_cmpgt_epi32(more, two);
+      const __m256i shift = _mm256_slli_epi32(more, 3);
+      const __m256i after = _mm256_srli_epi32(w, 8);
+      const __m256i shortTail = _mm256_and_si256(after, _mm256_sub_epi32(_mm256_sllv_epi32(one, shift), one));
+      const __m256i longTail = _mm256_or_si256(_mm256_srli_epi32(w, 16), _mm256_slli_epi32(_mm256_and_si256(after, byte), 16));
+      const __m256i value = _mm256_or_si256(_mm256_sllv_epi32(lead, shift), _mm256_blendv_epi8(shortTail, longTail, four));
+      offset = _mm256_add_epi32(offset, _mm256_and_si256(_mm256_add_epi32(more, one), going));
+      const __m256i sum = _mm256_add_epi32(key, _mm256_and_si256(value, going));
+      noCarry = _mm256_and_si256(noCarry, _mm256_cmpeq_epi32(_mm256_min_epu32(sum, key), key));
+      key = sum;
+      read = _mm256_sub_epi32(read, going);
+      if ((step + 1) % kStemSkipStride == 0 && skips != nullptr) {
+        // The lanes still going have read step + 1 keys.
+        alignas(32) uint32_t k8[8];
+        alignas(32) int32_t o8[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(k8), key);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(o8), offset);
+        const size_t nth = (step + 1) / kStemSkipStride - 1;
+        uint32_t* const skipKeys = skips->keys.data();
+        uint16_t* const skipOffsets = skips->offsets.data();
+        for (auto m = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(going))); m != 0; m &= m - 1) {
+          const int lane = __builtin_ctz(m);
+          const size_t at = first[group + static_cast<size_t>(lane)] + nth;
+          skipKeys[at] = k8[lane];
+          skipOffsets[at] = static_cast<uint16_t>(o8[lane]);
+        }
+      }
+    }
+    alignas(32) int32_t reads[8];
+    alignas(32) uint32_t carries[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), offset);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(keys), key);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(reads), read);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(carries), noCarry);
+    for (size_t lane = 0; lane < lanes; ++lane) {
+      const size_t b = group + lane;
+      const size_t nb = static_cast<size_t>(ns[lane]);
+      if (nb == 0) continue;  // the empty block: its summary is none
+      if (carries[lane] == 0) return false;  // a key past 32 bits
+      const uint8_t* area = all + b * kStemBlockSize + 4;
+      const size_t kb = static_cast<size_t>(ks[lane]);
+      auto at = static_cast<size_t>(offsets[lane]);
+      uint64_t sum = static_cast<uint32_t>(keys[lane]);
+      for (auto r = static_cast<size_t>(reads[lane]); r < nb;) {
+        uint32_t delta = 0;
+        const int used = ReadPackedNumber(area + at, kb - at, &delta);
+        if (used == 0) return false;
+        at += static_cast<size_t>(used);
+        sum += delta;
+        if (++r % kStemSkipStride == 0) skip(b, r, static_cast<uint32_t>(sum), at);
+      }
+      if (at != kb || sum > UINT32_MAX) return false;
+      // The width codes and the paradigm numbers they announce fit the block.
+      const uint8_t* field = area + kb;
+      const size_t fieldBits = (kStemBlockSize - 4 - kb) * 8;
+      if (2 * nb > fieldBits) return false;
+      size_t codeSum = TwoBitFieldSumPopcnt(field, nb / 4);
+      for (size_t j = nb / 4 * 4; j < nb; ++j) codeSum += GetBits(field, 2 * j, 2);
+      if (2 * nb + 4 * codeSum > fieldBits) return false;
+      (*blocks)[b] = {static_cast<uint32_t>(nb), static_cast<uint32_t>(sum)};
+    }
+  }
+  if (skips != nullptr) skips->first = std::move(first);
+  return true;
+}
+#endif
+
+}  // namespace
+
+bool SummariseStemBlocks(std::string_view bytes, std::vector<StemBlockSummary>* blocks, StemBlockSkips* skips) {
+#if defined(ZELMAR_STEM_SUMMARY_AVX2)
+  if (UseAvx2Loops()) return SummariseStemBlocksAvx2(bytes, blocks, skips);
+#endif
+  return SummariseStemBlocksBaseline(bytes, blocks, skips);
 }
 
 int LargestStemParadigm(std::string_view bytes) {

@@ -237,6 +237,68 @@ TEST(StemDictionaryFormat, TheSummaryFollowsDifferencesOfEverySize) {
   SetBaselineLoops(false);
 }
 
+// The summary of blocks changed at random in their heads and key areas is the
+// same with the processor's wide loop (eight blocks at once) and the baseline's:
+// the same refusal, or the same summary and skips.
+TEST(StemDictionaryFormat, EachLoopSummarisesADamagedFileAlike) {
+  std::mt19937 random(9);
+  std::vector<StemEntry> entries;
+  uint32_t hash = 0;
+  for (int i = 0; i < 3000; ++i) {
+    hash += 1 + static_cast<uint32_t>(random() % (i % 5 == 0 ? 40000 : 300));
+    entries.push_back({hash, static_cast<uint16_t>(random() % 300)});
+  }
+  Dictionary d;
+  Build(entries, &d);
+  ASSERT_GT(d.image.blockCount, 17u);
+  const auto summarise = [](const std::string& bytes, bool baseline, std::vector<StemBlockSummary>* blocks,
+                            StemBlockSkips* skips) {
+    SetBaselineLoops(baseline);
+    const bool sound = SummariseStemBlocks(bytes, blocks, skips);
+    SetBaselineLoops(false);
+    return sound;
+  };
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = d.image.blocks;
+    for (int change = 0, changes = 1 + round % 3; change < changes; ++change) {
+      const size_t block = random() % d.image.blockCount;
+      const size_t at = round % 4 == 0 ? random() % 4 : random() % 60;  // the head, or the key area's start
+      bytes[block * kStemBlockSize + at] = static_cast<char>(random());
+    }
+    std::vector<StemBlockSummary> wide, plain;
+    StemBlockSkips wideSkips, plainSkips;
+    const bool sound = summarise(bytes, false, &wide, &wideSkips);
+    ASSERT_EQ(summarise(bytes, true, &plain, &plainSkips), sound) << round;
+    refused += sound ? 0 : 1;
+    if (!sound) continue;
+    ASSERT_EQ(wide.size(), plain.size());
+    for (size_t b = 0; b < wide.size(); ++b) {
+      ASSERT_EQ(wide[b].entries, plain[b].entries) << round << " " << b;
+      ASSERT_EQ(wide[b].lastKey, plain[b].lastKey) << round << " " << b;
+    }
+    ASSERT_EQ(wideSkips.first, plainSkips.first) << round;
+    ASSERT_EQ(wideSkips.keys, plainSkips.keys) << round;
+    ASSERT_EQ(wideSkips.offsets, plainSkips.offsets) << round;
+  }
+  EXPECT_GT(refused, 1000);
+  EXPECT_LT(refused, 3000);
+  // A block whose keys pass 32 bits by their differences of four bytes: eight of
+  // 2^29 - 1 stay below, nine do not.
+  for (const int large : {8, 9}) {
+    std::string block(kStemBlockSize, '\0');
+    auto* b = reinterpret_cast<uint8_t*>(block.data());
+    PutU16(b, static_cast<uint16_t>(1 + 4 * large));
+    PutU16(b + 2, static_cast<uint16_t>(1 + large));
+    std::fill_n(b + 5, 4 * large, uint8_t{0xFF});
+    for (const bool baseline : {false, true}) {
+      std::vector<StemBlockSummary> blocks;
+      StemBlockSkips skips;
+      EXPECT_EQ(summarise(block, baseline, &blocks, &skips), large == 8) << large << (baseline ? " (baseline)" : "");
+    }
+  }
+}
+
 TEST(StemDictionaryFormat, AHashEqualToASeparatorIsInTheBlockItOpens) {
   // Hand-made: block 0 holds hash 100 (paradigm 1); block 1, separator 500, holds
   // 500 (paradigm 2) and 510 (paradigms 3, 4). Keys of block 1 start at base 7.
