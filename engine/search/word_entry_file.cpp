@@ -176,6 +176,10 @@ __attribute__((target("avx2"))) int32_t ScanGroupsAvx2(const uint8_t* p, int32_t
   const int32_t from = i;
   const int32_t boundBelow = scan.boundBelow;
   int32_t previousKey = scan.previousKey;
+  // The gaps found are held here and added to the list a batch at a time.
+  constexpr int kHeld = 256;
+  std::pair<int32_t, int32_t> heldGaps[kHeld];
+  int held = 0;
   for (; i + 8 <= records; i += 8) {
     const uint8_t* r = p + static_cast<size_t>(i) * kWordEntrySize;
     if (GetI32(r + 112) > boundBelow) break;
@@ -205,10 +209,20 @@ __attribute__((target("avx2"))) int32_t ScanGroupsAvx2(const uint8_t* p, int32_t
       alignas(32) int32_t bk[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(k), keys);
       _mm256_store_si256(reinterpret_cast<__m256i*>(bk), before);
-      NoteGaps(k, bk, static_cast<uint32_t>(gaps), scan);
+      if (held + 8 > kHeld) {
+        scan.gaps->insert(scan.gaps->end(), heldGaps, heldGaps + held);
+        held = 0;
+      }
+      for (auto m = static_cast<uint32_t>(gaps); m != 0; m &= m - 1) {
+        const int lane = __builtin_ctz(m);
+        // A key not above the one before is a fault, reported anyway.
+        heldGaps[held] = {bk[lane] + 1, k[lane]};
+        held += int64_t{k[lane]} > int64_t{bk[lane]} + 1 ? 1 : 0;
+      }
     }
     previousKey = GetI32(r + 112);
   }
+  scan.gaps->insert(scan.gaps->end(), heldGaps, heldGaps + held);
   scan.previousKey = previousKey;
   alignas(32) int32_t least[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(least), shortest);
