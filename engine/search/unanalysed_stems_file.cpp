@@ -58,44 +58,24 @@ inline bool LineBefore(const char* a, size_t aLength, const char* b, size_t bLen
 bool UnanalysedStems::Load(FileBytes text) {
   char* const data = text.data();
   const size_t size = text.size();
-  // Where each line begins. A line takes 3 bytes at least: room the lines cannot
-  // outgrow (more lines than that is a file with a shorter one), of which only
-  // what they use is touched.
+  // First where each line ends (one past its LF), then, in the same place, where
+  // it begins. A line takes 3 bytes at least: room the lines cannot outgrow
+  // (more LFs than that is a file with a shorter line), of which only what they
+  // use is touched.
   UninitialisedVector<uint32_t> starts(size / 3 + 1);
   uint32_t* next = starts.data();
   const uint32_t* const full = next + starts.size();
-  size_t from = 0;  // where the line being read begins
-  size_t previous = 0;
-  size_t previousLength = 0;
-  // The line that the LF at `at` ends, of at least one byte and its CR: kept, its
-  // CR made a NUL, when it comes after the line before (without NULs in the
-  // lines, which fail the whole file below, byte order is the order of their
-  // bytes).
-  const auto line = [&](size_t at) __attribute__((always_inline)) {
-    if (next == full) return false;
-    data[at - 1] = '\0';
-    const size_t length = at - 1 - from;
-    if (next != starts.data() && !LineBefore(data + previous, previousLength, data + from, length, data + size)) {
-      return false;
-    }
-    *next++ = static_cast<uint32_t>(from);
-    previous = from;
-    previousLength = length;
-    from = at + 1;
-    return true;
-  };
   // A NUL anywhere lies in some line or in a last line without its CR LF: either
-  // is refused. Sixteen bytes at a time, each chunk read before its CRs change
-  // (a CR becomes a NUL only behind its LF): every LF has a CR before it and no
-  // LF two before it (the line would be empty), the file's start counting as one.
+  // is refused. Sixteen bytes at a time: every LF has a CR before it and no LF
+  // two before it (the line would be empty), the file's start counting as one.
   size_t at = 0;
   uint32_t nuls = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
-  uint32_t crCarry = 0;   // bit 0: a CR just before the chunk
-  uint32_t lfCarry = 2;   // bits 0 and 1: LFs two and one bytes before it
+  uint32_t crCarry = 0;  // bit 0: a CR just before the chunk
+  uint32_t lfCarry = 2;  // bits 0 and 1: LFs two and one bytes before it
   for (; at + 16 <= size; at += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     nuls |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
@@ -105,17 +85,37 @@ bool UnanalysedStems::Load(FileBytes text) {
     crCarry = crs >> 15;
     lfCarry = lfs >> 14;
     for (uint32_t ends = lfs; ends != 0; ends &= ends - 1) {
-      if (!line(at + static_cast<size_t>(__builtin_ctz(ends)))) return false;
+      if (next == full) return false;
+      *next++ = static_cast<uint32_t>(at + static_cast<size_t>(__builtin_ctz(ends)) + 1);
     }
   }
 #endif
   for (; at < size; ++at) {
     nuls |= data[at] == '\0' ? 1u : 0u;
     if (data[at] != '\n') continue;
-    if (at == from || data[at - 1] != '\r' || at - 1 == from || !line(at)) return false;
+    const size_t from = next == starts.data() ? 0 : next[-1];
+    if (at == from || data[at - 1] != '\r' || at - 1 == from || next == full) return false;
+    *next++ = static_cast<uint32_t>(at + 1);
   }
-  if (nuls != 0 || from != size) return false;  // a NUL, or a last line without its LF
-  starts.resize(static_cast<size_t>(next - starts.data()));
+  // The last line ends with its LF.
+  const auto lines = static_cast<size_t>(next - starts.data());
+  if (nuls != 0 || (lines == 0 ? size != 0 : starts[lines - 1] != size)) return false;
+  // Each line after the one before it (without NULs in the lines, byte order is
+  // the order of their bytes), its CR made a NUL.
+  size_t from = 0;
+  size_t previous = 0;
+  size_t previousLength = 0;
+  for (size_t n = 0; n < lines; ++n) {
+    const size_t end = starts[n];
+    const size_t length = end - 2 - from;
+    data[end - 2] = '\0';
+    if (n > 0 && !LineBefore(data + previous, previousLength, data + from, length, data + size)) return false;
+    starts[n] = static_cast<uint32_t>(from);
+    previous = from;
+    previousLength = length;
+    from = end;
+  }
+  starts.resize(lines);
   text_ = std::move(text);
   starts_ = std::move(starts);
   return true;

@@ -432,6 +432,21 @@ TEST(UnanalysedStems, LinesAreOrderedByTheirBytesWhereverTheyLie) {
   }
 }
 
+// A line without its CR, an empty line, a NUL or a last line without its LF is
+// refused wherever it lies: in the file's last bytes, read one by one, or in
+// the chunks read sixteen bytes at a time, at each place within a chunk.
+TEST(UnanalysedStems, ADamagedLineIsRefusedWhereverItLies) {
+  const std::string damaged[] = {"b\nc\r\n", "b\r\n\r\nc\r\n", "\r\nc\r\n", "\nc\r\n", std::string("b\0\r\nc\r\n", 7), "b\r\nc", "b\r\nc\r"};
+  UnanalysedStems table;
+  for (size_t before = 0; before < 40; ++before) {
+    std::string lines;
+    for (size_t n = 0; n < before; ++n) lines += std::string("a") + static_cast<char>('a' + n / 26) + static_cast<char>('a' + n % 26) + "\r\n";
+    ASSERT_TRUE(table.Load(lines + "b\r\nc\r\n")) << before;
+    for (const std::string& d : damaged) EXPECT_FALSE(table.Load(lines + d)) << before << " " << d;
+    EXPECT_FALSE(table.Load("\r\n" + lines + "b\r\nc\r\n")) << before;  // an empty first line
+  }
+}
+
 TEST(UnanalysedStems, AFileOverSixtyFourKilobytesKeepsEveryLine) {
   std::vector<std::string> stems;
   for (int i = 0; i < 20000; ++i) {

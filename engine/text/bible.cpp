@@ -112,7 +112,7 @@ bool TextStore::LoadChapterTable(const char* path) {
   std::int32_t total = 0;
   int previousBook = -1;
   // Read in pieces into room on the stack: the records are decoded as they come.
-  constexpr std::size_t kPieceRecords = 256;
+  constexpr std::size_t kPieceRecords = 1024;
   unsigned char piece[kPieceRecords * kChapterRecordSize];
   for (std::size_t done = 0; done < static_cast<std::size_t>(count);) {
     const std::size_t records = std::min(kPieceRecords, static_cast<std::size_t>(count) - done);
