@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/base/database_file.h"
 #include "engine/base/file_bytes.h"
 #include "engine/base/processor.h"
 
@@ -863,7 +864,8 @@ bool DictionaryFile::ReadBlock(int block) {
   static_assert(kPadding >= kHeadWordPadding);
   std::string& bytes = blockBytes_;
   bytes.resize(size + kPadding);
-  if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(bytes.data(), 1, size, file_) != size) return false;
+  // One read at the block's offset: no seek, nor a copy through the stream's buffer.
+  if (ReadAt(::fileno(file_), bytes.data(), size, start) != static_cast<long long>(size)) return false;
   std::memset(bytes.data() + size, 0, kPadding);
   // The lines must be as the open saw them (CR LF, length, the first and the last
   // the index's copies, which the open found in order with the blocks around)
