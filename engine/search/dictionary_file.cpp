@@ -138,12 +138,12 @@ struct ChunkMasks {
   uint64_t digit = 0;
 };
 
-// What the open's walk keeps of a chunk that holds no rare case: its LFs, its
-// '#'s and the '#'s followed by a digit (the next chunk's first byte included).
+// What the open's walk keeps of a chunk: its LFs, its '#'s and the bytes
+// followed by a digit (the next chunk's first byte included).
 struct OpenMasks {
   uint64_t lf;
   uint64_t hash;
-  uint64_t keyedHash;
+  uint64_t digitNext;
 };
 
 // Digits as one signed comparison: '0'..'9' become 0x76..0x7F, the only bytes
@@ -224,7 +224,7 @@ struct BaselineIsa {
       };
       m.lf |= bits(l);
       m.hash |= bits(h);
-      m.keyedHash |= bits(_mm_and_si128(h, d));
+      m.digitNext |= bits(d);
     }
     *faults = bad;
 #else
@@ -235,7 +235,7 @@ struct BaselineIsa {
       if (c == '\n') m.lf |= bit;
       if (c == '\n' && p[i - 1] != '\r') bad |= bit;
       if (c == '#') m.hash |= bit;
-      if (c == '#' && p[i + 1] >= '0' && p[i + 1] <= '9') m.keyedHash |= bit;
+      if (p[i + 1] >= '0' && p[i + 1] <= '9') m.digitNext |= bit;
     }
     *faults |= bad;
 #endif
@@ -287,8 +287,7 @@ struct Avx2Isa {
     const __m256i hashHi = _mm256_cmpeq_epi8(hi, hash);
     const __m256i digitLo = _mm256_cmpgt_epi8(_mm256_add_epi8(Load(p + 1), shift), above);
     const __m256i digitHi = _mm256_cmpgt_epi8(_mm256_add_epi8(Load(p + 33), shift), above);
-    return OpenMasks{Bits(lfLo, lfHi), Bits(hashLo, hashHi),
-                     Bits(_mm256_and_si256(hashLo, digitLo), _mm256_and_si256(hashHi, digitHi))};
+    return OpenMasks{Bits(lfLo, lfHi), Bits(hashLo, hashHi), Bits(digitLo, digitHi)};
   }
   ZELMAR_AVX2_TARGET static inline uint64_t LfMask(const char* p) {
     const __m256i lf = _mm256_set1_epi8('\n');
@@ -532,7 +531,7 @@ __attribute__((always_inline)) inline size_t DictionaryFile::Scan::FastOf(const 
     // none. A line is keyed when that is a '#' followed by a digit.
     uint64_t cleared;
     const bool waits = __builtin_sub_overflow(m.lf | m.hash, (m.lf << 1) + startCarry, &cleared);
-    keyed += static_cast<uint64_t>(Isa::BitCount(m.keyedHash & ~cleared));
+    keyed += static_cast<uint64_t>(Isa::BitCount(m.hash & m.digitNext & ~cleared));
     startCarry = (m.lf >> 63) + (waits ? 1u : 0u);  // an LF last, or a line without its '#' yet
   }
   // The chunks looked at so far have their LFs' CRs: Careful relies on it.
@@ -575,7 +574,7 @@ __attribute__((always_inline)) inline bool DictionaryFile::Scan::CarefulChunk(co
   // The first '#' of each line, as Fast finds it.
   uint64_t cleared;
   const bool waits = __builtin_sub_overflow(m.lf | m.hash, (m.lf << 1) + c.startCarry, &cleared);
-  c.keyed += Isa::BitCount(m.keyedHash & ~cleared);
+  c.keyed += Isa::BitCount(m.hash & m.digitNext & ~cleared);
   c.startCarry = (m.lf >> 63) + (waits ? 1u : 0u);
   if (m.lf == 0) {
     // A line already longer than allowed, whatever follows (a last chunk without
