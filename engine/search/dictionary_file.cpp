@@ -97,8 +97,10 @@ Outcome Compare(std::string_view word, std::string_view line) {
     const auto b = i < line.size() ? static_cast<uint8_t>(line[i]) : uint8_t{0};
     if (a != b) return Outcome{a < b ? -1 : 1, false};
   }
-  const size_t run = line.find_first_of(" \t");
-  return Outcome{0, (run == std::string_view::npos ? line.size() : run) == w};
+  // The run up to a space or tab, by hand: find_first_of asks memchr about each byte.
+  size_t run = 0;
+  while (run < line.size() && line[run] != ' ' && line[run] != '\t') ++run;
+  return Outcome{0, run == w};
 }
 
 // Binary search over count lines, then stepping back over lines the text is
