@@ -736,7 +736,8 @@ bool DictionaryFile::Scan::SplitAvx2(const char* data, size_t size, size_t lines
 
 bool DictionaryFile::Open(const char* path) {
   Close();
-  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes);
+  std::int64_t fileLength = 0;
+  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes, &fileLength);
   if (file == nullptr) return false;
   // The file is read in pieces and walked through 64 bytes at a time (Scan). Only
   // the index keeps anything of the file. Chunks start at file offsets that are
@@ -754,6 +755,9 @@ bool DictionaryFile::Open(const char* path) {
   const std::span<char> buffer(bufferBytes.get() + kChunk, kPiece + 4 * kChunk);
   buffer.data()[-1] = 0;  // before the file's first byte: no CR
   Scan scan;
+  // The index keeps two lines of every hundred, under a fiftieth of the file:
+  // room for that at once, not by doubling to up to twice as much.
+  scan.indexText.reserve(static_cast<size_t>(fileLength) / 48);
   long bufferOffset = 0;  // file offset of buffer[0], a multiple of 64
   size_t held = 0;        // bytes in the buffer
   size_t scanFrom = 0;    // the first of them not looked at yet
