@@ -435,10 +435,10 @@ TEST_P(DictionaryFileTest, ABlocksOrderHoldsPastSixteenBytesAndAroundACr) {
   }
 }
 
-// Both versions of the reading give the same counts, index and faults: on files
-// sound and damaged in every way the open looks for (at each place in a chunk
-// and across the pieces of the read). The real word.d2 is compared by the
-// integration tests.
+// Both versions of the reading give the same counts, index and faults, and those
+// of a plain reading a line at a time: on files sound and damaged in every way
+// the open looks for (at each place in a chunk and across the pieces of the
+// read). The real word.d2 is compared by the integration tests.
 TEST(DictionaryScanLevels, BothFindTheSame) {
   if (BestDictionaryScanLevel() != DictionaryScanLevel::kAvx2) GTEST_SKIP() << "the processor lacks AVX2";
   std::vector<std::string> lines;
