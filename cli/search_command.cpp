@@ -168,6 +168,8 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
   BitVector found(TotalVerses());
   Hits hits(1, 4096);
   DatabaseQueryIndex databaseIndex;
+  const bool refsOnly = parsed.refs && !json;
+  if (refsOnly) databaseIndex.WantVersesOnly();  // no words are shown
   const Status result = SearchWith(index != nullptr ? *index : databaseIndex, queryUtf8, found, hits, kModeReplace);
   if (!result.ok()) {
     const std::string message = Cp1251ToUtf8(result.message());
@@ -194,7 +196,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     return ExitCodeOf(Status::NotFound(message));
   }
 
-  if (parsed.refs && !json) {
+  if (refsOnly) {
     PrintReferences(found, out);
     return kExitOk;
   }

@@ -37,6 +37,11 @@ void CollectEntries(const ResolvedQuery& query, const QueryNode& node, std::set<
   if (node.right) CollectEntries(query, *node.right, keys, unionsOnly);
 }
 
+bool HasExclusion(const QueryNode& node) {
+  return node.op == QueryNode::kNotNear || (node.left && HasExclusion(*node.left)) ||
+         (node.right && HasExclusion(*node.right));
+}
+
 std::vector<uint32_t> EvaluateNodeInVerse(const ResolvedQuery& query, const QueryNode& node,
                                           const std::map<int32_t, std::vector<uint32_t>>& entryWords) {
   if (node.op == QueryNode::kWord) {
@@ -309,11 +314,12 @@ uint32_t LongVerseIndex::FormNumber(std::string_view text) {
   return number;
 }
 
-bool LongVerseIndex::WordsOf(uint32_t verse, const std::vector<uint32_t>** words) {
+bool LongVerseIndex::WordsOf(uint32_t verse, const std::vector<uint32_t>** words, bool alone) {
   auto it = verses_.find(verse);
   if (it == verses_.end()) {
     read_.clear();
-    if (!source_.VerseWords(static_cast<int32_t>(verse), &read_)) return false;
+    const auto number = static_cast<int32_t>(verse);
+    if (!(alone ? source_.VerseAloneWords(number, &read_) : source_.VerseWords(number, &read_))) return false;
     // The source's verses one after another, each from its first word on.
     for (size_t i = 0; i < read_.size();) {
       const auto v = static_cast<uint32_t>(read_[i].verse);
@@ -372,7 +378,7 @@ bool LongVerseIndex::SettleLateOnly(uint32_t form, const std::vector<uint32_t>& 
     const uint32_t p = forms_[form].positions[i];
     if (WordOf(p) != kLastWordNumber || !Holds(entryList, p)) continue;
     const std::vector<uint32_t>* words = nullptr;
-    if (!WordsOf(VerseOf(p), &words)) return false;
+    if (!WordsOf(VerseOf(p), &words, true)) return false;  // only its 63rd word is wanted
   }
   return true;
 }
@@ -509,12 +515,32 @@ bool LongVerseIndex::MayMatchIn(const ResolvedQuery& query, const QueryNode& nod
   }
 }
 
-bool LongVerseIndex::Correct(const ResolvedQuery& query, Hits& list) {
+bool LongVerseIndex::MatchesBelowLastWord(const ResolvedQuery& query, const std::set<int32_t>& keys, uint32_t verse) {
+  std::map<int32_t, std::vector<uint32_t>> leafWords;
+  for (int32_t key : keys) {
+    Entry* e = nullptr;
+    if (!EntryOf(key, &e)) return false;
+    std::vector<uint32_t>& words = leafWords[key];
+    for (auto it = std::lower_bound(e->positions.begin(), e->positions.end(), PositionOf(verse, 0));
+         it != e->positions.end() && VerseOf(*it) == verse && WordOf(*it) < kLastWordNumber; ++it) {
+      words.push_back(WordOf(*it));
+    }
+  }
+  return !EvaluateNodeInVerse(query, *query.syntax.root, leafWords).empty();
+}
+
+bool LongVerseIndex::Correct(const ResolvedQuery& query, Hits& list, LongVerseDetail detail) {
   if (!query.syntax.root) return true;
   const QueryNode& root = *query.syntax.root;
   std::set<int32_t> keys;
   bool unionsOnly = true;
   CollectEntries(query, root, &keys, &unionsOnly);
+  const bool versesOnly = detail == LongVerseDetail::kVerses;
+  // A union holds a verse exactly when one of its entries does, whatever the words.
+  if (versesOnly && unionsOnly) return true;
+  // Without '~' the tree can only gain matches from words past the 62nd, so a verse
+  // it matches below them is found whatever they are.
+  const bool monotone = !HasExclusion(root);
   // The verses where some leaf has word 63 and the tree can match at all: the
   // merges and the verse's own words agree on every other verse (both keep only
   // words of verses that hold what each operator needs).
@@ -529,6 +555,7 @@ bool LongVerseIndex::Correct(const ResolvedQuery& query, Hits& list) {
   std::vector<uint32_t> verses;
   for (uint32_t verse : candidates) {
     if (!MayMatchIn(query, root, verse)) continue;
+    if (versesOnly && monotone && MatchesBelowLastWord(query, keys, verse)) continue;
     const std::vector<uint32_t>* words = nullptr;
     if (!WordsOf(verse, &words)) return false;
     if (words->size() > kLastWordNumber) verses.push_back(verse);

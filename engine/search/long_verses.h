@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +55,9 @@ class LongVerseSource {
   // order; the texts stay valid until the next call. False when the verse cannot
   // be read.
   virtual bool VerseWords(int32_t verse, std::vector<SourceWord>* words) = 0;
+  // The words of the verse alone, as VerseWords numbers them, where reading them
+  // costs less than the chapter; the chapter's by default.
+  virtual bool VerseAloneWords(int32_t verse, std::vector<SourceWord>* words) { return VerseWords(verse, words); }
   // The positions of an index entry's list; false when it cannot be read.
   virtual bool EntryList(int32_t key, std::vector<uint32_t>* positions) = 0;
   // The key of the exact-form list of a form of the text and its positions up to
@@ -78,6 +82,13 @@ std::vector<uint32_t> EvaluateInVerse(const ResolvedQuery& query,
 // long-verse words. False when the list cannot grow.
 bool SpliceLongVerses(const std::map<int32_t, std::vector<uint32_t>>& exact, Hits& list);
 
+// What a corrected list must get right in the long verses: every position (for
+// highlights and word numbers), or only which verses it holds (for a list of
+// references). With kVerses a verse is read only where the lists cannot tell
+// whether the query matches there, and the positions of the other long verses stay
+// as the merges gave them.
+enum class LongVerseDetail { kPositions, kVerses };
+
 // What is known of the long verses of one database: the verses' words, the forms'
 // own lists, and for each entry looked at the true words it holds in the long verses.
 // It only grows, so one index serves every search on that database.
@@ -90,7 +101,7 @@ class LongVerseIndex {
   // Corrects list, the evaluated result of the query (whose words' entries are
   // those of the database), in every long verse where an entry has a position at
   // word 63. False when something cannot be read (list is then unchanged).
-  bool Correct(const ResolvedQuery& query, Hits& list);
+  bool Correct(const ResolvedQuery& query, Hits& list, LongVerseDetail detail = LongVerseDetail::kPositions);
 
   // Positions held in decoded lists; the caller may drop an index that grew large.
   size_t CachedPositions() const { return cachedPositions_; }
@@ -125,8 +136,9 @@ class LongVerseIndex {
   uint32_t FormNumber(std::string_view text);
   bool Placed(uint32_t form) const { return form == 0 || forms_[form].singleWord != 0 || forms_[form].looked; }
   bool EntryOf(int32_t key, Entry** out);
-  // The verse's words by form number, word n at element n - 1.
-  bool WordsOf(uint32_t verse, const std::vector<uint32_t>** words);
+  // The verse's words by form number, word n at element n - 1; those of the other
+  // verses of its chapter come with them unless alone.
+  bool WordsOf(uint32_t verse, const std::vector<uint32_t>** words, bool alone = false);
   // Reads the own lists of the forms not placed yet, in the dictionary's order,
   // which keeps its block at hand from one to the next.
   bool PlaceForms(std::vector<uint32_t>& forms);
@@ -142,6 +154,9 @@ class LongVerseIndex {
   // entries has a word there, a conjunction with a side that cannot, an exclusion
   // whose left cannot.
   bool MayMatchIn(const ResolvedQuery& query, const QueryNode& node, uint32_t verse);
+  // True when the tree (without '~') matches the verse on the entries' words below
+  // 63 alone, which are exact: their own words from the 63rd on can only add to that.
+  bool MatchesBelowLastWord(const ResolvedQuery& query, const std::set<int32_t>& keys, uint32_t verse);
 
   LongVerseSource& source_;
   std::map<int32_t, Entry> entries_;

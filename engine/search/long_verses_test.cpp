@@ -135,7 +135,15 @@ class FixtureVerses : public LongVerseSource {
     for (const uint32_t verse : {5u, 7u}) {
       for (uint32_t w = 1; w <= (verse == 5 ? 62u : 63u); ++w) sh.push_back(verse * 64 + w);
     }
+    // Verse 9: 61 words "ш", then к ш ш л (words 62-65); entry 50 is к's word, 60 л's.
+    std::vector<std::string>& nine = verses_[9];
+    nine.assign(61, Cp866("ш"));
+    for (const char* w : {"к", "ш", "ш", "л"}) nine.push_back(Cp866(w));
+    for (uint32_t w = 1; w <= 61; ++w) sh.push_back(9 * 64 + w);
+    sh.push_back(9 * 64 + 63);
     forms_[Cp866("ш")] = {1000008, sh};
+    forms_[Cp866("к")] = {1000009, {9 * 64 + 62}};
+    forms_[Cp866("л")] = {1000010, {9 * 64 + 63}};
   }
   bool VerseWords(int32_t verse, std::vector<SourceWord>* words) override {
     ++verseReads;
@@ -165,7 +173,7 @@ class FixtureVerses : public LongVerseSource {
   bool FormFindsKey(std::string_view form, int32_t key) override {
     return ((form == Cp866("в") || form == Cp866("а")) && key == 10) ||
            (form == Cp866("д") && key == 30) ||
-           ((form == Cp866("е") || form == Cp866("г")) && key == 40);
+           ((form == Cp866("е") || form == Cp866("г")) && key == 40) || (form == Cp866("л") && key == 60);
   }
   int unreadableVerse = -1;
   int verseReads = 0;
@@ -181,7 +189,8 @@ class FixtureVerses : public LongVerseSource {
 class FixtureIndex : public FakeIndex {
  public:
   explicit FixtureIndex(std::map<int32_t, std::vector<uint32_t>> lists)
-      : FakeIndex({{"а", {10}}, {"б", {20}}, {"г", {30}}, {"е", {40}}, {"ф", {1000004}}, {"х", {1000000}}},
+      : FakeIndex({{"а", {10}}, {"б", {20}}, {"г", {30}}, {"е", {40}}, {"ф", {1000004}}, {"х", {1000000}},
+                   {"к", {50}}, {"л", {60}}},
                   std::move(lists)) {}
   int LookUpWord(std::string_view word, int capitals, std::vector<WordEntry>& entries) override {
     if (capitals == 0) return FakeIndex::LookUpWord(word, capitals, entries);
@@ -206,13 +215,16 @@ std::map<int32_t, std::vector<uint32_t>> FixtureLists() {
   lists[40] = {7 * 64 + 63};
   lists[1000005] = {5 * 64 + 63, 7 * 64 + 63};
   lists[1000006] = {7 * 64 + 63};
+  lists[50] = {9 * 64 + 62};
+  lists[60] = {9 * 64 + 63};
   return lists;
 }
 
 // The evaluated list of the query over the fixture, then corrected (by index when
 // given, else by one of its own); *ok is the correction's result.
 std::unique_ptr<Hits> Corrected(const std::string& query, FixtureVerses& source, bool* ok,
-                                LongVerseIndex* index = nullptr) {
+                                LongVerseIndex* index = nullptr,
+                                LongVerseDetail detail = LongVerseDetail::kPositions) {
   source.lists = FixtureLists();
   FixtureIndex fixture(source.lists);
   const ResolvedQuery r = ResolveQuery(ParseQuery(Cp866(query)), fixture);
@@ -220,7 +232,7 @@ std::unique_ptr<Hits> Corrected(const std::string& query, FixtureVerses& source,
   std::unique_ptr<Hits> list = EvaluateQuery(r, fixture).list;
   if (!list) list = std::make_unique<Hits>();
   LongVerseIndex own(source);
-  *ok = (index != nullptr ? *index : own).Correct(r, *list);
+  *ok = (index != nullptr ? *index : own).Correct(r, *list, detail);
   return list;
 }
 
@@ -292,6 +304,54 @@ TEST(LongVerseIndexTest, OneIndexCorrectsEveryQueryAsAFreshOneInAnyOrder) {
       EXPECT_EQ(Positions(list.get()), c.positions) << c.query << " round " << round;
       EXPECT_EQ(list->LongVerseWords(), c.lateWords) << c.query << " round " << round;
     }
+  }
+}
+
+std::vector<uint32_t> VersesOf(const Hits* list) {
+  std::vector<uint32_t> verses;
+  for (uint32_t p : Positions(list)) {
+    if (verses.empty() || verses.back() != p / 64) verses.push_back(p / 64);
+  }
+  return verses;
+}
+
+// Asked for verses only, the correction must find the verses the full one finds,
+// and read no verse where the lists already tell.
+TEST(LongVerseIndexTest, VersesOnlyFindTheVersesOfTheFullCorrection) {
+  std::vector<std::string> queries;
+  for (const CorrectionCase& c : CorrectionCases()) queries.push_back(c.query);
+  for (const char* q : {"ф /+1 ф", "ф а", "ф /-1 а", "а ф /(1 2) б", "ф ~/+1 а", "ф ~/70 а", "(ф /+1 ф) ~ х", "а | ф", "г е",
+                        "(а | г) /+1 (б | е)",
+                        // Verse 9: the merges find к /+3 л nowhere and к ~/+3 л there, and
+                        // the words say the opposite.
+                        "к /+3 л", "к ~/+3 л"}) {
+    queries.push_back(q);
+  }
+  for (const std::string& q : queries) {
+    FixtureVerses full;
+    FixtureVerses lean;
+    bool fullOk = false;
+    bool leanOk = false;
+    const std::unique_ptr<Hits> all = Corrected(q, full, &fullOk);
+    const std::unique_ptr<Hits> verses = Corrected(q, lean, &leanOk, nullptr, LongVerseDetail::kVerses);
+    ASSERT_TRUE(fullOk && leanOk) << q;
+    EXPECT_EQ(VersesOf(verses.get()), VersesOf(all.get())) << q;
+    EXPECT_LE(lean.verseReads, full.verseReads) << q;
+  }
+  // A union, and a phrase the lists place below word 63 of the long verse, need no
+  // verse read; the full correction reads verse 3 for both.
+  for (const char* q : {"а", "ф /+1 ф"}) {
+    FixtureVerses full;
+    FixtureVerses lean;
+    bool ok = false;
+    Corrected(q, full, &ok);
+    ASSERT_TRUE(ok) << q;
+    const std::unique_ptr<Hits> verses = Corrected(q, lean, &ok, nullptr, LongVerseDetail::kVerses);
+    ASSERT_TRUE(ok) << q;
+    EXPECT_GT(full.verseReads, 0) << q;
+    EXPECT_EQ(lean.verseReads, 0) << q;
+    EXPECT_EQ(lean.formReads, 0) << q;
+    EXPECT_EQ(VersesOf(verses.get()).back(), 3u) << q;
   }
 }
 

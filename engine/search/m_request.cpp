@@ -23,6 +23,7 @@
 #include "engine/search/occurrence_file.h"
 #include "engine/search/word_index.h"
 #include "engine/text/bible.h"
+#include "engine/text/verse_offsets_format.h"
 #include "engine/text/verse_text.h"
 
 namespace zelmar {
@@ -78,6 +79,10 @@ class DatabaseLongVerses : public LongVerseSource {
       words->push_back({w.verse, w.word, std::string_view(letters_).substr(w.start, w.length)});
     }
     return true;
+  }
+
+  bool VerseAloneWords(int32_t verseNumber, std::vector<SourceWord>* words) override {
+    return OwnLinesWords(verseNumber, words) || VerseWords(verseNumber, words);
   }
 
   bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
@@ -144,12 +149,18 @@ class DatabaseLongVerses : public LongVerseSource {
   }
 
   bool FormFindsKey(std::string_view form, int32_t key) override {
-    std::vector<WordEntry> found;
-    MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
-    for (const WordEntry& e : found) {
-      if (e.key == key) return true;
+    // A form is asked about for each entry of the query whose list holds all its
+    // positions: it is looked up once.
+    auto known = foundKeys_.find(form);
+    if (known == foundKeys_.end()) {
+      std::vector<WordEntry> found;
+      MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
+      std::vector<int32_t> keys;
+      keys.reserve(found.size());
+      for (const WordEntry& e : found) keys.push_back(e.key);
+      known = foundKeys_.emplace(std::string(form), std::move(keys)).first;
     }
-    return false;
+    return std::find(known->second.begin(), known->second.end(), key) != known->second.end();
   }
 
  private:
@@ -166,6 +177,63 @@ class DatabaseLongVerses : public LongVerseSource {
     return true;
   }
 
+  // The words of a numbered verse from its own lines, where text.d1 says they are:
+  // false (the chapter is read instead) without text.d1, for a lettered verse, or
+  // when the lines are not the verse's (the first its verse line with its number, no
+  // other verse line, ending where the record says).
+  bool OwnLinesWords(int32_t verseNumber, std::vector<SourceWord>* words) {
+    TVerse verse(data_.text);
+    if (!verse.Set(verseNumber) || verse.letter != 0) return false;
+    TextStore& store = TextOf(data_);
+    std::FILE* const offsets = store.verse_offset_file();
+    CodedFile* const text = store.text_file();
+    VerseOffset entry;
+    if (offsets == nullptr || text == nullptr || !ReadVerseOffset(offsets, verseNumber, &entry)) return false;
+    const BibleChapter& record = store.chapters()[static_cast<size_t>(verse.chapter.chapterIndex)];
+    const uint64_t start = entry.verseOffset;
+    const uint64_t chapterEnd = uint64_t{record.textOffset} + record.textLength;
+    if (start <= record.textOffset || start >= chapterEnd) return false;
+    const uint64_t length = std::min<uint64_t>(entry.verseLength, chapterEnd - start);
+    if (!SeekCodedFile(text, static_cast<uint32_t>(start))) return false;
+    const std::string label = std::to_string(verse.numberInChapter);
+    raw_.clear();
+    char line[kMaxChapterLineLength + 1];
+    for (bool first = true;; first = false) {
+      const long offset = CodedFileOffset(text);
+      if (offset < 0) return false;
+      if (static_cast<uint64_t>(offset) - start >= length) {
+        if (static_cast<uint64_t>(offset) - start != length) return false;
+        break;
+      }
+      if (DecodeString(line, kMaxChapterLineLength, text) == nullptr) return false;
+      const bool verseLine = line[0] == kVerseMark;
+      if (verseLine != first) return false;
+      if (first && (std::strncmp(line + 1, label.c_str(), label.size()) != 0 ||
+                    (line[1 + label.size()] != ' ' && line[1 + label.size()] != '\0'))) {
+        return false;
+      }
+      raw_ += line;
+      if (raw_.back() != ' ') raw_ += ' ';
+    }
+    ownLetters_.clear();
+    ownWords_.clear();
+    ChapterScanner scanner(raw_);
+    ChapterToken t;
+    while (scanner.Next(&t)) {
+      if (t.kind != ChapterTokenKind::kWord || t.verse < 0) continue;
+      if (t.verse != 0) return false;
+      const std::string_view w = scanner.lexer().word_view();
+      ownWords_.push_back({verseNumber, static_cast<uint32_t>(t.word), static_cast<uint32_t>(ownLetters_.size()),
+                           static_cast<uint32_t>(w.size())});
+      ownLetters_.append(w);
+    }
+    words->reserve(words->size() + ownWords_.size());
+    for (const Word& w : ownWords_) {
+      words->push_back({w.verse, w.word, std::string_view(ownLetters_).substr(w.start, w.length)});
+    }
+    return true;
+  }
+
   struct Word {
     int32_t verse;
     uint32_t word;
@@ -176,6 +244,11 @@ class DatabaseLongVerses : public LongVerseSource {
   int32_t chapter_ = -1;  // the chapter decoded last, its words as the text gives them
   std::string letters_;
   std::vector<Word> words_;
+  // The entry keys each form's look-up found, by form.
+  std::map<std::string, std::vector<int32_t>, std::less<>> foundKeys_;
+  std::string raw_;  // the lines of the verse read alone last, and its words
+  std::string ownLetters_;
+  std::vector<Word> ownWords_;
   std::string bytes_;
 };
 
@@ -231,6 +304,10 @@ LongVerseIndex* LongVerseCache::Index() {
 }
 
 void LongVerseCache::Drop() { slot_->index.reset(); }
+
+std::unique_ptr<LongVerseSource> MakeDatabaseLongVerses(SearchData data) {
+  return std::make_unique<DatabaseLongVerses>(data);
+}
 
 LongVerseIndex* OpenDatabaseLongVerses() { return DefaultLongVerses().Index(); }
 
@@ -389,7 +466,7 @@ int DatabaseQueryIndex::FinishList(const ResolvedQuery& query, Hits& list) {
   LongVerseCache& cache = data_.longVerses != nullptr ? *data_.longVerses : DefaultLongVerses();
   LongVerseIndex* index = cache.Index();
   if (index == nullptr) return kQueryReadError;
-  if (!index->Correct(query, list)) {
+  if (!index->Correct(query, list, versesOnly_ ? LongVerseDetail::kVerses : LongVerseDetail::kPositions)) {
     cache.Drop();  // what it learnt before the failure may be partial
     return kQueryReadError;
   }

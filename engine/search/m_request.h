@@ -57,6 +57,10 @@ class DatabaseQueryIndex : public QueryIndex {
   // Checks a list that reached no merge, and corrects the verses of more than 63
   // words (long_verses.h).
   int FinishList(const ResolvedQuery& query, Hits& list) override;
+  // Only the verses of the results are wanted (a list of references): a long verse
+  // is then read only where the lists cannot tell whether the query matches there,
+  // and the results' positions in the other long verses are the merges' ones.
+  void WantVersesOnly() { versesOnly_ = true; }
   // "word.d2" once a block of the dictionary failed to read during this search
   // (an exact form's look-up, or the correction of long verses).
   const char* DamagedFile() const override;
@@ -67,11 +71,17 @@ class DatabaseQueryIndex : public QueryIndex {
 
   SearchData data_;
   int dictionaryFailures_ = 0;  // the dictionary's failed reads before this search
+  bool versesOnly_ = false;
   // The skip tables of the lists this search has read and not yet merged, by list.
   std::vector<std::pair<const Hits*, const ListSkips*>> skips_;
 };
 
 class LongVerseIndex;
+class LongVerseSource;
+// A database (the open one where data has no parts) as the long-verse correction
+// reads it.
+std::unique_ptr<LongVerseSource> MakeDatabaseLongVerses(SearchData data = SearchData());
+
 // What is known of the long verses of the open database (long_verses.h), kept
 // between searches while the same database is open; null when none is open.
 LongVerseIndex* OpenDatabaseLongVerses();

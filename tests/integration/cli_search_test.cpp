@@ -93,6 +93,31 @@ TEST(CliSearchRealTextTest, LongVersesAreSearchedByTheirOwnWords) {
   EXPECT_NE(out.find("{\"word\": 244, \"position\": "), std::string::npos) << out;
 }
 
+// --refs skips what it does not print (the true words of long verses) where the
+// lists already tell whether a verse matches: its verses must be those that the
+// fully corrected search prints. Each query below but the first three finds other
+// verses when the long verses are not checked at all.
+TEST(CliSearchRealTextTest, ReferencesAreThoseOfTheFullSearchInLongVerses) {
+  ZELMAR_REQUIRE_DATABASE();
+  for (const char* query : {"и", "свет тьма", "сын /+1 человеческий", "по /+1 всех", "и /+1 (войну | мое)",
+                            "народу артаксеркса", "чтобы ~/(1 40) меня", "родившихся /-1 (обрезал | положил)",
+                            "пролил /(-10 -1) от", "он /3 прославляю", "к ~/3 душа", "и /(1 5) на"}) {
+    std::string refs;
+    std::string json;
+    std::string err;
+    const int refsStatus = Cli({"search", "--refs", query}, &refs, &err);
+    const int jsonStatus = Cli({"search", "--json", query}, &json, &err);
+    EXPECT_EQ(refsStatus, jsonStatus) << query;
+    std::string expected;
+    const std::string key = "\"reference\": \"";
+    for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
+      at += key.size();
+      expected += json.substr(at, json.find('"', at) - at) + "\n";
+    }
+    EXPECT_EQ(refs, expected) << query;
+  }
+}
+
 // The column of the caret that a refused query's message puts under it; -1 for none.
 int CaretColumn(const std::string& err) {
   const size_t caret = err.rfind('^');

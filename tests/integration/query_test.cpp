@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/search/chapter_scanner.h"
+#include "engine/search/long_verses.h"
+#include "engine/search/m_request.h"
 #include "engine/search/search.h"
 #include "engine/search/topic.h"
 #include "engine/text/bible.h"
@@ -309,6 +311,31 @@ std::set<std::string> FormsOfWord(const TextScan& scan, const std::string& word1
     if (all && single) forms.insert(form);
   }
   return forms;
+}
+
+// A verse read alone from its own lines must give the words, numbers and texts its
+// chapter gives it: the correction reads short verses so.
+TEST_F(QueryRealTextTest, AVerseReadAloneHasTheWordsOfItsChapter) {
+  const std::unique_ptr<LongVerseSource> source = MakeDatabaseLongVerses();
+  int alone = 0;
+  for (int32_t verse = 0; verse < TotalVerses(); ++verse) {
+    std::vector<SourceWord> chapter;
+    ASSERT_TRUE(source->VerseWords(verse, &chapter)) << verse;
+    std::vector<std::pair<uint32_t, std::string>> expected;
+    for (const SourceWord& w : chapter) {
+      if (w.verse == verse) expected.push_back({w.word, std::string(w.text)});
+    }
+    std::vector<SourceWord> own;
+    ASSERT_TRUE(source->VerseAloneWords(verse, &own)) << verse;
+    std::vector<std::pair<uint32_t, std::string>> got;
+    for (const SourceWord& w : own) {
+      if (w.verse == verse) got.push_back({w.word, std::string(w.text)});
+    }
+    alone += own.size() == got.size();  // nothing of other verses came: read alone
+    ASSERT_EQ(got, expected) << "verse " << verse;
+  }
+  // Lettered verses are read with their chapter.
+  EXPECT_GT(alone, TotalVerses() - 200) << alone << " of " << TotalVerses();
 }
 
 TEST_F(QueryRealTextTest, LongVersesAreSearchedAndMarkedByTheirTrueWords) {
