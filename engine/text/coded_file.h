@@ -58,8 +58,8 @@ struct CodedFile {
 CodedFile* OpenCodedFile(const char* path);
 
 // Decodes the next string into buffer (room for maxLength + 1 bytes); a longer
-// string is cut after maxLength characters (the next string is then read from the
-// byte after the one that ended its next character). Returns buffer, or none when
+// string is cut after maxLength characters, and the offset then stands after the
+// byte where the code of its next character ends. Returns buffer, or none when
 // the file ends inside the string.
 char* DecodeString(char* buffer, int maxLength, CodedFile* handle);
 
