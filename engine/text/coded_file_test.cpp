@@ -269,7 +269,9 @@ TEST_F(CodedFileTest, WriterRoundTrip) {
   for (const auto& strings : texts) {
     const CodedFileImage image = EncodeCodedFile(strings);
     ASSERT_EQ(image.offsets.size(), strings.size());
-    if (&strings == &texts[1]) ASSERT_GT(image.bytes.size(), 4u * CodedFile::kWindowBytes);
+    if (&strings == &texts[1]) {
+      ASSERT_GT(image.bytes.size(), 4u * CodedFile::kWindowBytes);
+    }
     CodedFile* file = Open(image.bytes);
     ASSERT_NE(file, nullptr);
     EXPECT_LE(file->nodeCount, 511);
