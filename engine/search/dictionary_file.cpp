@@ -196,10 +196,10 @@ struct BaselineIsa {
   // the end.
 #if defined(__SSE2__)
   using Faults = __m128i;
-  static bool AnyFault(Faults f) { return _mm_movemask_epi8(_mm_cmpeq_epi8(f, _mm_setzero_si128())) != 0xFFFF; }
+  static bool AnyFault(const Faults& f) { return _mm_movemask_epi8(_mm_cmpeq_epi8(f, _mm_setzero_si128())) != 0xFFFF; }
 #else
   using Faults = uint64_t;
-  static bool AnyFault(Faults f) { return f != 0; }
+  static bool AnyFault(const Faults& f) { return f != 0; }
 #endif
 
   // p[-1] and the 64 bytes past the chunk are read.
@@ -269,7 +269,9 @@ struct Avx2Isa {
            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
   }
   using Faults = __m256i;
-  ZELMAR_AVX2_TARGET static inline bool AnyFault(Faults f) { return _mm256_testz_si256(f, f) == 0; }
+  // By reference: a vector passed by value between functions of different targets
+  // changes the calling convention, which clang refuses.
+  ZELMAR_AVX2_TARGET static inline bool AnyFault(const Faults& f) { return _mm256_testz_si256(f, f) == 0; }
   // Digits are looked for one byte on, so that each '#' meets the byte after it in
   // the same lane; so are CRs one byte back, before each LF.
   ZELMAR_AVX2_TARGET static inline OpenMasks Open(const char* p, Faults* faults) {
