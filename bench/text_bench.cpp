@@ -1,6 +1,7 @@
 // The text store on the real text: the builder's text stage, and decoding the
 // whole text back (every chapter, every verse).
-//   build/bench/text_bench   (the text from $ZELMAR_USFM, else ../shared/synodal)
+//   build/bench/text_bench   (the text from $ZELMAR_USFM, else ../shared/synodal; the
+//                             database from $ZELMAR_DATA, else build/testdata/db)
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,7 +23,9 @@ std::string UsfmFolder() {
   return env != nullptr && *env != '\0' ? env : ZELMAR_DEFAULT_USFM;
 }
 
-// A database built once, in a temporary folder removed at exit.
+// The database built from the real text (ZELMAR_DATA, else build/testdata/db next
+// to this program), opened once: the open needs every file of it, which the text
+// stage alone does not write.
 class BuiltDatabase {
  public:
   static BuiltDatabase& Get() {
@@ -30,27 +33,20 @@ class BuiltDatabase {
     return db;
   }
   const std::string& error() const { return error_; }
-  const std::string& folder() const { return folder_; }
-  ~BuiltDatabase() {
-    zelmar::CloseDatabase();
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
-  }
+  ~BuiltDatabase() { zelmar::CloseDatabase(); }
 
  private:
   BuiltDatabase() {
-    folder_ = (fs::temp_directory_path() / ("zelmar-bench-" + std::to_string(::getpid()))).string();
-    fs::create_directories(folder_);
-    zelmar::builder::BuiltText text;
-    zelmar::builder::TextStageReport report;
-    if (const zelmar::Status built = zelmar::builder::RunTextStage(UsfmFolder(), folder_, &text, &report);
-        !built.ok()) {
-      error_ = built.message();
-      return;
+    std::string folder;
+    if (const char* data = std::getenv("ZELMAR_DATA"); data != nullptr && *data != '\0') {
+      folder = data;
+    } else {
+      std::error_code ec;
+      const auto self = fs::read_symlink("/proc/self/exe", ec);
+      folder = ec ? std::string("testdata/db") : (self.parent_path().parent_path() / "testdata" / "db").string();
     }
-    if (const char* failure = zelmar::OpenDatabase(folder_.c_str())) error_ = failure;
+    if (const char* failure = zelmar::OpenDatabase(folder.c_str())) error_ = failure;
   }
-  std::string folder_;
   std::string error_;
 };
 

@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#if (defined(__x86_64__) || defined(__i386__)) && __has_include(<sys/platform/x86.h>)
+// The C library's header declares _Bool, which only GCC takes in C++.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define ZELMAR_CPU_FEATURES_FROM_LIBC 1
 #endif

@@ -22,7 +22,9 @@ namespace zelmar {
 
 // True for the 30 letters that label lettered verses, in code page 866
 // (а..п without й, р..ю; no ё and no я).
-bool IsVerseLetterDos(uint8_t c);
+inline bool IsVerseLetterDos(uint8_t c) {
+  return (c >= 0xA0 && c <= 0xAF && c != 0xA9) || (c >= 0xE0 && c <= 0xEE);
+}
 
 enum class ChapterTokenKind {
   kVerseMark,     // the '#' before a label
@@ -54,7 +56,8 @@ class ChapterScanner {
   explicit ChapterScanner(std::string_view text);
   explicit ChapterScanner(std::string&&) = delete;
 
-  // The next token, false at the end of the text.
+  // The next token, false at the end of the text. Inline, as the lexer's reading
+  // of a token: the callers walk whole chapters a token at a time.
   bool Next(ChapterToken* token);
 
   // The lexer's view of the current token (the word in lower case, its capitals).
@@ -67,5 +70,55 @@ class ChapterScanner {
   int verses_ = 0;  // verses begun so far
   int words_ = 0;   // words counted in the current verse
 };
+
+[[gnu::always_inline]] inline bool ChapterScanner::Next(ChapterToken* t) {
+  const int state = lexer_.NextToken();
+  if (state == kTokenEnd) return false;
+  const bool afterMark = previousState_ == kTokenVerseMark;
+  const bool afterPunctuation = previousState_ == kTokenPunctuation;
+  t->kind = ChapterTokenKind::kOther;
+  t->start = lexer_.token_start();
+  t->length = lexer_.token_length();
+  t->word = 0;
+  t->marked = false;
+
+  switch (state) {
+    case kTokenVerseMark:
+      t->kind = ChapterTokenKind::kVerseMark;
+      break;
+    case kTokenNumber:
+      if (afterPunctuation && previousCharacter_ == '$') {
+        t->kind = ChapterTokenKind::kHiddenNumber;
+      } else if (afterMark) {
+        t->kind = ChapterTokenKind::kVerseLabel;
+        ++verses_;
+        words_ = 0;
+      }
+      break;
+    case kTokenWord:
+      ++words_;
+      if (afterMark && lexer_.word_length() == 1 &&
+          IsVerseLetterDos(static_cast<uint8_t>(lexer_.word()[0]))) {
+        t->kind = ChapterTokenKind::kVerseLabel;
+        ++verses_;
+        words_ = 1;
+      } else {
+        t->kind = ChapterTokenKind::kWord;
+        t->marked = afterPunctuation && previousCharacter_ == '%';
+      }
+      t->word = words_;
+      break;
+    case kTokenPunctuation:
+      if (lexer_.character() == '$') t->kind = ChapterTokenKind::kHiddenMark;
+      if (lexer_.character() == '%') t->kind = ChapterTokenKind::kWordMark;
+      break;
+    default:
+      break;
+  }
+  t->verse = verses_ - 1;
+  previousState_ = state;
+  previousCharacter_ = state == kTokenPunctuation ? lexer_.character() : 0;
+  return true;
+}
 
 }  // namespace zelmar

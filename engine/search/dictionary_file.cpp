@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/base/database_file.h"
 #include "engine/base/file_bytes.h"
 #include "engine/base/processor.h"
 
@@ -96,8 +97,10 @@ Outcome Compare(std::string_view word, std::string_view line) {
     const auto b = i < line.size() ? static_cast<uint8_t>(line[i]) : uint8_t{0};
     if (a != b) return Outcome{a < b ? -1 : 1, false};
   }
-  const size_t run = line.find_first_of(" \t");
-  return Outcome{0, (run == std::string_view::npos ? line.size() : run) == w};
+  // The run up to a space or tab, by hand: find_first_of asks memchr about each byte.
+  size_t run = 0;
+  while (run < line.size() && line[run] != ' ' && line[run] != '\t') ++run;
+  return Outcome{0, run == w};
 }
 
 // Binary search over count lines, then stepping back over lines the text is
@@ -137,6 +140,19 @@ struct ChunkMasks {
   uint64_t digit = 0;
 };
 
+// What the open's walk keeps of a chunk: its LFs, its '#'s and the bytes
+// followed by a digit (the next chunk's first byte included).
+struct OpenMasks {
+  uint64_t lf;
+  uint64_t hash;
+  uint64_t digitNext;
+};
+
+// Digits as one signed comparison: '0'..'9' become 0x76..0x7F, the only bytes
+// above 0x75 once 0x46 is added.
+constexpr char kDigitShift = 0x46;
+constexpr char kDigitAbove = 0x75;
+
 // The operations the walks through the file's chunks are written in, for a
 // processor with SSE2 only: the masks sixteen bytes at a time, and a count of
 // bits in software (the library's call costs more than this).
@@ -175,6 +191,60 @@ struct BaselineIsa {
 #endif
     return m;
   }
+
+  // The LFs that lack their CR, gathered over many chunks (from zero): one test at
+  // the end.
+#if defined(__SSE2__)
+  using Faults = __m128i;
+  static bool AnyFault(const Faults& f) { return _mm_movemask_epi8(_mm_cmpeq_epi8(f, _mm_setzero_si128())) != 0xFFFF; }
+#else
+  using Faults = uint64_t;
+  static bool AnyFault(const Faults& f) { return f != 0; }
+#endif
+
+  // p[-1] and the 64 bytes past the chunk are read.
+  static OpenMasks Open(const char* p, Faults* faults) {
+    OpenMasks m{0, 0, 0};
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i shift = _mm_set1_epi8(kDigitShift);
+    const __m128i above = _mm_set1_epi8(kDigitAbove);
+    __m128i bad = *faults;
+    for (int i = 0; i < 4; ++i) {
+      const auto load = [p, i](int from) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i + from));
+      };
+      const __m128i v = load(0);
+      const __m128i l = _mm_cmpeq_epi8(v, lf);
+      bad = _mm_or_si128(bad, _mm_andnot_si128(_mm_cmpeq_epi8(load(-1), cr), l));
+      const __m128i h = _mm_cmpeq_epi8(v, hash);
+      const __m128i d = _mm_cmpgt_epi8(_mm_add_epi8(load(1), shift), above);
+      const auto bits = [i](__m128i e) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(e))) << (16 * i);
+      };
+      m.lf |= bits(l);
+      m.hash |= bits(h);
+      m.digitNext |= bits(d);
+    }
+    *faults = bad;
+#else
+    uint64_t bad = 0;
+    for (int i = 0; i < 64; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
+      const char c = p[i];
+      if (c == '\n') m.lf |= bit;
+      if (c == '\n' && p[i - 1] != '\r') bad |= bit;
+      if (c == '#') m.hash |= bit;
+      if (p[i + 1] >= '0' && p[i + 1] <= '9') m.digitNext |= bit;
+    }
+    *faults |= bad;
+#endif
+    return m;
+  }
+  static uint64_t LfMask(const char* p) { return Masks(p).lf; }
+
   static int BitCount(uint64_t x) {
     x -= x >> 1 & 0x5555555555555555u;
     x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);
@@ -191,26 +261,57 @@ struct BaselineIsa {
 // not be; and not marked always_inline, which the walk's template would refuse).
 #define ZELMAR_AVX2_TARGET __attribute__((target("avx2,popcnt,bmi,bmi2")))
 struct Avx2Isa {
+  ZELMAR_AVX2_TARGET static inline __m256i Load(const char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
   ZELMAR_AVX2_TARGET static inline uint64_t Bits(__m256i lo, __m256i hi) {
     return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(lo))) |
            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
   }
-  ZELMAR_AVX2_TARGET static inline __m256i Digits(__m256i v) {
-    const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
-  }
-  ZELMAR_AVX2_TARGET static inline ChunkMasks Masks(const char* p) {
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  using Faults = __m256i;
+  // By reference: a vector passed by value between functions of different targets
+  // changes the calling convention, which clang refuses.
+  ZELMAR_AVX2_TARGET static inline bool AnyFault(const Faults& f) { return _mm256_testz_si256(f, f) == 0; }
+  // Digits are looked for one byte on, so that each '#' meets the byte after it in
+  // the same lane; so are CRs one byte back, before each LF.
+  ZELMAR_AVX2_TARGET static inline OpenMasks Open(const char* p, Faults* faults) {
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i hash = _mm256_set1_epi8('#');
-    ChunkMasks m;
-    m.lf = Bits(_mm256_cmpeq_epi8(lo, lf), _mm256_cmpeq_epi8(hi, lf));
-    m.cr = Bits(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(hi, cr));
-    m.hash = Bits(_mm256_cmpeq_epi8(lo, hash), _mm256_cmpeq_epi8(hi, hash));
-    m.digit = Bits(Digits(lo), Digits(hi));
-    return m;
+    const __m256i shift = _mm256_set1_epi8(kDigitShift);
+    const __m256i above = _mm256_set1_epi8(kDigitAbove);
+    const __m256i lo = Load(p);
+    const __m256i hi = Load(p + 32);
+    const __m256i lfLo = _mm256_cmpeq_epi8(lo, lf);
+    const __m256i lfHi = _mm256_cmpeq_epi8(hi, lf);
+    const __m256i lone = _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(Load(p - 1), cr), lfLo),
+                                         _mm256_andnot_si256(_mm256_cmpeq_epi8(Load(p + 31), cr), lfHi));
+    *faults = _mm256_or_si256(*faults, lone);
+    const __m256i hashLo = _mm256_cmpeq_epi8(lo, hash);
+    const __m256i hashHi = _mm256_cmpeq_epi8(hi, hash);
+    const __m256i digitLo = _mm256_cmpgt_epi8(_mm256_add_epi8(Load(p + 1), shift), above);
+    const __m256i digitHi = _mm256_cmpgt_epi8(_mm256_add_epi8(Load(p + 33), shift), above);
+    return OpenMasks{Bits(lfLo, lfHi), Bits(hashLo, hashHi), Bits(digitLo, digitHi)};
+  }
+  ZELMAR_AVX2_TARGET static inline uint64_t LfMask(const char* p) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    return Bits(_mm256_cmpeq_epi8(Load(p), lf), _mm256_cmpeq_epi8(Load(p + 32), lf));
+  }
+  // A line's first sixteen bytes and the bytes among them that may end its head
+  // word: '_', space, tab and '#', and CR, which ends the line where every CR is
+  // followed by its LF. Their low four bits differ, so one look-up by those
+  // finds them all (a byte with its top bit set finds a zero).
+  struct Head {
+    __m128i bytes;
+    uint32_t ends;
+  };
+  ZELMAR_AVX2_TARGET static inline Head HeadAt(const char* line) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+    const __m128i ends = _mm_setr_epi8(' ', 0, 0, '#', 0, 0, 0, 0, 0, '\t', 0, 0, 0, '\r', 0, '_');
+    return Head{v, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_shuffle_epi8(ends, v))))};
+  }
+  ZELMAR_AVX2_TARGET static inline uint32_t SameBytes(const Head& a, const Head& b) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a.bytes, b.bytes)));
   }
   ZELMAR_AVX2_TARGET static inline int BitCount(uint64_t x) {
     return static_cast<int>(_mm_popcnt_u64(x));
@@ -301,8 +402,12 @@ DictionaryFile::DictionaryFile(DictionaryScanLevel level) : level_(std::min(leve
 
 // The open's walk through the file, 64 bytes at a time, as bit masks of its LF,
 // CR, '#' and digit bytes: the form of every line is checked and the lines are
-// counted without a step per line. What one chunk needs of the ones before is
-// carried here.
+// counted without a step per line. Nearly every chunk holds only lines that are
+// no index line's neighbours: a tight loop (Fast) takes those, with what it
+// carries from chunk to chunk in registers. A chunk without an LF, the chunk
+// after one, and the chunks from where an index line starts to where it ends go
+// one at a time through Careful, which keeps what a chunk needs of the ones
+// before here.
 struct DictionaryFile::Scan {
   static constexpr size_t kChunk = 64;
   static constexpr long kMaxGap = static_cast<long>(kMaxDictionaryLine) + 2;  // LF to LF
@@ -318,10 +423,8 @@ struct DictionaryFile::Scan {
     long lastLfsBase = 0;
     long lastLf = -1;
     int64_t nextIndexLf = kDictionaryBlockLines - 1;  // the LF that ends the line before the next index line
-    long pending = 0;          // file offset of an index line whose text is not copied yet, or -1
-    uint64_t crCarry = 0;      // a CR ended the chunk before
-    uint64_t startCarry = 1;   // a line started before this chunk still waits for its first '#'
-    uint64_t firstHashes = 0;  // the first '#' of each line in the chunk before
+    long pending = 0;         // file offset of an index line whose text is not copied yet, or -1
+    uint64_t startCarry = 1;  // a line started before this chunk still waits for its first '#'
     int64_t count = 0;
     int64_t keyed = 0;
   };
@@ -329,141 +432,209 @@ struct DictionaryFile::Scan {
   bool bad = false;
 
   // Looks at the chunks of buffer (file offset bufferOffset) from `from` to
-  // `whole`, which has 64 readable bytes past it; the last chunk may be short.
-  // Returns where it stopped: whole, or the chunk found bad (bad is set).
+  // `whole`. buffer[-1] is the byte before (0 before the file's first) and the
+  // 64 bytes past whole are readable: the file's next bytes, or zeros past its
+  // end, where the last chunk may be short. Returns where it stopped: whole (or
+  // past it, after a short last chunk), or a chunk found bad (bad is set).
   size_t Chunks(DictionaryScanLevel level, const char* buffer, long bufferOffset, size_t from, size_t whole) {
+    size_t at = from;
+    while (at < whole && !bad) {
+      if (carry.pending < 0 && carry.lastLfs != 0) {
+        at = Fast(level, buffer, bufferOffset, at, whole);
+        if (at >= whole || bad) break;
+      }
+      at = Careful(level, buffer, bufferOffset, at, whole);
+    }
+    return at;
+  }
+
+  // From `from` up to the first chunk it cannot take, which it returns (or whole).
+  size_t Fast(DictionaryScanLevel level, const char* buffer, long bufferOffset, size_t from, size_t whole) {
 #if ZELMAR_DICTIONARY_AVX2
-    if (level == DictionaryScanLevel::kAvx2) return ChunksAvx2(buffer, bufferOffset, from, whole);
+    if (level == DictionaryScanLevel::kAvx2) return FastAvx2(buffer, bufferOffset, from, whole);
 #endif
     (void)level;
-    return ChunksOf<BaselineIsa>(buffer, bufferOffset, from, whole);
+    return FastOf<BaselineIsa>(buffer, bufferOffset, from, whole);
   }
 #if ZELMAR_DICTIONARY_AVX2
-  ZELMAR_AVX2_TARGET size_t ChunksAvx2(const char* buffer, long bufferOffset, size_t from, size_t whole) {
-    return ChunksOf<Avx2Isa>(buffer, bufferOffset, from, whole);
+  ZELMAR_AVX2_TARGET size_t FastAvx2(const char* buffer, long bufferOffset, size_t from, size_t whole) {
+    return FastOf<Avx2Isa>(buffer, bufferOffset, from, whole);
   }
 #endif
   // One body for both levels: inlined into the function of each, so that it is
   // compiled for that one's instructions.
   template <typename Isa>
-  __attribute__((always_inline)) inline size_t ChunksOf(const char* buffer, long bufferOffset, size_t from,
-                                                        size_t whole);
+  __attribute__((always_inline)) inline size_t FastOf(const char* buffer, long bufferOffset, size_t from,
+                                                      size_t whole);
+  // The chunk at `at` and those after it, until Fast can go on (or whole).
+  size_t Careful(DictionaryScanLevel level, const char* buffer, long bufferOffset, size_t at, size_t whole) {
+#if ZELMAR_DICTIONARY_AVX2
+    if (level == DictionaryScanLevel::kAvx2) return CarefulAvx2(buffer, bufferOffset, at, whole);
+#endif
+    (void)level;
+    return CarefulBaseline(buffer, bufferOffset, at, whole);
+  }
+  __attribute__((noinline)) size_t CarefulBaseline(const char* buffer, long bufferOffset, size_t at, size_t whole) {
+    return CarefulOf<BaselineIsa>(buffer, bufferOffset, at, whole);
+  }
+#if ZELMAR_DICTIONARY_AVX2
+  __attribute__((noinline)) ZELMAR_AVX2_TARGET size_t CarefulAvx2(const char* buffer, long bufferOffset, size_t at,
+                                                                  size_t whole) {
+    return CarefulOf<Avx2Isa>(buffer, bufferOffset, at, whole);
+  }
+#endif
+  template <typename Isa>
+  __attribute__((always_inline)) inline size_t CarefulOf(const char* buffer, long bufferOffset, size_t at,
+                                                         size_t whole);
+  // False when the chunk is bad.
+  template <typename Isa>
+  __attribute__((always_inline)) inline bool CarefulChunk(const char* buffer, long bufferOffset, size_t at);
 
-  // Splits the bytes of a block, which have 64 readable bytes past size, into
-  // exactly `lines` lines, each ending in CR LF and at most 125 characters
+  // Splits the bytes of a block, which have 64 readable bytes past size (zeros),
+  // into exactly `lines` lines, each ending in CR LF and at most 125 characters
   // before it, that ascend by head word; false when they are not so.
   static bool Split(DictionaryScanLevel level, const char* data, size_t size, size_t lines, std::string_view* out) {
 #if ZELMAR_DICTIONARY_AVX2
     if (level == DictionaryScanLevel::kAvx2) return SplitAvx2(data, size, lines, out);
 #endif
     (void)level;
-    return SplitOf<BaselineIsa>(data, size, lines, out);
+    return SplitBaseline(data, size, lines, out);
   }
+  // A line at a time, each one's order by PaddedHead.
+  __attribute__((noinline)) static bool SplitBaseline(const char* data, size_t size, size_t lines,
+                                                      std::string_view* out);
 #if ZELMAR_DICTIONARY_AVX2
-  ZELMAR_AVX2_TARGET static bool SplitAvx2(const char* data, size_t size, size_t lines, std::string_view* out) {
-    return SplitOf<Avx2Isa>(data, size, lines, out);
-  }
+  // Takes a CR for the end of a head word, which holds when each CR of the block
+  // is the one before an LF; a block where that fails, or where the order seems
+  // to, is split again by SplitBaseline, which decides.
+  ZELMAR_AVX2_TARGET static bool SplitAvx2(const char* data, size_t size, size_t lines, std::string_view* out);
 #endif
-  template <typename Isa>
-  __attribute__((always_inline)) static inline bool SplitOf(const char* data, size_t size, size_t lines,
-                                                            std::string_view* out);
 };
 
 template <typename Isa>
-__attribute__((always_inline)) inline size_t DictionaryFile::Scan::ChunksOf(const char* buffer, long bufferOffset,
-                                                                            size_t from, size_t whole) {
-  Carry& c = carry;
-  size_t at = from;
-  for (; at < whole; at += kChunk) {
-    const long base = bufferOffset + static_cast<long>(at);
-    ChunkMasks m = Isa::Masks(buffer + at);
-    if (whole - at < kChunk) {
-      const uint64_t valid = (uint64_t{1} << (whole - at)) - 1;
-      m.lf &= valid;
-      m.cr &= valid;
-      m.hash &= valid;
-      m.digit &= valid;
-    }
-    // Every LF has its CR (which also refuses an empty line).
-    if ((m.lf & ~((m.cr << 1) | c.crCarry)) != 0) {
-      bad = true;
-      break;
-    }
-    c.crCarry = m.cr >> 63;
-    // The first '#' of each line: a carry from each line start (and from a line
-    // that waits since the chunk before) runs through the bytes that are neither
-    // '#' nor LF and stops on the first that is; a line is keyed when that is a
-    // '#' followed by a digit.
-    const uint64_t open = ~(m.hash | m.lf);
-    const uint64_t starts = (m.lf << 1) | c.startCarry;
-    const uint64_t sum = open + starts;
-    const uint64_t first = sum & m.hash;
-    c.keyed += Isa::BitCount(first & (m.digit >> 1)) + static_cast<int>(c.firstHashes >> 63 & m.digit & 1);
-    c.firstHashes = first;
-    c.startCarry = (m.lf >> 63) | (sum < open ? 1u : 0u);
-    if (m.lf == 0) {
-      // A line already longer than allowed, whatever follows.
-      if (c.lastLfs != 0) c.lastLf = c.lastLfsBase + 63 - std::countl_zero(c.lastLfs);
-      c.lastLfs = 0;
-      if (base + static_cast<long>(std::min(kChunk, whole - at)) - 1 - c.lastLf >= kMaxGap) {
-        bad = true;
-        break;
-      }
-      continue;
-    }
-    // Two LFs in this chunk or in neighbouring ones are closer than a line may
-    // be long: only after a chunk without one is the distance looked at.
-    if (c.lastLfs == 0 && base + std::countr_zero(m.lf) - c.lastLf > kMaxGap) {
-      bad = true;
-      break;
-    }
-    if (c.pending >= 0) {
-      // The index line's text ends at the first LF at or past its start.
-      const uint64_t past = c.pending > base ? m.lf & (~uint64_t{0} << (c.pending - base)) : m.lf;
-      if (past != 0) {
-        const long end = base + std::countr_zero(past) - 1;  // its CR
-        indexText.append(buffer + (c.pending - bufferOffset), static_cast<size_t>(end - c.pending));
-        index.back().textLength = static_cast<uint32_t>(end - c.pending);
-        c.pending = -1;
-      }
-    }
-    const int lfs = Isa::BitCount(m.lf);
-    // Lines 100, 200, ... start the blocks after line 0: line k starts after LF
-    // k - 1 (LFs counted from 0).
-    for (; c.nextIndexLf < c.count + lfs; c.nextIndexLf += kDictionaryBlockLines) {
-      uint64_t lf = m.lf;  // down to the LF wanted as its lowest
-      for (int64_t k = c.nextIndexLf - c.count; k > 0; --k) lf = Isa::ClearLowest(lf);
-      const int bit = std::countr_zero(lf);
-      const long start = base + bit + 1;
-      // The line before, the last of the block before: after the LF before its own.
-      const uint64_t earlier = m.lf & ((uint64_t{1} << bit) - 1);
-      const long before = earlier != 0   ? base + 63 - std::countl_zero(earlier) + 1
-                          : c.lastLfs != 0 ? c.lastLfsBase + 63 - std::countl_zero(c.lastLfs) + 1
-                                         : c.lastLf + 1;
-      const auto beforeLength = static_cast<uint32_t>(start - 2 - before);  // without CR LF
-      const auto beforeStart = static_cast<uint32_t>(indexText.size());
-      indexText.append(buffer + (before - bufferOffset), beforeLength);
-      index.push_back(IndexEntry{static_cast<uint32_t>(indexText.size()), 0, start, beforeStart, beforeLength});
-      c.pending = start;
-      // The line may end in this chunk too.
-      const uint64_t past = start - base < 64 ? m.lf & (~uint64_t{0} << (start - base)) : 0;
-      if (past != 0) {
-        const long end = base + std::countr_zero(past) - 1;
-        indexText.append(buffer + (start - bufferOffset), static_cast<size_t>(end - start));
-        index.back().textLength = static_cast<uint32_t>(end - start);
-        c.pending = -1;
-      }
-    }
-    c.count += lfs;
-    c.lastLfs = m.lf;
-    c.lastLfsBase = base;
+__attribute__((always_inline)) inline size_t DictionaryFile::Scan::FastOf(const char* buffer, long bufferOffset,
+                                                                          size_t from, size_t whole) {
+  const char* const first = buffer + from;
+  const char* const end = buffer + whole;
+  const char* p = first;
+  // The LFs still to come before the one that ends the line before the next index
+  // line (the chunk that holds that one goes to Careful).
+  auto gap = static_cast<uint64_t>(carry.nextIndexLf - carry.count);
+  uint64_t startCarry = carry.startCarry;
+  uint64_t keyed = 0;
+  typename Isa::Faults faults{};  // zero
+  for (; p < end; p += kChunk) {
+    const OpenMasks m = Isa::Open(p, &faults);
+    const auto lfs = static_cast<uint64_t>(Isa::BitCount(m.lf));
+    // No LF (lfs - 1 wraps), or the next index line starts here.
+    if (lfs - 1 >= gap) break;
+    gap -= lfs;
+    // The first '#' of each line: taking each line start (and a line that waits
+    // since the chunk before) from the mask of the '#' and LF bytes clears the
+    // first of them at or after it, and borrows from past the chunk when there is
+    // none. A line is keyed when that is a '#' followed by a digit.
+    uint64_t cleared;
+    const bool waits = __builtin_sub_overflow(m.lf | m.hash, (m.lf << 1) + startCarry, &cleared);
+    keyed += static_cast<uint64_t>(Isa::BitCount(m.hash & m.digitNext & ~cleared));
+    startCarry = (m.lf >> 63) + (waits ? 1u : 0u);  // an LF last, or a line without its '#' yet
   }
-  return at;
+  // The chunks looked at so far have their LFs' CRs: Careful relies on it.
+  if (Isa::AnyFault(faults)) {
+    bad = true;
+    return static_cast<size_t>(p - buffer);
+  }
+  carry.count = carry.nextIndexLf - static_cast<int64_t>(gap);
+  carry.keyed += static_cast<int64_t>(keyed);
+  carry.startCarry = startCarry;
+  if (p != first) {  // every chunk taken had an LF
+    carry.lastLfs = Isa::LfMask(p - kChunk);
+    carry.lastLfsBase = bufferOffset + static_cast<long>(p - kChunk - buffer);
+  }
+  return static_cast<size_t>(p - buffer);
 }
 
 template <typename Isa>
-__attribute__((always_inline)) inline bool DictionaryFile::Scan::SplitOf(const char* data, size_t size, size_t lines,
-                                                                         std::string_view* out) {
+__attribute__((always_inline)) inline size_t DictionaryFile::Scan::CarefulOf(const char* buffer, long bufferOffset,
+                                                                             size_t at, size_t whole) {
+  for (;;) {
+    if (!CarefulChunk<Isa>(buffer, bufferOffset, at)) {
+      bad = true;
+      return at;
+    }
+    at += kChunk;
+    if (at >= whole || (carry.pending < 0 && carry.lastLfs != 0)) return at;
+  }
+}
+
+template <typename Isa>
+__attribute__((always_inline)) inline bool DictionaryFile::Scan::CarefulChunk(const char* buffer, long bufferOffset,
+                                                                              size_t at) {
+  Carry& c = carry;
+  const long base = bufferOffset + static_cast<long>(at);
+  typename Isa::Faults faults{};
+  const OpenMasks m = Isa::Open(buffer + at, &faults);
+  // Every LF has its CR (which also refuses an empty line).
+  if (Isa::AnyFault(faults)) return false;
+  // The first '#' of each line, as Fast finds it.
+  uint64_t cleared;
+  const bool waits = __builtin_sub_overflow(m.lf | m.hash, (m.lf << 1) + c.startCarry, &cleared);
+  c.keyed += Isa::BitCount(m.hash & m.digitNext & ~cleared);
+  c.startCarry = (m.lf >> 63) + (waits ? 1u : 0u);
+  if (m.lf == 0) {
+    // A line already longer than allowed, whatever follows (a last chunk without
+    // an LF ends a file cut short).
+    if (c.lastLfs != 0) c.lastLf = c.lastLfsBase + 63 - std::countl_zero(c.lastLfs);
+    c.lastLfs = 0;
+    return base + static_cast<long>(kChunk) - 1 - c.lastLf < kMaxGap;
+  }
+  // Two LFs in this chunk or in neighbouring ones are closer than a line may
+  // be long: only after a chunk without one is the distance looked at.
+  if (c.lastLfs == 0 && base + std::countr_zero(m.lf) - c.lastLf > kMaxGap) return false;
+  if (c.pending >= 0) {
+    // The index line's text ends at the first LF at or past its start.
+    const uint64_t past = c.pending > base ? m.lf & (~uint64_t{0} << (c.pending - base)) : m.lf;
+    if (past != 0) {
+      const long end = base + std::countr_zero(past) - 1;  // its CR
+      indexText.append(buffer + (c.pending - bufferOffset), static_cast<size_t>(end - c.pending));
+      index.back().textLength = static_cast<uint32_t>(end - c.pending);
+      c.pending = -1;
+    }
+  }
+  const int lfs = Isa::BitCount(m.lf);
+  // Lines 100, 200, ... start the blocks after line 0: line k starts after LF
+  // k - 1 (LFs counted from 0).
+  for (; c.nextIndexLf < c.count + lfs; c.nextIndexLf += kDictionaryBlockLines) {
+    uint64_t lf = m.lf;  // down to the LF wanted as its lowest
+    for (int64_t k = c.nextIndexLf - c.count; k > 0; --k) lf = Isa::ClearLowest(lf);
+    const int bit = std::countr_zero(lf);
+    const long start = base + bit + 1;
+    // The line before, the last of the block before: after the LF before its own.
+    const uint64_t earlier = m.lf & ((uint64_t{1} << bit) - 1);
+    const long before = earlier != 0   ? base + 63 - std::countl_zero(earlier) + 1
+                        : c.lastLfs != 0 ? c.lastLfsBase + 63 - std::countl_zero(c.lastLfs) + 1
+                                       : c.lastLf + 1;
+    const auto beforeLength = static_cast<uint32_t>(start - 2 - before);  // without CR LF
+    const auto beforeStart = static_cast<uint32_t>(indexText.size());
+    indexText.append(buffer + (before - bufferOffset), beforeLength);
+    index.push_back(IndexEntry{static_cast<uint32_t>(indexText.size()), 0, start, beforeStart, beforeLength});
+    c.pending = start;
+    // The line may end in this chunk too.
+    const uint64_t past = start - base < 64 ? m.lf & (~uint64_t{0} << (start - base)) : 0;
+    if (past != 0) {
+      const long end = base + std::countr_zero(past) - 1;
+      indexText.append(buffer + (start - bufferOffset), static_cast<size_t>(end - start));
+      index.back().textLength = static_cast<uint32_t>(end - start);
+      c.pending = -1;
+    }
+  }
+  c.count += lfs;
+  c.lastLfs = m.lf;
+  c.lastLfsBase = base;
+  return true;
+}
+
+bool DictionaryFile::Scan::SplitBaseline(const char* data, size_t size, size_t lines, std::string_view* out) {
+  using Isa = BaselineIsa;
   size_t k = 0;
   size_t start = 0;  // of the line that the next LF ends
   uint64_t crCarry = 0;
@@ -492,21 +663,103 @@ __attribute__((always_inline)) inline bool DictionaryFile::Scan::SplitOf(const c
   return k == lines && start == size;
 }
 
+#if ZELMAR_DICTIONARY_AVX2
+bool DictionaryFile::Scan::SplitAvx2(const char* data, size_t size, size_t lines, std::string_view* out) {
+  using Isa = Avx2Isa;
+  const char* const end = data + size;
+  std::string_view* line = out;
+  std::string_view* const last = out + lines;
+  // An LF that starts the block has no CR; the others are matched with theirs
+  // below.
+  if (size > 0 && data[0] == '\n') return false;
+  const __m256i lfs = _mm256_set1_epi8('\n');
+  const __m256i crs = _mm256_set1_epi8('\r');
+  // Bytes where a CR and the next byte being an LF disagree: a CR inside a line,
+  // or an LF without its CR.
+  __m256i odd = _mm256_setzero_si256();
+  const char* start = data;  // of the line that the next LF ends
+  // The head before the first line is an empty one, which no line is below.
+  Avx2Isa::Head previous{_mm_setzero_si128(), 1u};
+  const char* previousStart = data;
+  for (const char* p = data; p < end; p += kChunk) {
+    const __m256i lo = Isa::Load(p);
+    const __m256i hi = Isa::Load(p + 32);
+    const __m256i lfLo = _mm256_cmpeq_epi8(lo, lfs);
+    const __m256i lfHi = _mm256_cmpeq_epi8(hi, lfs);
+    odd = _mm256_or_si256(odd, _mm256_or_si256(_mm256_xor_si256(_mm256_cmpeq_epi8(lo, crs),
+                                                                _mm256_cmpeq_epi8(Isa::Load(p + 1), lfs)),
+                                               _mm256_xor_si256(_mm256_cmpeq_epi8(hi, crs),
+                                                                _mm256_cmpeq_epi8(Isa::Load(p + 33), lfs))));
+    uint64_t lf = Isa::Bits(lfLo, lfHi);
+    if (lf == 0) {
+      // The line goes on past this chunk. Two LFs in neighbouring chunks are
+      // close enough; a line around a chunk without one ends early in the next
+      // or is too long.
+      if (end - p <= static_cast<long>(kChunk)) return false;
+      const uint64_t next = Isa::LfMask(p + kChunk);
+      if (p + kChunk + std::countr_zero(next) - start > static_cast<long>(kMaxDictionaryLine) + 1) return false;
+      continue;
+    }
+    if (Isa::BitCount(lf) > last - line) return false;
+    do {
+      const char* const lineEnd = p + std::countr_zero(lf);  // its LF
+      const Avx2Isa::Head head = Isa::HeadAt(start);
+      // As PaddedHead::Compare: the lowest of the bytes where the two differ or a
+      // head word ends decides.
+      const uint32_t same = Isa::SameBytes(head, previous);
+      const uint32_t ends = head.ends | previous.ends;
+      const auto at = static_cast<int>(_tzcnt_u32(~same | ends));  // 16 past the bytes looked at
+      bool below;
+      if (at >= 16) {
+        // Sixteen equal head-word bytes: rare. The lines are whole when no LF
+        // lacked its CR.
+        const auto length = static_cast<size_t>(lineEnd - start) - 1;
+        if (length > kMaxDictionaryLine || line[-1].size() > kMaxDictionaryLine) {
+          return SplitBaseline(data, size, lines, out);
+        }
+        below = CompareHeadWords(std::string_view(start, length), line[-1]) < 0;
+      } else if ((ends >> at & 1u) != 0) {
+        below = (previous.ends >> at & 1u) == 0;
+      } else {
+        below = static_cast<uint8_t>(start[at]) < static_cast<uint8_t>(previousStart[at]);
+      }
+      if (below) return SplitBaseline(data, size, lines, out);
+      *line++ = std::string_view(start, static_cast<size_t>(lineEnd - start) - 1);
+      previous = head;
+      previousStart = start;
+      start = lineEnd + 1;
+      lf = Isa::ClearLowest(lf);
+    } while (lf != 0);
+  }
+  if (line != last || start != end) return false;
+  return !Isa::AnyFault(odd) || SplitBaseline(data, size, lines, out);
+}
+#endif
+
 bool DictionaryFile::Open(const char* path) {
   Close();
-  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes);
+  std::int64_t fileLength = 0;
+  std::FILE* file = OpenDatabaseFile(path, kMaxDictionaryFileBytes, &fileLength);
   if (file == nullptr) return false;
   // The file is read in pieces and walked through 64 bytes at a time (Scan). Only
   // the index keeps anything of the file. Chunks start at file offsets that are
   // multiples of 64; the bytes from the chunk that holds the start of an index
-  // line not yet copied are carried over to the next piece.
+  // line not yet copied are carried over to the next piece. The walk looks one
+  // byte back for an LF's CR (before the file's first, at buffer[-1], a zero; the
+  // walk of a later piece starts two chunks in), and one on for the digit after a
+  // '#': a piece is looked at up to its last chunk that a byte read follows.
   constexpr size_t kChunk = Scan::kChunk;
   // Small enough to come from the heap and be taken again by what is allocated
   // after it: a larger piece saves a few reads but costs a fresh page per 4 KiB.
   constexpr size_t kPiece = size_t{1} << 15;
-  const std::unique_ptr<char[]> bufferBytes(new char[kPiece + 4 * kChunk]);  // not zeroed: all is read into
-  const std::span<char> buffer(bufferBytes.get(), kPiece + 4 * kChunk);
+  // Not zeroed: all is read into.
+  const std::unique_ptr<char[]> bufferBytes(new char[kChunk + kPiece + 4 * kChunk]);
+  const std::span<char> buffer(bufferBytes.get() + kChunk, kPiece + 4 * kChunk);
+  buffer.data()[-1] = 0;  // before the file's first byte: no CR
   Scan scan;
+  // The index keeps two lines of every hundred, under a fiftieth of the file:
+  // room for that at once, not by doubling to up to twice as much.
+  scan.indexText.reserve(static_cast<size_t>(fileLength) / 48);
   long bufferOffset = 0;  // file offset of buffer[0], a multiple of 64
   size_t held = 0;        // bytes in the buffer
   size_t scanFrom = 0;    // the first of them not looked at yet
@@ -522,8 +775,9 @@ bool DictionaryFile::Open(const char* path) {
       atEnd = true;
     }
     held += got;
-    const size_t whole = atEnd ? held : held - held % kChunk;  // bytes to look at now
-    std::memset(buffer.data() + held, 0, kChunk);              // past the end: no byte of interest
+    // The bytes to look at now: all at the end, else whole chunks with a byte after.
+    const size_t whole = atEnd ? held : (held - 1) / kChunk * kChunk;
+    std::memset(buffer.data() + held, 0, kChunk);  // past the end: no byte of interest
     const size_t at = scan.Chunks(level_, buffer.data(), bufferOffset, scanFrom, whole);
     if (scan.bad || atEnd) break;
     // Keep the chunks from the one that holds the pending index line's start, and
@@ -617,7 +871,8 @@ bool DictionaryFile::ReadBlock(int block) {
   static_assert(kPadding >= kHeadWordPadding);
   std::string& bytes = blockBytes_;
   bytes.resize(size + kPadding);
-  if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(bytes.data(), 1, size, file_) != size) return false;
+  // One read at the block's offset: no seek, nor a copy through the stream's buffer.
+  if (ReadAt(::fileno(file_), bytes.data(), size, start) != static_cast<long long>(size)) return false;
   std::memset(bytes.data() + size, 0, kPadding);
   // The lines must be as the open saw them (CR LF, length, the first and the last
   // the index's copies, which the open found in order with the blocks around)

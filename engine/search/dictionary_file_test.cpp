@@ -200,8 +200,9 @@ TEST(DictionaryHeadWordOrder, OneWalkOrdersLinesAsTheirCutHeadWords) {
 }
 
 TEST_P(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
-  // About 16 bytes a line: the file spans several pieces of the read, and the
-  // damaged line is moved across the first piece boundary (byte 65,536).
+  // About 16 bytes a line: the file spans several pieces of the read (of 32 KiB
+  // and a few chunks), and the damaged line is moved across the ends of the first
+  // two, near bytes 32,768 and 65,536.
   std::vector<std::string> lines;
   for (int i = 0; i < 12000; ++i) {
     char head[16];
@@ -218,12 +219,16 @@ TEST_P(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
   for (int n = 0; n < 12000; n += 37) ASSERT_EQ(*file_.StoredLine(n), lines[static_cast<size_t>(n)]) << n;
   ASSERT_EQ(*file_.StoredLine(11999), lines.back());
 
-  size_t boundary = 0;  // the line that holds byte 65,536
-  for (size_t offset = 0; offset + lines[boundary].size() + 2 <= 65536; ++boundary) {
-    offset += lines[boundary].size() + 2;
+  std::vector<size_t> near;  // lines around those bytes
+  for (const size_t byte : {size_t{32768}, size_t{65536}}) {
+    size_t boundary = 0;  // the line that holds the byte
+    for (size_t offset = 0; offset + lines[boundary].size() + 2 <= byte; ++boundary) {
+      offset += lines[boundary].size() + 2;
+    }
+    for (size_t at = boundary - 12; at < boundary + 12; ++at) near.push_back(at);
   }
   const std::string path = dir_.File("damaged");
-  for (size_t at = boundary - 12; at < boundary + 12; ++at) {
+  for (const size_t at : near) {
     std::vector<std::string> swapped = lines;
     std::swap(swapped[at], swapped[at + 1]);
     ASSERT_TRUE(ReplaceFile(path, bytesOf(swapped)).ok());
@@ -248,6 +253,52 @@ TEST_P(DictionaryFileTest, DamageIsFoundWhereverThePiecesOfTheReadEnd) {
     ASSERT_TRUE(ReplaceFile(path, whole.substr(0, cut)).ok());
     // A cut that happens to fall just after an LF leaves a shorter sound file.
     EXPECT_EQ(file_.Open(path.c_str()), whole[cut - 1] == '\n') << "cut at " << cut;
+  }
+}
+
+// A block whose bytes changed since the open, its length and line count kept:
+// its read finds what the open would have refused, and takes a CR inside a line.
+TEST_P(DictionaryFileTest, ABlockThatChangedSinceTheOpenIsCheckedWhenRead) {
+  const std::string head = "b" + std::string(kMaxDictionaryLine - 1, 'x');  // the longest line
+  const std::string sound = "a#1\r\n" + head + "\r\ncc#2\r\nd#3\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool reads;
+  } cases[] = {
+      {"a line of 126 characters", "a#1\r\n" + head + "c\r\nc#2\r\nd#3\r\n", false},
+      {"an LF without its CR", "a#1\r\n" + head + "\r\ncc#2x\nd#3\r\n", false},
+      {"out of order", "a#1\r\n" + head + "\r\nbb#2\r\nd#3\r\n", false},
+      {"a CR inside a head word", "a#1\r\n" + head + "\r\nc\r#2\r\nd#3\r\n", true},
+  };
+  const std::string path = dir_.File("word.d2");
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.bytes.size(), sound.size()) << c.what;
+    OpenBytes(sound);
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(c.bytes.data(), 1, c.bytes.size(), f), c.bytes.size());
+    std::fclose(f);
+    EXPECT_EQ(file_.StoredLine(2), c.reads ? std::optional<std::string>("c\r#2") : std::nullopt) << c.what;
+  }
+}
+
+// A line is keyed when its first '#' is followed by a digit: wherever the '#'
+// falls in a chunk, at the end of a piece of the read, or just before either.
+TEST_P(DictionaryFileTest, KeyedLinesAreCountedWhereverTheirHashFalls) {
+  for (size_t shift = 0; shift < 64; ++shift) {
+    std::string bytes = std::string(1 + shift, '\xC0') + "#1\r\n";
+    int keyed = 1;
+    for (int i = 0; i < 5000; ++i) {
+      char head[16];
+      std::snprintf(head, sizeof head, "\xE0%05d", i);
+      const bool key = i % 7 != 0 && i % 11 != 0;
+      bytes += std::string(head) + (key ? "#" + std::to_string(i) : i % 7 == 0 ? "#" : "#x#1") + "\r\n";
+      keyed += key ? 1 : 0;
+    }
+    OpenBytes(bytes);
+    ASSERT_EQ(file_.line_count(), 5001) << shift;
+    ASSERT_EQ(file_.keyed_line_count(), keyed) << shift;
   }
 }
 
@@ -359,10 +410,35 @@ TEST_P(DictionaryFileTest, BadFilesAreRefused) {
   for (const auto& c : refused) EXPECT_FALSE(EncodeDictionary(c.lines, &bytes, &error)) << c.what;
 }
 
-// Both versions of the reading give the same counts, index and faults: on files
-// sound and damaged in every way the open looks for (at each place in a chunk
-// and across the pieces of the read). The real word.d2 is compared by the
-// integration tests.
+// The order inside a block where the read's shortcuts end: head words that share
+// their first sixteen bytes or more, and a CR inside a head word, where it ends
+// nothing and is a byte like any other.
+TEST_P(DictionaryFileTest, ABlocksOrderHoldsPastSixteenBytesAndAroundACr) {
+  const std::string shared(16, '\xE0');
+  const struct {
+    std::string first;
+    std::string second;
+    bool ascending;
+  } cases[] = {
+      {shared + "\xE0", shared + "\xE1", true},  {shared + "\xE1", shared + "\xE0", false},
+      {shared, shared + "\xE0", true},            {shared + "\xE0", shared, false},
+      {"ab\x01", "ab\r", true},                   {"ab\r", "ab\x01", false},
+      {"ab", "ab\r", true},                        {"ab\r", "ab", false},
+      {shared + "\r", shared + "\x01", false},     {shared + "\x01", shared + "\r", true},
+      {shared + "5", shared + "_5", false},         {shared + "_5", shared + "5", true},
+  };
+  for (const auto& c : cases) {
+    const std::string what = "\"" + c.first + "\" then \"" + c.second + "\"";
+    OpenBytes("a#1\r\n" + c.first + "#2\r\n" + c.second + "#3\r\n\xFF#4\r\n");
+    ASSERT_EQ(file_.line_count(), 4) << what;
+    EXPECT_EQ(file_.StoredLine(2), c.ascending ? std::optional<std::string>(c.second + "#3") : std::nullopt) << what;
+  }
+}
+
+// Both versions of the reading give the same counts, index and faults, and those
+// of a plain reading a line at a time: on files sound and damaged in every way
+// the open looks for (at each place in a chunk and across the pieces of the
+// read). The real word.d2 is compared by the integration tests.
 TEST(DictionaryScanLevels, BothFindTheSame) {
   if (BestDictionaryScanLevel() != DictionaryScanLevel::kAvx2) GTEST_SKIP() << "the processor lacks AVX2";
   std::vector<std::string> lines;
@@ -399,6 +475,66 @@ TEST(DictionaryScanLevels, BothFindTheSame) {
     const std::string path = dir.File("word.d2");
     ASSERT_TRUE(ReplaceFile(path, bytes).ok());
     testing::ExpectScanLevelsAgree(path, what);
+    testing::ExpectReadAsLines(path, what);
+  }
+}
+
+// Files with what the reading's fast paths leave to slower ones: CRs, bytes below
+// CR and the bytes that end a head word inside head words, head words that share
+// sixteen bytes or more, lines longer than a chunk, lines without a key or whose
+// first '#' no digit follows; in order, with neighbours swapped, or damaged; a few
+// span several pieces of the read. Read as a plain reading a line at a time does.
+TEST(DictionaryScanLevels, BothReadAsALineByLineReading) {
+  std::mt19937 random(11);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const auto head = [&](size_t kind) {
+    std::string h;
+    if (kind == 0) {
+      const std::string bytes("ab\r\x01\x0e# _\0\n", 10);
+      for (size_t i = 0, n = pick(6); i < n; ++i) h += bytes[pick(bytes.size())];
+    } else if (kind == 1) {
+      h.assign(14 + pick(6), '\xE0');
+      h += "\xE0\xE1\r\x01"[pick(4)];
+    } else {
+      for (size_t i = 0, n = 1 + pick(12); i < n; ++i) h += static_cast<char>(0xE0 + pick(6));
+    }
+    return h;
+  };
+  const auto tail = [&] {
+    switch (pick(6)) {
+      case 0: return std::string("#");
+      case 1: return std::string(" x#y#1");
+      case 2: return std::string("_n 12#") + std::string(pick(120), '7');
+      default: return "#" + std::to_string(1000000 + pick(9000000));
+    }
+  };
+  TempDir dir;
+  const std::string path = dir.File("word.d2");
+  for (int trial = 0; trial < 150; ++trial) {
+    const size_t kind = static_cast<size_t>(trial) % 3;
+    std::vector<std::string> heads(trial % 10 == 0 ? 2000 + pick(2000) : pick(450));
+    for (std::string& h : heads) h = head(kind);
+    std::sort(heads.begin(), heads.end());
+    if (trial % 2 == 1) {
+      for (size_t i = 0; i + 1 < heads.size(); ++i) {
+        if (pick(60) == 0) std::swap(heads[i], heads[i + 1]);
+      }
+    }
+    std::string bytes;
+    for (const std::string& h : heads) bytes += (h + tail()).substr(0, kMaxDictionaryLine) + "\r\n";
+    if (trial % 4 == 3 && !bytes.empty()) {
+      const size_t at = pick(bytes.size());
+      switch (pick(4)) {
+        case 0: bytes.erase(at, 1); break;
+        case 1: bytes.insert(at, std::string(1 + pick(130), 'x')); break;
+        case 2: bytes.insert(at, "\n"); break;
+        default: bytes[at] = "\r\n#5"[pick(4)];
+      }
+    }
+    ASSERT_TRUE(ReplaceFile(path, bytes).ok());
+    const std::string what = "trial " + std::to_string(trial);
+    testing::ExpectReadAsLines(path, what);
+    if (BestDictionaryScanLevel() == DictionaryScanLevel::kAvx2) testing::ExpectScanLevelsAgree(path, what);
   }
 }
 

@@ -16,11 +16,21 @@ constexpr std::array<int8_t, 256> MakeLowerCaseShift() {
 }
 constexpr std::array<int8_t, 256> kShift = MakeLowerCaseShift();
 
-bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsLatin(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsPunctuation(int c) { return c > ' ' && c < 0x7F && !IsDigit(c) && !IsLatin(c); }
-bool IsLetter(int c) { return c >= 0 && kShift[c] != 0; }
+using namespace lexer_detail;
+
+constexpr bool IsLetter(int c) { return kByteClasses[c] == kLetterByte; }
+
+// The tables of the reading agree with the shifts.
+static_assert([] {
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = kShift[c] != 0;
+    if (IsLetter(c) != letter || (kLetters[c] != 0) != letter) return false;
+    if (letter && kLetters[c] != ((kShift[c] > 0 ? 0x100 : 0) | static_cast<uint8_t>(c + (kShift[c] > 0 ? kShift[c] : 0)))) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 // Abbreviations that end in '.', lower case, code page 866. A word that equals one
 // of them and is followed by '.' is not a word of the text.
@@ -48,14 +58,15 @@ constexpr std::string_view kAbbreviations[] = {
     "\xE2\xEB\xE1",          // тыс
 };
 
-bool IsAbbreviation(std::string_view w) {
+}  // namespace
+
+bool Lexer::IsAbbreviation(std::string_view w) {
+  if (w.size() > 4) return false;  // the longest of them
   for (std::string_view a : kAbbreviations) {
     if (a == w) return true;
   }
   return false;
 }
-
-}  // namespace
 
 const int8_t kLowerCaseShift[256] = {
 #define ZELMAR_ROW(r)                                                                      \
@@ -80,7 +91,6 @@ void Lexer::Start(std::string_view text) {
   offset_ = 0;
   lineStart_ = 0;
   lines_ = 0;
-  current_ = -1;
   state_ = kTokenStart;
   tokenStart_ = tokenEnd_ = 0;
   word_[0] = 0;
@@ -91,22 +101,6 @@ void Lexer::Start(std::string_view text) {
   number_ = 0;
 }
 
-void Lexer::Advance() {
-  if (current_ < 0 && offset_ >= text_.size()) return;  // the end is read once
-  if (current_ == '\n') {
-    lineStart_ = offset_ + 1;
-    ++lines_;
-  }
-  ++offset_;
-  current_ = offset_ < text_.size() ? static_cast<uint8_t>(text_[offset_]) : -1;
-}
-
-int Lexer::SkipSpace() {
-  const int linesBefore = lines_;
-  while (IsSpace(current_)) Advance();
-  return lines_ - linesBefore;
-}
-
 void Lexer::AppendToWord(uint8_t c) {
   if (wordLength_ < kMaxWordLength) {
     word_[wordLength_++] = static_cast<char>(c);
@@ -115,96 +109,65 @@ void Lexer::AppendToWord(uint8_t c) {
   }
 }
 
-void Lexer::ReadWord() {
-  wordLength_ = capitals_ = hyphenPosition_ = 0;
-  wordTooLong_ = false;
-  for (;;) {
-    while (IsLetter(current_)) {
-      const int shift = kShift[current_];
-      if (shift > 0) ++capitals_;
-      AppendToWord(static_cast<uint8_t>(shift > 0 ? current_ + shift : current_));
-      Advance();
-      tokenEnd_ = offset_;
-    }
-    if (current_ != '-') break;
-    Advance();  // the hyphen is consumed in every case
-    if (IsLetter(current_)) {
+size_t Lexer::ReadJoins(size_t at) {
+  const auto* const data = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t size = text_.size();
+  while (at < size && data[at] == '-') {
+    ++at;  // the hyphen is consumed in every case
+    if (at < size && IsLetter(data[at])) {
       hyphenPosition_ = wordLength_;
       AppendToWord('-');
-      continue;
+    } else if (at < size && IsSpaceByte(data[at])) {
+      const int linesBefore = lines_;
+      at = SkipSpace(at);
+      if (lines_ - linesBefore != 1 || at == size || !IsLetter(data[at])) break;
+      hyphenPosition_ = wordLength_;
+    } else {
+      break;
     }
-    if (IsSpace(current_)) {
-      const int crossed = SkipSpace();
-      if (crossed == 1 && IsLetter(current_)) {
-        hyphenPosition_ = wordLength_;
-        continue;
-      }
-    }
-    break;
+    at = ReadLetters(at);
+    tokenEnd_ = at;
   }
-  word_[wordLength_] = 0;
+  return at;
 }
 
-int Lexer::NextToken() {
-  if (state_ == kTokenStart) {
-    offset_ = 0;
-    lineStart_ = 0;
-    current_ = text_.empty() ? -1 : static_cast<uint8_t>(text_[0]);
+int Lexer::ReadRareToken(size_t at) {
+  const auto* const data = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t size = text_.size();
+  const uint8_t c = data[at];
+  if (c == verseMarker_) {
+    if (c == '\n') {
+      lineStart_ = at + 1;
+      ++lines_;
+    }
+    offset_ = tokenEnd_ = at + 1;
+    return kTokenVerseMark;
   }
-  wordTooLong_ = false;
-  for (;;) {
-    tokenStart_ = offset_;
-    tokenEnd_ = offset_;
-    const int c = current_;
-    if (verseMarker_ != 0 && c == verseMarker_) {
-      Advance();
-      tokenEnd_ = offset_;
-      return state_ = kTokenVerseMark;
+  if (IsLatinByte(c)) {
+    int length = 0;
+    for (; at < size && IsLatinByte(data[at]); ++at) {
+      if (length < kMaxWordLength) word_[length++] = static_cast<char>(data[at]);
     }
-    if (IsLetter(c)) {
-      ReadWord();
-      if (current_ == '.' && IsAbbreviation(word_view())) continue;  // the '.' comes next
-      return state_ = kTokenWord;
-    }
-    if (IsSpace(c)) {
-      SkipSpace();
-      tokenEnd_ = offset_;
-      return state_ = kTokenSpace;
-    }
-    if (IsLatin(c)) {
-      wordLength_ = 0;
-      while (IsLatin(current_)) {
-        if (wordLength_ < kMaxWordLength) word_[wordLength_++] = static_cast<char>(current_);
-        Advance();
-      }
-      word_[wordLength_] = 0;
-      tokenEnd_ = offset_;
-      return state_ = kTokenLatin;
-    }
-    if (IsPunctuation(c)) {
-      character_ = c;
-      Advance();
-      tokenEnd_ = offset_;
-      return state_ = kTokenPunctuation;
-    }
-    if (IsDigit(c)) {
-      numberWide_ = 0;
-      uint32_t wrapped = 0;
-      while (IsDigit(current_)) {
-        wrapped = wrapped * 10u + static_cast<uint32_t>(current_ - '0');
-        numberWide_ = numberWide_ * 10 + (current_ - '0');
-        if (numberWide_ > kNumberSaturation) numberWide_ = kNumberSaturation;
-        Advance();
-      }
-      number_ = static_cast<int32_t>(wrapped);
-      tokenEnd_ = offset_;
-      return state_ = kTokenNumber;
-    }
-    if (c < 0) {
-      return state_ = kTokenEnd;
-    }
-    Advance();  // a byte of no class: skipped
+    wordLength_ = length;
+    word_[length] = 0;
+    offset_ = tokenEnd_ = at;
+    return kTokenLatin;
   }
+  if (IsDigitByte(c)) {
+    numberWide_ = 0;
+    uint32_t wrapped = 0;
+    for (; at < size && IsDigitByte(data[at]); ++at) {
+      const int digit = data[at] - '0';
+      wrapped = wrapped * 10u + static_cast<uint32_t>(digit);
+      numberWide_ = numberWide_ * 10 + digit;
+      if (numberWide_ > kNumberSaturation) numberWide_ = kNumberSaturation;
+    }
+    number_ = static_cast<int32_t>(wrapped);
+    offset_ = tokenEnd_ = at;
+    return kTokenNumber;
+  }
+  offset_ = at + 1;  // a byte of no class (no line feed): skipped
+  return kTokenStart;
 }
 
 }  // namespace zelmar

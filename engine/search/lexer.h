@@ -20,6 +20,7 @@
 // feed before a letter joins a word broken at a line end (without the hyphen).
 // A word from the abbreviation list followed by '.' is dropped, so that the '.'
 // becomes the next token.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,6 +56,45 @@ inline bool IsCyrillicCapital(uint8_t c) { return kLowerCaseShift[c] > 0; }
 inline uint8_t ToLowerCyrillic(uint8_t c) {
   return kLowerCaseShift[c] > 0 ? static_cast<uint8_t>(c + kLowerCaseShift[c]) : c;
 }
+
+namespace lexer_detail {
+
+// What a byte begins (the classes do not overlap), and for a letter its lower case
+// (bits 0-7) and whether it is a capital (bit 8), 0 for every other byte.
+enum ByteClass : uint8_t { kOtherByte, kLetterByte, kSpaceByte, kLatinByte, kPunctuationByte, kDigitByte };
+
+constexpr bool IsCapitalByte(int c) { return c >= 0x80 && c <= 0x9F; }  // А-П, Р-Я
+constexpr bool IsSmallLetterByte(int c) { return (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF); }
+constexpr bool IsSpaceByte(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool IsDigitByte(int c) { return c >= '0' && c <= '9'; }
+constexpr bool IsLatinByte(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c] = IsCapitalByte(c) || IsSmallLetterByte(c)                ? kLetterByte
+           : IsSpaceByte(c)                                        ? kSpaceByte
+           : IsLatinByte(c)                                        ? kLatinByte
+           : c > ' ' && c < 0x7F && !IsDigitByte(c)                ? kPunctuationByte
+           : IsDigitByte(c)                                        ? kDigitByte
+                                                                   : kOtherByte;
+  }
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+constexpr std::array<uint16_t, 256> MakeLetters() {
+  std::array<uint16_t, 256> t{};
+  for (int c = 0x80; c <= 0x8F; ++c) t[c] = static_cast<uint16_t>(0x100 | (c + 32));  // А-П -> а-п
+  for (int c = 0x90; c <= 0x9F; ++c) t[c] = static_cast<uint16_t>(0x100 | (c + 80));  // Р-Я -> р-я
+  for (int c = 0; c < 256; ++c) {
+    if (IsSmallLetterByte(c)) t[c] = static_cast<uint16_t>(c);
+  }
+  return t;
+}
+inline constexpr std::array<uint16_t, 256> kLetters = MakeLetters();
+
+}  // namespace lexer_detail
 
 
 // One lexer state over one text. The text is read up to its end or to the first
@@ -113,16 +153,22 @@ class Lexer {
   int lines() const { return lines_; }
 
  private:
-  void Advance();
-  // Skips white space; returns the number of line feeds crossed.
-  int SkipSpace();
-  void ReadWord();
+  // From offset at: past the white space there (counting its line feeds), past
+  // the letters there (into the word), past the hyphens that join more letters to
+  // the word; each gives the offset where it stopped.
+  size_t SkipSpace(size_t at);
+  size_t ReadLetters(size_t at);
+  size_t ReadJoins(size_t at);
+  // The tokens NextToken leaves to it at offset at: the verse marker, Latin runs
+  // and numbers; kTokenStart when the byte there is skipped.
+  int ReadRareToken(size_t at);
   void AppendToWord(uint8_t c);
+  // True for the words of the abbreviation list.
+  static bool IsAbbreviation(std::string_view word);
 
   std::string_view text_;
   size_t offset_ = 0;     // offset of the current character
   size_t lineStart_ = 0;  // offset of the first character of the current line
-  int current_ = -1;      // current character, -1 at the end
   int lines_ = 0;
   int verseMarker_ = 0;
 
@@ -139,5 +185,88 @@ class Lexer {
   int32_t number_ = 0;
   int64_t numberWide_ = 0;
 };
+
+// Inline, with the reading of letters and blanks: the chapter scanner and the
+// builder take a token at a time from whole chapters.
+inline size_t Lexer::SkipSpace(size_t at) {
+  const auto* const data = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t size = text_.size();
+  for (; at < size && lexer_detail::kByteClasses[data[at]] == lexer_detail::kSpaceByte; ++at) {
+    if (data[at] == '\n') {
+      lineStart_ = at + 1;
+      ++lines_;
+    }
+  }
+  return at;
+}
+
+inline size_t Lexer::ReadLetters(size_t at) {
+  const uint8_t* const p = reinterpret_cast<const uint8_t*>(text_.data()) + at;
+  char* const out = word_ + wordLength_;
+  const size_t left = text_.size() - at;
+  const auto room = static_cast<size_t>(kMaxWordLength - wordLength_);
+  const size_t most = left < room ? left : room;
+  int capitals = capitals_;
+  size_t k = 0;
+  for (; k < most; ++k) {
+    const unsigned letter = lexer_detail::kLetters[p[k]];
+    if (letter == 0) break;
+    capitals += static_cast<int>(letter >> 8);
+    out[k] = static_cast<char>(letter);
+  }
+  wordLength_ += static_cast<int>(k);
+  if (k == room) {
+    for (; k < left && lexer_detail::kLetters[p[k]] != 0; ++k) {
+      capitals += lexer_detail::kLetters[p[k]] >> 8;
+      wordTooLong_ = true;
+    }
+  }
+  capitals_ = capitals;
+  return at + k;
+}
+
+[[gnu::always_inline]] inline int Lexer::NextToken() {
+  using namespace lexer_detail;
+  if (state_ == kTokenStart) {
+    offset_ = 0;
+    lineStart_ = 0;
+  }
+  wordTooLong_ = false;
+  const auto* const data = reinterpret_cast<const uint8_t*>(text_.data());
+  const size_t size = text_.size();
+  for (;;) {
+    size_t at = offset_;
+    tokenStart_ = at;
+    tokenEnd_ = at;
+    if (at == size) return state_ = kTokenEnd;
+    const uint8_t c = data[at];
+    // The text has no 0 byte: without a marker, no byte is taken for one.
+    if (c != verseMarker_) {
+      const uint8_t kind = kByteClasses[c];
+      if (kind == kLetterByte) {
+        wordLength_ = capitals_ = hyphenPosition_ = 0;
+        at = ReadLetters(at);
+        tokenEnd_ = at;
+        // Letters are no line feeds; a hyphen may join more of them.
+        if (at < size && data[at] == '-') at = ReadJoins(at);
+        offset_ = at;
+        word_[wordLength_] = 0;
+        if (at < size && data[at] == '.' && IsAbbreviation(word_view())) continue;  // the '.' comes next
+        return state_ = kTokenWord;
+      }
+      if (kind == kSpaceByte) {
+        offset_ = tokenEnd_ = SkipSpace(at);
+        return state_ = kTokenSpace;
+      }
+      if (kind == kPunctuationByte) {
+        character_ = c;
+        offset_ = tokenEnd_ = at + 1;
+        return state_ = kTokenPunctuation;
+      }
+    }
+    const int state = ReadRareToken(at);
+    if (state != kTokenStart) return state_ = state;
+  }
+}
 
 }  // namespace zelmar

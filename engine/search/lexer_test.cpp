@@ -164,6 +164,16 @@ TEST(LexerTest, WordsPastTheBufferAreFlagged) {
   EXPECT_EQ(lx.NextToken(), kTokenLatin);
   EXPECT_FALSE(lx.word_too_long()) << "the flag belongs to the word that overflowed";
 
+  // Capitals are counted past the buffer too; a hyphen is a character of the word.
+  const std::string capitals = std::string(45, '\x80') + "-" + std::string(15, '\x90');  // А..-Р..
+  Lexer upper(capitals, kNoVerseMarker);
+  ASSERT_EQ(upper.NextToken(), kTokenWord);
+  EXPECT_TRUE(upper.word_too_long());
+  EXPECT_EQ(upper.capitals(), 60);
+  EXPECT_EQ(upper.hyphen_position(), 45);
+  EXPECT_EQ(std::string(upper.word()), std::string(45, '\xA0') + "-" + std::string(3, '\xE0'));
+  EXPECT_EQ(upper.token_length(), 61u);
+
   // A Latin run keeps at most 49 characters and is not an error.
   const std::string z60(60, 'z');
   Lexer latin(z60, kNoVerseMarker);

@@ -1,6 +1,7 @@
 #include "engine/search/long_verses.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -282,7 +283,8 @@ static bool SpliceByPositions(const std::map<int32_t, std::vector<uint32_t>>& ex
 uint32_t LongVerseIndex::FormNumber(std::string_view text) {
   if (text.empty()) return 0;
   if (formSlots_.size() < 2 * forms_.size()) {
-    std::vector<uint32_t> slots(std::max<size_t>(8192, 4 * forms_.size()), 0);
+    // A power of two, which the mask below needs.
+    std::vector<uint32_t> slots(std::bit_ceil(std::max<size_t>(1024, 4 * forms_.size())), 0);
     const size_t mask = slots.size() - 1;
     for (uint32_t n = 1; n < forms_.size(); ++n) {
       size_t i = HashOf(forms_[n].text) & mask;
@@ -307,7 +309,7 @@ uint32_t LongVerseIndex::FormNumber(std::string_view text) {
   std::copy(text.begin(), text.end(), at);
   nextLetter_ += text.size();
   lettersLeft_ -= text.size();
-  if (forms_.capacity() == forms_.size()) forms_.reserve(std::max<size_t>(4096, forms_.size() * 2));
+  if (forms_.capacity() == forms_.size()) forms_.reserve(std::max<size_t>(1024, forms_.size() * 2));
   const auto number = static_cast<uint32_t>(forms_.size());
   forms_.emplace_back().text = std::string_view(at, text.size());
   formSlots_[i] = number;

@@ -355,6 +355,45 @@ TEST(LongVerseIndexTest, VersesOnlyFindTheVersesOfTheFullCorrection) {
   }
 }
 
+// One verse of 9000 different words, each seen only there: the index numbers far
+// more forms than it first makes room for.
+class ManyFormsVerse : public LongVerseSource {
+ public:
+  ManyFormsVerse() {
+    for (int n = 0; n < 9000; ++n) words_.push_back(Cp866("ж") + std::to_string(n));
+  }
+  bool VerseWords(int32_t verse, std::vector<SourceWord>* words) override {
+    if (verse != 0) return false;
+    for (size_t n = 0; n < words_.size(); ++n) words->push_back({0, static_cast<uint32_t>(n + 1), words_[n]});
+    return true;
+  }
+  bool EntryList(int32_t key, std::vector<uint32_t>* positions) override {
+    *positions = {63};
+    return key == 1;
+  }
+  bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) override {
+    *key = 1000000 + static_cast<int32_t>(std::stoi(std::string(form.substr(1))));
+    *positions = {63};
+    return true;
+  }
+  bool FormFindsKey(std::string_view form, int32_t key) override { return key == 1 && form == words_[7000]; }
+
+ private:
+  std::vector<std::string> words_;
+};
+
+TEST(LongVerseIndexTest, AVerseOfThousandsOfFormsIsCorrected) {
+  ManyFormsVerse source;
+  FakeIndex fake({{"а", {1}}}, {{1, {63}}});
+  const ResolvedQuery r = ResolveQuery(ParseQuery(Cp866("а")), fake);
+  std::unique_ptr<Hits> list = EvaluateQuery(r, fake).list;
+  ASSERT_TRUE(list);
+  LongVerseIndex index(source);
+  ASSERT_TRUE(index.Correct(r, *list));
+  EXPECT_EQ(Positions(list.get()), std::vector<uint32_t>{63});
+  EXPECT_EQ(list->LongVerseWords(), Late(0, {7001}));
+}
+
 TEST(LongVerseIndexTest, ShortVersesAreLeftAloneAndReadFailuresReported) {
   bool ok = false;
   // No position 63: no verse is read, the list stays.

@@ -64,6 +64,9 @@ class DatabaseLongVerses : public LongVerseSource {
       // The words' letters one after another, each word as where it starts and ends.
       letters_.clear();
       words_.clear();
+      // Room at once: growing step by step touched fresh memory at each step.
+      letters_.reserve(raw.size());
+      words_.reserve(raw.size() / 4);
       ChapterScanner scanner(raw);
       ChapterToken t;
       while (scanner.Next(&t)) {

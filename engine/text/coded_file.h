@@ -5,10 +5,9 @@
 //
 // Positioning is the caller's: seek the handle to the offset where a string starts
 // (SeekCodedFile), decode it, and read the offset of the next unread byte
-// (CodedFileOffset) to learn how many bytes the string used. Between two strings
-// the bit state is always empty, so a seek needs no reset.
+// (CodedFileOffset) to learn how many bytes the string used. Strings begin on
+// byte boundaries, so a seek needs no bit state.
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "engine/text/coded_file_format.h"
@@ -24,32 +23,31 @@ struct CodeNode {
 };
 
 struct CodedFile {
-  std::FILE* stream = nullptr;  // none: the slot is free
+  // Codes are looked up by their first kRootBits bits at once; the few longer
+  // codes go on from the inner node those bits reach, a bit at a time.
+  static constexpr int kRootBits = 10;
+  // Bytes of the file read at once, from a string's first byte.
+  static constexpr int kWindowBytes = 4096;
+
+  int fd = -1;  // none: the slot is free
   std::int16_t nodeCount = 0;
   std::int16_t leafCount = 0;
   std::vector<CodeNode> nodes;
-  std::uint16_t currentByte = 0;
-  std::uint16_t bitPosition = 8;  // 8: no bit left in currentByte
-  // Derived for the decoding loop, so that it takes four or eight bits per step
-  // instead of one: what a nibble (and later a whole byte) does from each inner
-  // node, the leaves its bits reach in turn and the node where they stop. The
-  // nibble table is small and made by the first decode; the byte table, eight times
-  // the work to make, only once this file has decoded enough text to repay it (a
-  // process that reads a few chapters never makes it).
-  struct NibbleStep {
-    unsigned char characters[4];
-    std::uint8_t count;      // leaves reached
-    std::int16_t endNode;    // where the walk stands after the fourth bit
-  };
-  struct ByteStep {
-    unsigned char characters[8];
-    std::uint8_t count;
-    std::int16_t endNode;
-  };
-  std::vector<NibbleStep> nibbleSteps;  // (inner node - L) * 16 + nibble
-  std::vector<ByteStep> byteSteps;      // (inner node - L) * 256 + byte
-  std::int64_t decodedBytes = 0;        // read by the nibble loop so far
-  long offset = 0;  // of the next unread byte, counted instead of asked of the stream
+  // For each value of the next kRootBits bits (the first bit the lowest): the
+  // code they begin, as its character (bits 0-7) and length (8-11), or, for a
+  // code longer than the bits, kLongCode | the inner node they reach. kStop marks
+  // the entries a decode takes one at a time: a string's end and the long codes.
+  // Made by the first decode: a process that never reads the text does not pay
+  // for it.
+  static constexpr std::uint16_t kStop = 0x8000;
+  static constexpr std::uint16_t kLongCode = kStop | 0x4000;
+  std::vector<std::uint16_t> rootCodes;
+  // Bytes of the file from windowStart, windowLength of them read, then zeros
+  // (room for a 64-bit load at any byte of the read ones).
+  std::vector<unsigned char> window;
+  std::int64_t windowStart = 0;
+  std::int64_t windowLength = 0;
+  long offset = 0;  // of the next unread byte
   std::int64_t length = 0;  // of the file, when it was opened
 };
 
@@ -60,11 +58,12 @@ struct CodedFile {
 CodedFile* OpenCodedFile(const char* path);
 
 // Decodes the next string into buffer (room for maxLength + 1 bytes); a longer
-// string is cut after maxLength characters. Returns buffer, or none when the
-// stream ends inside the string (the bit state is reset then).
+// string is cut after maxLength characters, and the offset then stands after the
+// byte where the code of its next character ends. Returns buffer, or none when
+// the file ends inside the string.
 char* DecodeString(char* buffer, int maxLength, CodedFile* handle);
 
-// Closes the stream and frees the slot.
+// Closes the file and frees the slot.
 void CloseCodedFile(CodedFile* handle);
 
 // Absolute seek to a string's first byte; false on failure.

@@ -127,11 +127,103 @@ TEST_F(CodedFileTest, StringsStartOnByteBoundariesAndOffsetsFollow) {
 }
 
 TEST_F(CodedFileTest, LongStringIsCutAtMaxLength) {
-  CodedFile* file = Open(SmallTree() + "\xFF\xFF" + std::string(1, '\0'));  // "bbbbbbbb"
+  const std::string tree = SmallTree();
+  CodedFile* file = Open(tree + "\xFF\xFF" + std::string(1, '\0'));  // "bbbbbbbb"
   ASSERT_NE(file, nullptr);
-  char buffer[4];
+  char buffer[16];
   ASSERT_EQ(DecodeString(buffer, 3, file), buffer);
   EXPECT_STREQ(buffer, "bbb");
+  // The cut string's fourth character ends its first byte: the next string is read
+  // from the second.
+  EXPECT_EQ(CodedFileOffset(file), static_cast<long>(tree.size() + 1));
+  ASSERT_NE(DecodeString(buffer, 10, file), nullptr);
+  EXPECT_STREQ(buffer, "bbbb");
+}
+
+// Bits written first bit lowest, strings from byte boundaries, as the coded file
+// holds them.
+class BitWriter {
+ public:
+  void Put(bool bit) {
+    if (bits_ % 8 == 0) bytes_ += '\0';
+    if (bit) bytes_.back() = static_cast<char>(bytes_.back() | 1 << (bits_ % 8));
+    ++bits_;
+  }
+  void EndString() { bits_ = bytes_.size() * 8; }
+  std::size_t bits() const { return bits_; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  std::size_t bits_ = 0;
+};
+
+TEST_F(CodedFileTest, LongCodesAndStringsAcrossTheReadWindow) {
+  // The deepest tree there is: 1024 nodes, inner node j leads on bit 0 to j - 1
+  // and on bit 1 to leaf 1 + j % 99, several parents to each leaf; the last inner
+  // node leads to the end (leaf 0) and to leaf 1 + 100 % 99. A character after z
+  // zeros is 1 + (1023 - z) % 99, its code z + 1 bits long; the end is 924 zeros.
+  constexpr int kNodes = 1024;
+  constexpr int kLeaves = 100;
+  std::string leaves;
+  for (int j = 0; j < kLeaves; ++j) leaves += static_cast<char>(j);
+  std::vector<std::pair<int, int>> inner;
+  for (int j = kLeaves; j < kNodes; ++j) inner.push_back({j == kLeaves ? 0 : j - 1, 1 + j % 99});
+  const std::string tree = Header(kNodes, kLeaves, leaves, inner);
+
+  std::mt19937 random(11);
+  BitWriter writer;
+  std::vector<std::string> strings;
+  std::vector<std::uint32_t> offsets;
+  // Each string cut after 5 characters: where the sixth code ends.
+  std::vector<std::uint32_t> offsetsAfterCut;
+  while (writer.bytes().size() < 4 * CodedFile::kWindowBytes) {
+    offsets.push_back(static_cast<std::uint32_t>(tree.size() + writer.bytes().size()));
+    std::string s;
+    const int length = static_cast<int>(random() % 40);
+    std::size_t sixthEnd = 0;
+    for (int k = 0; k <= length; ++k) {
+      const bool end = k == length;
+      // Mostly short codes, some of a few dozen bits and some of hundreds.
+      const unsigned r = random() % 16;
+      const int zeros = end ? kNodes - kLeaves : static_cast<int>(r < 12 ? r % 8 : r < 15 ? random() % 60 : random() % 924);
+      for (int z = 0; z < zeros; ++z) writer.Put(false);
+      if (!end) {
+        writer.Put(true);
+        s += static_cast<char>(1 + (kNodes - 1 - zeros) % 99);
+      }
+      if (k == 5) sixthEnd = writer.bits();
+    }
+    writer.EndString();
+    if (sixthEnd == 0) sixthEnd = writer.bits();
+    offsetsAfterCut.push_back(static_cast<std::uint32_t>(tree.size() + (sixthEnd + 7) / 8));
+    strings.push_back(s);
+  }
+  CodedFile* file = Open(tree + writer.bytes());
+  ASSERT_NE(file, nullptr);
+  char buffer[64];
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    ASSERT_EQ(CodedFileOffset(file), static_cast<long>(offsets[i])) << i;
+    ASSERT_NE(DecodeString(buffer, 50, file), nullptr) << i;
+    ASSERT_EQ(std::string(buffer), strings[i]) << i;
+  }
+  EXPECT_EQ(CodedFileOffset(file), static_cast<long>(tree.size() + writer.bytes().size()));
+  for (std::size_t i = strings.size(); i-- > 0;) {
+    ASSERT_TRUE(SeekCodedFile(file, offsets[i]));
+    ASSERT_NE(DecodeString(buffer, 5, file), nullptr) << i;
+    EXPECT_EQ(std::string(buffer), strings[i].substr(0, 5)) << i;
+    EXPECT_EQ(CodedFileOffset(file), static_cast<long>(offsetsAfterCut[i])) << i;
+  }
+  // The last string without its last byte: the end is never reached.
+  WriteBytes(dir_.File("cut"), tree + writer.bytes().substr(0, writer.bytes().size() - 1));
+  CodedFile* cut = OpenCodedFile(dir_.File("cut").c_str());
+  ASSERT_NE(cut, nullptr);
+  opened_.push_back(cut);
+  ASSERT_TRUE(SeekCodedFile(cut, offsets.back()));
+  EXPECT_EQ(DecodeString(buffer, 50, cut), nullptr);
+  ASSERT_TRUE(SeekCodedFile(cut, offsets.front()));
+  ASSERT_NE(DecodeString(buffer, 50, cut), nullptr);
+  EXPECT_EQ(std::string(buffer), strings.front());
 }
 
 TEST_F(CodedFileTest, EndOfFileInsideAStringFailsAndTheNextSeekWorks) {
@@ -141,7 +233,6 @@ TEST_F(CodedFileTest, EndOfFileInsideAStringFailsAndTheNextSeekWorks) {
   char buffer[16];
   ASSERT_TRUE(SeekCodedFile(file, static_cast<std::uint32_t>(tree.size() + 1)));
   EXPECT_EQ(DecodeString(buffer, 10, file), nullptr);
-  EXPECT_EQ(file->bitPosition, 8);
   ASSERT_TRUE(SeekCodedFile(file, static_cast<std::uint32_t>(tree.size())));
   ASSERT_NE(DecodeString(buffer, 10, file), nullptr);
   EXPECT_STREQ(buffer, "b");
@@ -163,6 +254,14 @@ TEST_F(CodedFileTest, WriterRoundTrip) {
   }
   for (int c = 1; c < 256; ++c) mixed.push_back(std::string(1, static_cast<char>(c)));
   texts.push_back(mixed);
+  // Text of several read windows, in short codes.
+  std::vector<std::string> running;
+  for (int i = 0; i < 1500; ++i) {
+    std::string s;
+    for (int k = static_cast<int>(random() % 70); k > 0; --k) s += static_cast<char>("  eeetaoinshrdlucmfwyp"[random() % 22]);
+    running.push_back(s);
+  }
+  texts.push_back(running);
   texts.push_back({"", "", ""});            // the terminator is the only character
   texts.push_back({std::string(500, 'z')});  // one character and the terminator
   texts.push_back({});
@@ -170,6 +269,9 @@ TEST_F(CodedFileTest, WriterRoundTrip) {
   for (const auto& strings : texts) {
     const CodedFileImage image = EncodeCodedFile(strings);
     ASSERT_EQ(image.offsets.size(), strings.size());
+    if (&strings == &texts[1]) {
+      ASSERT_GT(image.bytes.size(), 4u * CodedFile::kWindowBytes);
+    }
     CodedFile* file = Open(image.bytes);
     ASSERT_NE(file, nullptr);
     EXPECT_LE(file->nodeCount, 511);

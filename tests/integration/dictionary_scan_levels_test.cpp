@@ -1,4 +1,5 @@
-// The real word.d2 read by both versions of the dictionary's reading.
+// The real word.d2 read by both versions of the dictionary's reading, and as a
+// plain reading a line at a time reads it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,10 @@ TEST(DictionaryScanLevelsOnTheText, BothReadTheRealDictionaryAlike) {
   ASSERT_TRUE(file.Open(path.c_str())) << path;
   ASSERT_GT(file.line_count(), 40000);
   testing::ExpectScanLevelsAgree(path, "the real word.d2");
+}
+
+TEST(DictionaryScanLevelsOnTheText, TheRealDictionaryReadsAsItsLines) {
+  testing::ExpectReadAsLines(testing::DatabaseDir() + "/word.d2", "the real word.d2");
 }
 
 }  // namespace
