@@ -160,8 +160,8 @@ int32_t ScanGroupsSse2(const uint8_t* p, int32_t i, int32_t records, GroupScan& 
 // check needs it), the offsets and lengths in any. Keys ascend in a sound file,
 // so the last of a group is its largest (a group where they do not fails the
 // file whatever the bounds). The lengths are summed in 32-bit lanes, exact while
-// every list ends below 2^22 (no lane then passes 2^31 in the 512 groups of a
-// piece); the sum is taken record by record when one does not.
+// every list ends below 2^22 (no lane then passes 32 bits in the groups of a
+// piece, see Open); the sum is taken record by record when one does not.
 __attribute__((target("avx2"))) int32_t ScanGroupsAvx2(const uint8_t* p, int32_t i, int32_t records,
                                                        GroupScan& scan) {
   const __m256i one = _mm256_set1_epi32(1);
@@ -319,8 +319,11 @@ bool WordEntryFile::Open(const char* path) {
   const auto count = static_cast<int32_t>(length / kWordEntrySize);
   // Read through in pieces of whole blocks into one buffer, which then holds the
   // first blocks that searches read again.
-  constexpr int64_t kPieceRecords = 4096;
+  constexpr int64_t kPieceRecords = 2048;
   static_assert(kPieceRecords % kWordEntryBlockRecords == 0);
+  // The wide scan sums a piece's lengths in 32-bit lanes, a record of each group
+  // to each lane, every length below 2^22 (or it sums them one by one).
+  static_assert(kPieceRecords / 8 * ((int64_t{1} << 22) - 1) < (int64_t{1} << 32));
   const auto pieceBytes = static_cast<size_t>(std::min<int64_t>(count, kPieceRecords)) * kWordEntrySize;
   std::unique_ptr<uint8_t[]> piece(new uint8_t[std::max<size_t>(pieceBytes, 1)]);
   std::vector<int32_t> firstKeys;

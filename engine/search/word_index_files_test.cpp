@@ -171,7 +171,7 @@ TEST(WordEntryFile, EachScanOfTheOpenFindsTheSame) {
   TempDir dir;
   const std::string path = Write(dir, "word.d1", bytes);
   const int32_t gapLimit = entries[6000].key;
-  const std::vector<int32_t> bounds = {INT32_MIN, 3, entries[4095].key, entries[4096].key + 1, entries[8191].key,
+  const std::vector<int32_t> bounds = {INT32_MIN, 3, entries[2047].key, entries[4096].key + 1, entries[8191].key,
                                        gapLimit,  INT32_MAX};
   struct Seen {
     int64_t listEnd, listBytes;
@@ -233,7 +233,7 @@ TEST(WordEntryFile, EachScanOfTheOpenFindsTheSame) {
     EXPECT_EQ(seen.listEnd, farEnd) << static_cast<int>(scan);
   }
   // Each lane of a group, at the start and end of a piece, and past the last group.
-  for (const int32_t at : {1, 2, 3, 4, 5, 6, 7, 8, 9, 4095, 4096, 4097, 6001, 9996, 9999}) {
+  for (const int32_t at : {1, 2, 3, 4, 5, 6, 7, 8, 9, 2047, 2048, 2049, 4095, 4096, 4097, 6001, 9996, 9999}) {
     for (int what = 0; what < 4; ++what) {
       std::vector<WordEntry> bad = entries;
       const auto i = static_cast<size_t>(at);
