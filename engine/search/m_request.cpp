@@ -61,26 +61,9 @@ class DatabaseLongVerses : public LongVerseSource {
       if (raw.empty()) return false;
       chapter_ = chapterIndex;
       const int32_t first = TextOf(data_).chapter_starts()[static_cast<size_t>(chapterIndex)];
-      // The words' letters one after another, each word as where it starts and ends.
-      letters_.clear();
-      words_.clear();
-      // Room at once: growing step by step touched fresh memory at each step.
-      letters_.reserve(raw.size());
-      words_.reserve(raw.size() / 4);
-      ChapterScanner scanner(raw);
-      ChapterToken t;
-      while (scanner.Next(&t)) {
-        if (t.kind != ChapterTokenKind::kWord || t.verse < 0) continue;
-        const std::string_view w = scanner.lexer().word_view();
-        words_.push_back({first + t.verse, static_cast<uint32_t>(t.word), static_cast<uint32_t>(letters_.size()),
-                          static_cast<uint32_t>(w.size())});
-        letters_.append(w);
-      }
+      chapterWords_.Scan(raw, first, false);
     }
-    words->reserve(words->size() + words_.size());
-    for (const Word& w : words_) {
-      words->push_back({w.verse, w.word, std::string_view(letters_).substr(w.start, w.length)});
-    }
+    chapterWords_.AppendTo(words);
     return true;
   }
 
@@ -218,40 +201,56 @@ class DatabaseLongVerses : public LongVerseSource {
       raw_ += line;
       if (raw_.back() != ' ') raw_ += ' ';
     }
-    ownLetters_.clear();
-    ownWords_.clear();
-    ChapterScanner scanner(raw_);
-    ChapterToken t;
-    while (scanner.Next(&t)) {
-      if (t.kind != ChapterTokenKind::kWord || t.verse < 0) continue;
-      if (t.verse != 0) return false;
-      const std::string_view w = scanner.lexer().word_view();
-      ownWords_.push_back({verseNumber, static_cast<uint32_t>(t.word), static_cast<uint32_t>(ownLetters_.size()),
-                           static_cast<uint32_t>(w.size())});
-      ownLetters_.append(w);
-    }
-    words->reserve(words->size() + ownWords_.size());
-    for (const Word& w : ownWords_) {
-      words->push_back({w.verse, w.word, std::string_view(ownLetters_).substr(w.start, w.length)});
-    }
+    if (!ownWords_.Scan(raw_, verseNumber, true)) return false;
+    ownWords_.AppendTo(words);
     return true;
   }
 
-  struct Word {
-    int32_t verse;
-    uint32_t word;
-    uint32_t start;
-    uint32_t length;
+  // The words of a raw text as the chapter scanner numbers them, their letters one
+  // after another and each word as where it starts and ends.
+  struct ScannedWords {
+    struct Word {
+      int32_t verse;
+      uint32_t word;
+      uint32_t start;
+      uint32_t length;
+    };
+    std::string letters;
+    std::vector<Word> words;
+
+    // The verses numbered from first; false when oneVerse and a second verse begins.
+    bool Scan(std::string_view raw, int32_t first, bool oneVerse) {
+      letters.clear();
+      words.clear();
+      // Room at once: growing step by step touched fresh memory at each step.
+      letters.reserve(raw.size());
+      words.reserve(raw.size() / 4);
+      ChapterScanner scanner(raw);
+      ChapterToken t;
+      while (scanner.Next(&t)) {
+        if (t.kind != ChapterTokenKind::kWord || t.verse < 0) continue;
+        if (oneVerse && t.verse != 0) return false;
+        const std::string_view w = scanner.lexer().word_view();
+        words.push_back({first + t.verse, static_cast<uint32_t>(t.word), static_cast<uint32_t>(letters.size()),
+                         static_cast<uint32_t>(w.size())});
+        letters.append(w);
+      }
+      return true;
+    }
+    void AppendTo(std::vector<SourceWord>* out) const {
+      out->reserve(out->size() + words.size());
+      for (const Word& w : words) {
+        out->push_back({w.verse, w.word, std::string_view(letters).substr(w.start, w.length)});
+      }
+    }
   };
   SearchData data_;
   int32_t chapter_ = -1;  // the chapter decoded last, its words as the text gives them
-  std::string letters_;
-  std::vector<Word> words_;
+  ScannedWords chapterWords_;
   // The entry keys each form's look-up found, by form.
   std::map<std::string, std::vector<int32_t>, std::less<>> foundKeys_;
   std::string raw_;  // the lines of the verse read alone last, and its words
-  std::string ownLetters_;
-  std::vector<Word> ownWords_;
+  ScannedWords ownWords_;
   std::string bytes_;
 };
 
