@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/base/processor.h"
+#include "engine/base/bit_count.h"
 
 namespace zelmar {
 namespace {
@@ -24,44 +24,7 @@ void CombineBytes(uint8_t* a, const uint8_t* b, size_t n, Op op) {
   for (; i < n; ++i) a[i] = static_cast<uint8_t>(op(uint64_t{a[i]}, uint64_t{b[i]}));
 }
 
-// Bits set in a word, by halves, without the popcount instruction that the
-// baseline x86-64 target lacks (std::popcount becomes a library call there).
-inline int PopCount64(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<int>((x * 0x0101010101010101u) >> 56);
-}
-
-int32_t CountBitsBaseline(const uint8_t* p, size_t n) {
-  int32_t sum = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    sum += PopCount64(GetU64(p + i));
-  }
-  for (; i < n; ++i) sum += bit_tables::kPopCount[p[i]];
-  return sum;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-#define ZELMAR_BIT_VECTOR_POPCNT 1
-__attribute__((target("popcnt"))) int32_t CountBitsPopcnt(const uint8_t* p, size_t n) {
-  int32_t sum = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    sum += __builtin_popcountll(GetU64(p + i));
-  }
-  for (; i < n; ++i) sum += bit_tables::kPopCount[p[i]];
-  return sum;
-}
-#endif
-
-int32_t CountBits(const uint8_t* p, size_t n) {
-#if defined(ZELMAR_BIT_VECTOR_POPCNT)
-  if (UseAvx2Loops()) return CountBitsPopcnt(p, n);
-#endif
-  return CountBitsBaseline(p, n);
-}
+int32_t CountBits(const uint8_t* p, size_t n) { return static_cast<int32_t>(CountSetBits(p, n)); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/base/bit_count.h"
 #include "engine/base/file_bytes.h"
 #include "engine/base/coding.h"
 #include "engine/base/processor.h"
@@ -39,41 +40,9 @@ constexpr std::array<uint8_t, 256> kTwoBitFieldSums = [] {
   return t;
 }();
 
-// The sum of the 2-bit fields of bytes p[0 .. count), eight bytes at a time: the
-// bits set, and the high bit of each field once more.
-inline size_t TwoBitFieldSumBaseline(const uint8_t* p, size_t count) {
-  size_t sum = 0;
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t x = GetU64(p + i);
-    x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);  // fields of 2 bits: their sums in 4
-    x = (x & 0x0F0F0F0F0F0F0F0Fu) + (x >> 4 & 0x0F0F0F0F0F0F0F0Fu);
-    sum += static_cast<size_t>((x * 0x0101010101010101u) >> 56);
-  }
-  for (; i < count; ++i) sum += kTwoBitFieldSums[p[i]];
-  return sum;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-#define ZELMAR_STEM_POPCNT 1
-__attribute__((target("popcnt"))) size_t TwoBitFieldSumPopcnt(const uint8_t* p, size_t count) {
-  size_t sum = 0;
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const uint64_t x = GetU64(p + i);
-    sum += static_cast<size_t>(__builtin_popcountll(x) + __builtin_popcountll(x & 0xAAAAAAAAAAAAAAAAu));
-  }
-  for (; i < count; ++i) sum += kTwoBitFieldSums[p[i]];
-  return sum;
-}
-#endif
-
-size_t TwoBitFieldSum(const uint8_t* p, size_t count) {
-#if defined(ZELMAR_STEM_POPCNT)
-  if (UseAvx2Loops()) return TwoBitFieldSumPopcnt(p, count);
-#endif
-  return TwoBitFieldSumBaseline(p, count);
-}
+// The sum of the 2-bit fields of bytes p[0 .. count): the bits set, and the high
+// bit of each field once more.
+size_t TwoBitFieldSum(const uint8_t* p, size_t count) { return CountSetBits(p, count) + CountSetBits(p, count, 0xAA); }
 
 // A packed number decoded by its first byte without a branch on its size, for
 // the sizes up to 3 (the 4-byte form, which a block seldom holds, has size 0
@@ -488,7 +457,7 @@ __attribute__((target("avx2"))) bool SummariseStemBlocksAvx2(std::string_view by
       const uint8_t* field = area + kb;
       const size_t fieldBits = (kStemBlockSize - 4 - kb) * 8;
       if (2 * nb > fieldBits) return false;
-      size_t codeSum = TwoBitFieldSumPopcnt(field, nb / 4);
+      size_t codeSum = TwoBitFieldSum(field, nb / 4);
       for (size_t j = nb / 4 * 4; j < nb; ++j) codeSum += GetBits(field, 2 * j, 2);
       if (2 * nb + 4 * codeSum > fieldBits) return false;
       (*blocks)[b] = {static_cast<uint32_t>(nb), static_cast<uint32_t>(sum)};
