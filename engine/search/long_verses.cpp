@@ -38,6 +38,17 @@ void CollectEntries(const ResolvedQuery& query, const QueryNode& node, std::set<
   if (node.right) CollectEntries(query, *node.right, keys, unionsOnly);
 }
 
+// Appends the words below 63 that a list holds in the verse; returns where the
+// list goes on after them.
+std::vector<uint32_t>::const_iterator WordsBelowLastWord(const std::vector<uint32_t>& positions, uint32_t verse,
+                                                         std::vector<uint32_t>* words) {
+  auto it = std::lower_bound(positions.begin(), positions.end(), PositionOf(verse, 0));
+  for (; it != positions.end() && VerseOf(*it) == verse && WordOf(*it) < kLastWordNumber; ++it) {
+    words->push_back(WordOf(*it));
+  }
+  return it;
+}
+
 bool HasExclusion(const QueryNode& node) {
   return node.op == QueryNode::kNotNear || (node.left && HasExclusion(*node.left)) ||
          (node.right && HasExclusion(*node.right));
@@ -470,11 +481,7 @@ bool LongVerseIndex::WordsInVerse(int32_t key, uint32_t verse, std::vector<uint3
     return true;
   }
   words->clear();
-  const auto first = std::lower_bound(e->positions.begin(), e->positions.end(), PositionOf(verse, 0));
-  auto it = first;
-  for (; it != e->positions.end() && VerseOf(*it) == verse && WordOf(*it) < kLastWordNumber; ++it) {
-    words->push_back(WordOf(*it));
-  }
+  const auto it = WordsBelowLastWord(e->positions, verse, words);
   if (it == e->positions.end() || *it != PositionOf(verse, kLastWordNumber)) return true;
   // The list has word 63 in this verse: which of its words from the 63rd on are
   // the entry's is decided once, here, and kept.
@@ -522,11 +529,7 @@ bool LongVerseIndex::MatchesBelowLastWord(const ResolvedQuery& query, const std:
   for (int32_t key : keys) {
     Entry* e = nullptr;
     if (!EntryOf(key, &e)) return false;
-    std::vector<uint32_t>& words = leafWords[key];
-    for (auto it = std::lower_bound(e->positions.begin(), e->positions.end(), PositionOf(verse, 0));
-         it != e->positions.end() && VerseOf(*it) == verse && WordOf(*it) < kLastWordNumber; ++it) {
-      words.push_back(WordOf(*it));
-    }
+    WordsBelowLastWord(e->positions, verse, &leafWords[key]);
   }
   return !EvaluateNodeInVerse(query, *query.syntax.root, leafWords).empty();
 }
