@@ -158,6 +158,21 @@ TEST_F(IndexLayoutTest, TheCheckNamesTheFormsThatMissOccurrences) {
   EXPECT_EQ(report.missed, std::vector<std::string>{Dos("стол")});
   EXPECT_EQ(report.capitalsWrong, std::vector<std::string>{Dos("стол")});
 
+  EXPECT_TRUE(report.entriesNotFound.empty());
+
+  // A word of стол's entry that the text says is иоас's, whose look-up does not
+  // find that entry.
+  TextWords moved = words_;
+  std::vector<uint32_t>& stol = moved.forms.at(Dos("стол")).positions;
+  ASSERT_FALSE(stol.empty());
+  const uint32_t p = stol.front();
+  stol.erase(stol.begin());
+  std::vector<uint32_t>& ioas = moved.forms.at(Dos("иоас")).positions;
+  ioas.insert(std::lower_bound(ioas.begin(), ioas.end(), p), p);
+  report = IndexCheckReport{};
+  if (const Status s = CheckIndex(folder_.path(), moved, &report); !s.ok()) FAIL() << s.ToString();
+  EXPECT_EQ(report.entriesNotFound, std::vector<std::string>{Dos("иоас")});
+
   const Status none = CheckIndex(folder_.path() + "/none", words_, &report);
   EXPECT_TRUE(none.IsCorruption()) << none.ToString();
   EXPECT_NE(none.message().find("does not open"), std::string::npos) << none.message();

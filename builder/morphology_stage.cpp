@@ -57,7 +57,14 @@ Status RunMorphologyStage(const LexemeSource& source, const std::string& databas
     // Unanalysed names that share a stem would find each other: each gets an
     // entry of its own too.
     const std::vector<std::string>& sharing = report->index.formsSharingAStem;
-    if (check.missed.empty() && sharing.empty()) break;
+    if (check.missed.empty() && sharing.empty()) {
+      // The search relies on it in the verses of more than 63 words.
+      if (!check.entriesNotFound.empty()) {
+        return Status::InvalidArgument("these forms have words in entries that their look-up does not find: " +
+                                       FormList(check.entriesNotFound));
+      }
+      break;
+    }
     if (round == kMaxRounds) {
       return Status::InvalidArgument(check.missed.empty()
                                          ? "these unanalysed names still share a stem: " + FormList(sharing)
@@ -119,7 +126,7 @@ std::string FormatMorphologyReport(const MorphologyStageReport& r) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f s", r.check.seconds);
   out += "check: " + std::to_string(r.check.forms) + " forms looked up in lower case and in capitals, each finds its "
-         "occurrences (in " + seconds + "; the most entries for one word " + std::to_string(r.check.mostEntries) +
+         "occurrences and every entry that holds one (in " + seconds + "; the most entries for one word " + std::to_string(r.check.mostEntries) +
          ", " + Cp866ToUtf8(r.check.mostEntriesForm) + "); " + std::to_string(r.rounds) + " round(s)\n";
   out += "files:";
   for (const auto& [name, size] : r.files) out += " " + name + " " + std::to_string(size);

@@ -451,9 +451,22 @@ bool LongVerseIndex::Belongs(uint32_t form, int32_t key, const std::vector<uint3
   } else {
     *belongs = std::all_of(f.positions.begin(), f.positions.end(),
                            [&entryList](uint32_t p) { return Holds(entryList, p); }) &&
-               source_.FormFindsKey(f.text, key);
+               LookUpFinds(form, key);
   }
   return true;
+}
+
+bool LongVerseIndex::LookUpFinds(uint32_t form, int32_t key) {
+  Form& f = forms_[form];
+  if (!f.keysKnown) {
+    source_.LookUpKeys(f.text, &f.lookUpKeys);
+    f.keysKnown = true;
+  }
+  return std::find(f.lookUpKeys.begin(), f.lookUpKeys.end(), key) != f.lookUpKeys.end();
+}
+
+bool LongVerseIndex::MayBelong(uint32_t form, int32_t key) {
+  return form != 0 && (KindOfEntryKey(key) == EntryKeyKind::kExactForm || LookUpFinds(form, key));
 }
 
 bool LongVerseIndex::EntryOf(int32_t key, Entry** out) {
@@ -493,12 +506,15 @@ bool LongVerseIndex::WordsInVerse(int32_t key, uint32_t verse, std::vector<uint3
   }
   std::vector<uint32_t> unplaced;
   for (size_t w = kLastWordNumber; w <= verseWords->size(); ++w) {
-    if (!Placed((*verseWords)[w - 1])) unplaced.push_back((*verseWords)[w - 1]);
+    const uint32_t f = (*verseWords)[w - 1];
+    if (!Placed(f) && MayBelong(f, key)) unplaced.push_back(f);
   }
   if (!PlaceForms(unplaced)) return false;
+  // A form still unplaced is one that cannot be the entry's.
   for (uint32_t w = kLastWordNumber; w <= verseWords->size(); ++w) {
+    const uint32_t f = (*verseWords)[w - 1];
     bool belongs = false;
-    if (!Belongs((*verseWords)[w - 1], key, e->positions, &belongs)) return false;
+    if (Placed(f) && !Belongs(f, key, e->positions, &belongs)) return false;
     if (belongs) words->push_back(w);
   }
   e->inLong.emplace(verse, *words);
@@ -567,14 +583,16 @@ bool LongVerseIndex::Correct(const ResolvedQuery& query, Hits& list, LongVerseDe
   }
   if (verses.empty()) return true;
   // The forms of these verses' words from the 63rd on that are still to be placed
-  // are read all at once in the dictionary's order.
+  // and may be one of the entries' are read all at once in the dictionary's order.
   std::vector<uint32_t> unplaced;
   for (uint32_t verse : verses) {
-    if (!placedVerses_.insert(verse).second) continue;  // placed for an earlier query
     const std::vector<uint32_t>* words = nullptr;
     if (!WordsOf(verse, &words)) return false;
     for (size_t w = kLastWordNumber; w <= words->size(); ++w) {
-      if (!Placed((*words)[w - 1])) unplaced.push_back((*words)[w - 1]);
+      const uint32_t f = (*words)[w - 1];
+      if (!Placed(f) && std::any_of(keys.begin(), keys.end(), [&](int32_t key) { return MayBelong(f, key); })) {
+        unplaced.push_back(f);
+      }
     }
   }
   if (!PlaceForms(unplaced)) return false;

@@ -11,7 +11,10 @@
 // (Hits::LongVerseWords) the true numbers of the matched words from the 63rd on.
 //
 // Whether a word from the 63rd on belongs to a query word's index entry is decided
-// from the index itself: the word's exact form has a list of its own, and one of
+// from the index itself. A word is in the list of a stem entry only where the
+// look-up of its form finds that entry (the builder checks this of every form of
+// the text), so a form whose look-up does not find one of the query's entries is
+// not read at all. Of the rest: the word's exact form has a list of its own, and one of
 // its positions that names a single word (below 63, or 63 in a verse of at most 63
 // words) lies in the entry's list exactly when the form is one of the entry's. A
 // form that occurs only from the 63rd word of long verses on has no such position;
@@ -29,7 +32,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/search/hits.h"
@@ -65,8 +67,8 @@ class LongVerseSource {
   // is): the rest need not be decoded. False when the form has none or it cannot
   // be read.
   virtual bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) = 0;
-  // True when the look-up of the form (in lower case) finds the entry key.
-  virtual bool FormFindsKey(std::string_view form, int32_t key) = 0;
+  // The keys the look-up of the form (in lower case) finds.
+  virtual void LookUpKeys(std::string_view form, std::vector<int32_t>* keys) = 0;
 };
 
 // The word numbers (ascending) that the query matches in one verse, given the word
@@ -124,6 +126,8 @@ class LongVerseIndex {
     bool lateOnly = false;
     int32_t key = -1;     // from its own list
     std::vector<uint32_t> positions;  // its whole list, kept only when it has no word below 63
+    bool keysKnown = false;           // lookUpKeys holds what its look-up finds
+    std::vector<int32_t> lookUpKeys;
   };
   // FNV-1a: the words are short, and the library's hash costs more than the rest
   // of a look-up.
@@ -147,6 +151,10 @@ class LongVerseIndex {
   // verse of at most 63 words among those the entry's list holds, if any.
   bool SettleLateOnly(uint32_t form, const std::vector<uint32_t>& entryList);
   bool Belongs(uint32_t form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs);
+  bool LookUpFinds(uint32_t form, int32_t key);
+  // False when the form cannot be one of the entry's: no word, or a stem entry its
+  // look-up does not find. An exact form's own list is no look-up's: any may be it.
+  bool MayBelong(uint32_t form, int32_t key);
   // The true words of an entry in a verse: from its list below 63, and from the
   // verse's words from the 63rd on when the list has 63 there.
   bool WordsInVerse(int32_t key, uint32_t verse, std::vector<uint32_t>* words);
@@ -168,7 +176,6 @@ class LongVerseIndex {
   char* nextLetter_ = nullptr;                    // where the next form's go
   size_t lettersLeft_ = 0;                        // room from there in the last block
   std::unordered_map<uint32_t, std::vector<uint32_t>> verses_;
-  std::unordered_set<uint32_t> placedVerses_;  // long verses whose late forms are all placed
   std::vector<SourceWord> read_;               // what the source gave last
   size_t cachedPositions_ = 0;
 };

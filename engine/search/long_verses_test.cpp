@@ -105,8 +105,9 @@ TEST(EvaluateInVerseTest, AgreesWithTheMergesOnShortVerses) {
 // Verse 5: 62 words "ш", then г (63 words in all). Verse 7: 62 words "ш", then д г е
 // (words 63-65). Entry 30 is the word of г and д, entry 40 that of е. «г» has no
 // position below 63: its first one, word 63 of verse 5, names it alone, and it
-// decides against the look-up both ways (which finds entry 40 for it, not 30).
-// «д» and «е» stand only past the 62nd word.
+// decides between the two entries that its look-up finds (40 as well as 30).
+// «д» and «е» stand only past the 62nd word. As in a database, the look-up of a
+// form finds every entry that holds one of its words.
 class FixtureVerses : public LongVerseSource {
  public:
   FixtureVerses() {
@@ -170,19 +171,25 @@ class FixtureVerses : public LongVerseSource {
     }
     return true;
   }
-  bool FormFindsKey(std::string_view form, int32_t key) override {
-    return ((form == Cp866("в") || form == Cp866("а")) && key == 10) ||
-           (form == Cp866("д") && key == 30) ||
-           ((form == Cp866("е") || form == Cp866("г")) && key == 40) || (form == Cp866("л") && key == 60);
+  void LookUpKeys(std::string_view form, std::vector<int32_t>* keys) override {
+    ++lookUps;
+    keys->clear();
+    const auto it = lookUp_.find(std::string(form));
+    if (it != lookUp_.end()) *keys = it->second;
   }
+
   int unreadableVerse = -1;
   int verseReads = 0;
   int formReads = 0;
+  int lookUps = 0;
   std::map<int32_t, std::vector<uint32_t>> lists;
 
  private:
   std::map<int32_t, std::vector<std::string>> verses_;
   std::map<std::string, std::pair<int32_t, std::vector<uint32_t>>> forms_;
+  std::map<std::string, std::vector<int32_t>> lookUp_ = {
+      {Cp866("а"), {10}}, {Cp866("в"), {10}}, {Cp866("б"), {20}}, {Cp866("д"), {30}}, {Cp866("г"), {40, 30}},
+      {Cp866("е"), {40}}, {Cp866("к"), {50}}, {Cp866("л"), {60}}};
 };
 
 // Lower-case words find their entry, words in capitals their exact form.
@@ -355,6 +362,17 @@ TEST(LongVerseIndexTest, VersesOnlyFindTheVersesOfTheFullCorrection) {
   }
 }
 
+// The look-up of a form finds every entry that holds one of its words, so a form
+// whose look-up finds none of the query's entries is never read.
+TEST(LongVerseIndexTest, AFormWhoseLookUpFindsNoneOfTheEntriesIsNotRead) {
+  FixtureVerses source;
+  bool ok = false;
+  const std::unique_ptr<Hits> list = Corrected("г", source, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(list->LongVerseWords(), Late(7, {63, 64}));
+  EXPECT_EQ(source.formReads, 1);  // «д»; not «е», whose look-up finds only entry 40
+}
+
 // One verse of 9000 different words, each seen only there: the index numbers far
 // more forms than it first makes room for.
 class ManyFormsVerse : public LongVerseSource {
@@ -376,7 +394,10 @@ class ManyFormsVerse : public LongVerseSource {
     *positions = {63};
     return true;
   }
-  bool FormFindsKey(std::string_view form, int32_t key) override { return key == 1 && form == words_[7000]; }
+  void LookUpKeys(std::string_view form, std::vector<int32_t>* keys) override {
+    keys->clear();
+    if (form == words_[7000]) keys->push_back(1);
+  }
 
  private:
   std::vector<std::string> words_;

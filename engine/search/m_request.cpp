@@ -134,20 +134,10 @@ class DatabaseLongVerses : public LongVerseSource {
     return true;
   }
 
-  bool FormFindsKey(std::string_view form, int32_t key) override {
-    // A form is asked about for each entry of the query whose list holds all its
-    // positions: it is looked up once.
-    auto known = foundKeys_.find(form);
-    if (known == foundKeys_.end()) {
-      std::vector<WordEntry> found;
-      MorphologyOf(data_).LookUpWord(WordsOf(data_), form, 0, &found);
-      std::vector<int32_t> keys;
-      keys.reserve(found.size());
-      for (const WordEntry& e : found) keys.push_back(e.key);
-      known = foundKeys_.emplace(std::string(form), std::move(keys)).first;
-    }
-    return std::find(known->second.begin(), known->second.end(), key) != known->second.end();
+  void LookUpKeys(std::string_view form, std::vector<int32_t>* keys) override {
+    MorphologyOf(data_).LookUpKeys(WordsOf(data_), form, keys);
   }
+
 
  private:
   // The first count bytes of the entry's list (count at most its length), read
@@ -248,7 +238,6 @@ class DatabaseLongVerses : public LongVerseSource {
   int32_t chapter_ = -1;  // the chapter decoded last, its words as the text gives them
   ScannedWords chapterWords_;
   // The entry keys each form's look-up found, by form.
-  std::map<std::string, std::vector<int32_t>, std::less<>> foundKeys_;
   std::string raw_;  // the lines of the verse read alone last, and its words
   ScannedWords ownWords_;
   std::string bytes_;

@@ -21,11 +21,17 @@ bool Rejected() {
   return false;
 }
 
-// What one look-up gathers: the entries found, each key once.
+// What one look-up gathers: the entries found, each key once; or only their keys,
+// where the records are not wanted (then a key without a record is kept too).
 class Gathered {
  public:
   Gathered(const WordIndex& words, std::vector<WordEntry>* out) : words_(words), out_(out) {}
+  Gathered(const WordIndex& words, std::vector<int32_t>* keys) : words_(words), keys_(keys) {}
   void AddKey(int32_t key) {
+    if (keys_ != nullptr) {
+      if (std::find(keys_->begin(), keys_->end(), key) == keys_->end()) keys_->push_back(key);
+      return;
+    }
     for (const WordEntry& e : *out_) {
       if (e.key == key) return;
     }
@@ -33,12 +39,19 @@ class Gathered {
     if (words_.FindWordEntry(key, &entry)) out_->push_back(entry);
   }
   void AddRelatedKeys(int32_t key, std::vector<int32_t>* keys) const { words_.RelatedKeys(key, keys); }
-  size_t size() const { return out_->size(); }
-  void TruncateTo(size_t n) { out_->resize(n); }
+  size_t size() const { return keys_ != nullptr ? keys_->size() : out_->size(); }
+  void TruncateTo(size_t n) {
+    if (keys_ != nullptr) {
+      keys_->resize(n);
+    } else {
+      out_->resize(n);
+    }
+  }
 
  private:
   const WordIndex& words_;
-  std::vector<WordEntry>* out_;
+  std::vector<WordEntry>* out_ = nullptr;
+  std::vector<int32_t>* keys_ = nullptr;
 };
 
 // Every stem + ending split of word[0 .. length) that the stem dictionary and the
@@ -244,29 +257,47 @@ int UnanalysedStemLength(const std::vector<EndingCandidate>& candidates, int len
   return candidates.empty() ? length : candidates[0].stemLength;
 }
 
+namespace {
+
+// The entries of a lower-case look-up: its analyses, else its unanalysed stem. A
+// compound is analysed at its first hyphen.
+void Gather(const Morphology& morphology, const WordIndex& words, std::string_view w, Gathered* found) {
+  const char* word = w.data();
+  const int length = static_cast<int>(w.size());
+  const size_t firstHyphen = w.find('-');
+  const int hyphen = firstHyphen != std::string_view::npos ? static_cast<int>(firstHyphen) : 0;
+  if (!Analyse(morphology, word, length, hyphen, found)) {
+    std::vector<EndingCandidate> candidates;
+    morphology.EndingCandidatesOf(word, length, &candidates);
+    const int32_t key = words.UnanalysedStemKey(word, UnanalysedStemLength(candidates, length));
+    if (key >= 0) found->AddKey(key);
+  }
+}
+
+}  // namespace
+
 int Morphology::LookUpWord(WordIndex& words, std::string_view w, int capitals, std::vector<WordEntry>* result) const {
   result->clear();
   if (w.empty()) return 0;
-  const char* word = w.data();
   const int length = static_cast<int>(w.size());
-  // A compound is analysed at its first hyphen.
-  const size_t firstHyphen = w.find('-');
-  const bool hasHyphen = firstHyphen != std::string_view::npos;
-  const int hyphen = hasHyphen ? static_cast<int>(firstHyphen) : 0;
+  const bool hasHyphen = w.find('-') != std::string_view::npos;
 
   // Typed in capitals: the exact form first.
   if (capitals == length - (hasHyphen ? 1 : 0) && words.ExactFormEntries(w, result) < 0) return -1;
   if (!result->empty()) return static_cast<int>(result->size());
 
   Gathered found(words, result);
-  if (!Analyse(*this, word, length, hyphen, &found)) {
-    std::vector<EndingCandidate> candidates;
-    EndingCandidatesOf(word, length, &candidates);
-    const int32_t key = words.UnanalysedStemKey(word, UnanalysedStemLength(candidates, length));
-    if (key >= 0) found.AddKey(key);
-  }
+  Gather(*this, words, w, &found);
   return static_cast<int>(result->size());
 }
+
+void Morphology::LookUpKeys(const WordIndex& words, std::string_view w, std::vector<int32_t>* keys) const {
+  keys->clear();
+  if (w.empty()) return;
+  Gathered found(words, keys);
+  Gather(*this, words, w, &found);
+}
+
 
 namespace {
 

@@ -51,6 +51,9 @@ class Morphology {
 
   // As LookUpWord below, with the entries of words.
   int LookUpWord(WordIndex& words, std::string_view word, int capitals, std::vector<WordEntry>* result) const;
+  // The keys a lower-case look-up of the word finds (as LookUpWord with no
+  // capitals), without reading their records: each key once, in the order found.
+  void LookUpKeys(const WordIndex& words, std::string_view word, std::vector<int32_t>* keys) const;
   // As the pieces of the look-up below.
   void EndingCandidatesOf(const char* word, int length, std::vector<EndingCandidate>* out) const;
   bool LookUpStemHash(uint32_t hash, int32_t* firstKey, std::vector<uint16_t>* paradigms) const;

@@ -13,6 +13,8 @@
 #include "builder/opencorpora_dictionary.h"
 #include "builder/opencorpora_lexemes.h"
 #include "builder/text_words.h"
+#include "engine/search/morphology.h"
+#include "engine/search/word_index.h"
 #include "engine/search/word_positions.h"
 #include "engine/database.h"
 #include "engine/text/utf8_codepages.h"
@@ -247,6 +249,35 @@ TEST(RealMorphology, AFormInCapitalsFindsExactlyItsOccurrences) {
     }
   }
   EXPECT_EQ(wrong, 0u) << ::testing::PrintToString(examples);
+}
+
+// The keys alone (for the long verses) are those of the full look-up, in its order,
+// for every form of the text and for the forms with a letter changed; and the keys
+// of entries without a record, which the full look-up leaves out.
+TEST(RealMorphology, TheKeysOfALookUpAreThoseOfItsEntries) {
+  ZELMAR_REQUIRE_DATABASE();
+  RealIndex& index = Index();
+  ASSERT_EQ(index.error, "");
+  std::vector<WordEntry> entries;
+  std::vector<int32_t> keys;
+  std::size_t compared = 0, found = 0;
+  for (const auto& [form, where] : index.words.forms) {
+    std::string changed = form;
+    changed.back() = changed.back() == '\xA0' ? '\xAE' : '\xA0';  // а, or о in its place
+    for (const std::string& word : {form, changed}) {
+      DefaultMorphology().LookUpWord(DefaultWordIndex(), word, 0, &entries);
+      DefaultMorphology().LookUpKeys(DefaultWordIndex(), word, &keys);
+      WordEntry record;
+      std::erase_if(keys, [&](int32_t key) { return !DefaultWordIndex().FindWordEntry(key, &record); });
+      std::vector<int32_t> expected;
+      for (const WordEntry& e : entries) expected.push_back(e.key);
+      ASSERT_EQ(keys, expected) << Shown(word);
+      ++compared;
+      found += keys.empty() ? 0 : 1;
+    }
+  }
+  std::printf("look-ups compared %zu, finding keys %zu\n", compared, found);
+  EXPECT_GT(found, compared / 2);
 }
 
 }  // namespace
