@@ -585,12 +585,18 @@ bool LongVerseIndex::Correct(const ResolvedQuery& query, Hits& list, LongVerseDe
   // The forms of these verses' words from the 63rd on that are still to be placed
   // and may be one of the entries' are read all at once in the dictionary's order.
   std::vector<uint32_t> unplaced;
+  std::vector<int32_t> newKeys;
   for (uint32_t verse : verses) {
+    newKeys.clear();
+    for (int32_t key : keys) {
+      if (placedFor_.insert(uint64_t{verse} << 32 | static_cast<uint32_t>(key)).second) newKeys.push_back(key);
+    }
+    if (newKeys.empty()) continue;  // placed for an earlier query
     const std::vector<uint32_t>* words = nullptr;
     if (!WordsOf(verse, &words)) return false;
     for (size_t w = kLastWordNumber; w <= words->size(); ++w) {
       const uint32_t f = (*words)[w - 1];
-      if (!Placed(f) && std::any_of(keys.begin(), keys.end(), [&](int32_t key) { return MayBelong(f, key); })) {
+      if (!Placed(f) && std::any_of(newKeys.begin(), newKeys.end(), [&](int32_t key) { return MayBelong(f, key); })) {
         unplaced.push_back(f);
       }
     }

@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/search/hits.h"
@@ -176,6 +177,9 @@ class LongVerseIndex {
   char* nextLetter_ = nullptr;                    // where the next form's go
   size_t lettersLeft_ = 0;                        // room from there in the last block
   std::unordered_map<uint32_t, std::vector<uint32_t>> verses_;
+  // Long verse << 32 | entry key: the verse's forms from the 63rd word on that may
+  // be the entry's are placed.
+  std::unordered_set<uint64_t> placedFor_;
   std::vector<SourceWord> read_;               // what the source gave last
   size_t cachedPositions_ = 0;
 };
