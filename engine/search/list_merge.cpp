@@ -1,5 +1,6 @@
 #include "engine/search/list_merge.h"
 
+#include "engine/base/bit_count.h"
 #include "engine/base/uninitialised_allocator.h"
 #include "engine/search/list_skips.h"
 
@@ -200,12 +201,21 @@ inline uint64_t NearWords(int64_t lo, int64_t hi, uint64_t a, uint64_t b) {
 // are partners looked for. The result is the definition's: every position of a
 // with a partner in b and every position of b that is a partner, ascending, once.
 template <typename ReaderA, typename ReaderB>
-void NearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hits& out) {
+void NearInCommonVerses(int64_t lo, int64_t hi, ReaderA& ar, ReaderB& br, Hits& out,
+                        const std::vector<uint64_t>* common = nullptr) {
   if (lo > hi) return;  // an empty range has no pairs
   const bool wholeVerse = lo <= -kWholeVerse && hi >= kWholeVerse;
   std::vector<uint32_t> av, bv;
   std::vector<uint8_t> aMarked, bMarked;
   while (ar.Valid() && br.Valid()) {
+    if (common != nullptr) {
+      // Straight to the next verse both sides have.
+      const uint32_t verse = NextVerseIn(*common, std::max(ar.Verse(), br.Verse()));
+      if (verse == kNoVerse) break;
+      ar.SkipToVerse(verse);
+      br.SkipToVerse(verse);
+      if (!ar.Valid() || !br.Valid()) break;
+    }
     if (ar.Verse() < br.Verse()) {
       ar.SkipToVerse(br.Verse());
       continue;
@@ -676,19 +686,136 @@ ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<H
 bool CheckAndIndexList(const Hits& list, ListSkips* skips) {
   skips->offsets.clear();
   skips->before.clear();
+  skips->verseBits.clear();
   const uint8_t* const base = list.Data();
   const uint8_t* p = base;
   const uint8_t* const end = p + list.Length();
   uint32_t position = 0;
   uint32_t faults = 0;
+  uint32_t lastVerse = kNoVerse;
+  uint32_t& verses = skips->verses;
+  verses = 0;
   for (uint32_t n = 0; p < end; ++n) {
     if (n % kSkipEvery == 0) {
       skips->offsets.push_back(static_cast<uint32_t>(p - base));
       skips->before.push_back(position);
     }
     if (!SoundStep(p, end, position, faults)) return false;
+    verses += VerseOf(position) != lastVerse ? 1 : 0;
+    lastVerse = VerseOf(position);
   }
-  return faults == 0;
+  if (faults != 0) return false;
+  if (verses >= kVerseBitsFrom) {
+    skips->verseBits.assign(lastVerse / 64 + 1, 0);
+    for (PositionReader r(list); r.Valid(); r.Advance()) {
+      skips->verseBits[r.Verse() / 64] |= uint64_t{1} << (r.Verse() % 64);
+    }
+  }
+  return true;
+}
+
+namespace {
+
+const std::vector<uint64_t>* CommonVersesOf(const std::vector<const ListSkips*>* const* sides, size_t n,
+                                            std::vector<uint64_t>* room) {
+  // The sides all of whose lists have bits, and the verses of the side with fewest
+  // (as far as known: a union has at most the sum of its lists').
+  uint64_t fewest = UINT64_MAX;
+  size_t withBits = 0;
+  for (size_t k = 0; k < n; ++k) {
+    uint64_t verses = 0;
+    bool bits = !sides[k]->empty();
+    for (const ListSkips* s : *sides[k]) {
+      if (s == nullptr) {
+        bits = false;
+        verses = UINT64_MAX;
+        break;
+      }
+      verses += s->verses;
+      bits = bits && !s->verseBits.empty();
+    }
+    fewest = std::min(fewest, verses);
+    withBits += bits ? 1 : 0;
+  }
+  if (withBits < 2) return nullptr;
+  // Their bits: a list's own, or the union of its lists'. The room is kept from one
+  // merge to the next: a search makes several.
+  thread_local std::vector<const std::vector<uint64_t>*> sets;
+  thread_local std::vector<std::vector<uint64_t>> unions;
+  sets.clear();
+  size_t used = 0;  // of unions
+  if (unions.size() < withBits) unions.resize(withBits);  // not moved from here on: sets point into it
+  for (size_t k = 0; k < n; ++k) {
+    const std::vector<const ListSkips*>& lists = *sides[k];
+    if (lists.empty() || std::any_of(lists.begin(), lists.end(), [](const ListSkips* s) {
+          return s == nullptr || s->verseBits.empty();
+        })) {
+      continue;
+    }
+    if (lists.size() == 1) {
+      sets.push_back(&lists[0]->verseBits);
+      continue;
+    }
+    std::vector<uint64_t>& u = unions[used++];
+    u.clear();
+    for (const ListSkips* s : lists) {
+      if (u.size() < s->verseBits.size()) u.resize(s->verseBits.size(), 0);
+      for (size_t w = 0; w < s->verseBits.size(); ++w) u[w] |= s->verseBits[w];
+    }
+    sets.push_back(&u);
+  }
+  // The intersection, given up as soon as it has more than half the verses of the
+  // side with fewest.
+  const uint64_t most = fewest / 2;
+  size_t words = SIZE_MAX;
+  for (const std::vector<uint64_t>* set : sets) words = std::min(words, set->size());
+  // A look at every eighth word first (their verses lie all through the text, as a
+  // word's do): the whole intersection is made only when they promise few enough.
+  constexpr size_t kSampleEvery = 8;
+  thread_local std::vector<uint64_t> sample;
+  sample.clear();
+  for (size_t w = 0; w < words; w += kSampleEvery) {
+    uint64_t bits = ~uint64_t{0};
+    for (const std::vector<uint64_t>* set : sets) bits &= (*set)[w];
+    sample.push_back(bits);
+  }
+  if (CountSetBits(reinterpret_cast<const uint8_t*>(sample.data()), sample.size() * sizeof(uint64_t)) * kSampleEvery >
+      most) {
+    return nullptr;
+  }
+  room->resize(words);
+  uint64_t* const out = room->data();
+  uint64_t count = 0;
+  constexpr size_t kBlockWords = 64;
+  for (size_t w = 0; w < words; w += kBlockWords) {
+    const size_t end = std::min(words, w + kBlockWords);
+    const uint64_t* const a = sets[0]->data();
+    const uint64_t* const b = sets[1]->data();
+    for (size_t i = w; i < end; ++i) out[i] = a[i] & b[i];
+    for (size_t k = 2; k < sets.size(); ++k) {
+      const uint64_t* const c = sets[k]->data();
+      for (size_t i = w; i < end; ++i) out[i] &= c[i];
+    }
+    count += CountSetBits(reinterpret_cast<const uint8_t*>(out + w), (end - w) * sizeof(uint64_t));
+    if (count > most) return nullptr;
+  }
+  return count > most ? nullptr : room;
+}
+
+}  // namespace
+
+const std::vector<uint64_t>* CommonVerses(const std::vector<std::vector<const ListSkips*>>& sides,
+                                          std::vector<uint64_t>* room) {
+  std::vector<const std::vector<const ListSkips*>*> each;
+  each.reserve(sides.size());
+  for (const auto& side : sides) each.push_back(&side);
+  return CommonVersesOf(each.data(), each.size(), room);
+}
+
+const std::vector<uint64_t>* CommonVerses(const std::vector<const ListSkips*>& left,
+                                          const std::vector<const ListSkips*>& right, std::vector<uint64_t>* room) {
+  const std::vector<const ListSkips*>* const sides[2] = {&left, &right};
+  return CommonVersesOf(sides, 2, room);
 }
 
 namespace {
@@ -739,12 +866,16 @@ ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vecto
                                 const std::vector<const ListSkips*>& rightSkips) {
   Hits merged = ResultList(notNear ? BytesOf(left) : BytesOf(left) + BytesOf(right));
   const auto a = SideOperands(left, leftSkips), b = SideOperands(right, rightSkips);
+  // Every verse of the left side is looked at for '~'; for a distance only those
+  // both sides have.
+  thread_local std::vector<uint64_t> room;
+  const std::vector<uint64_t>* common = notNear ? nullptr : CommonVerses(leftSkips, rightSkips, &room);
   const bool sound = WithReader(a, [&](auto& ar) {
     return WithReader(b, [&](auto& br) {
       if (notNear) {
         NotNearInCommonVerses(lo, hi, ar, br, merged);
       } else {
-        NearInCommonVerses(lo, hi, ar, br, merged);
+        NearInCommonVerses(lo, hi, ar, br, merged, common);
       }
       const bool soundA = ar.Sound();
       return br.Sound() && soundA;
@@ -803,9 +934,19 @@ ListResult NearOfAllSkipping(std::vector<std::vector<std::unique_ptr<Hits>>> ope
   const auto allValid = [&] {
     return std::all_of(readers.begin(), readers.end(), [](const OperandReader& r) { return r.Valid(); });
   };
+  // The verses the operands with verse bits share, when only those are looked at.
+  thread_local std::vector<uint64_t> room;
+  const std::vector<uint64_t>* common = CommonVerses(skips, &room);
   while (allValid()) {
     // The first verse from the leader's on that every operand has.
     uint32_t verse = readers[0].Verse();
+    if (common != nullptr) {
+      verse = NextVerseIn(*common, verse);
+      if (verse == kNoVerse) break;
+      readers[0].SkipToVerse(verse);
+      if (!readers[0].Valid()) break;
+      verse = readers[0].Verse();
+    }
     bool ended = false;
     for (size_t k = 1; k < readers.size();) {
       readers[k].SkipToVerse(verse);

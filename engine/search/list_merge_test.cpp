@@ -347,6 +347,118 @@ TEST(ListMerge, NearOfAllIsTheChainOfNears) {
   }
 }
 
+// Words at 1..3 places in each of the given verses.
+Positions InVerses(std::mt19937& rng, const std::set<uint32_t>& verses) {
+  Positions p;
+  for (uint32_t v : verses) {
+    std::set<uint32_t> words;
+    for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) words.insert(1 + rng() % 63);
+    for (uint32_t w : words) p.push_back(At(v, w));
+  }
+  return p;
+}
+
+std::set<uint32_t> VersesOf(const Positions& p) {
+  std::set<uint32_t> v;
+  for (uint32_t x : p) v.insert(x >> 6);
+  return v;
+}
+
+// Lists of hundreds of verses get a bit for each verse. The skipping merges then
+// visit only the verses the sides share when those are few, and find what the
+// other merges find; when the sides share most of their verses they walk as before.
+TEST(ListMerge, VerseBitsTellTheSharedVersesAndTheMergesAgree) {
+  std::mt19937 rng(256);
+  const auto draw = [&rng](size_t n, uint32_t below) {
+    std::set<uint32_t> v;
+    while (v.size() < n) v.insert(static_cast<uint32_t>(rng() % below));
+    return v;
+  };
+  int filtered = 0;
+  for (int round = 0; round < 240; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const std::set<uint32_t> va = draw(260 + rng() % 300, 4000);
+    std::set<uint32_t> vb = draw(260 + rng() % 300, 4000);
+    if (round % 3 == 0) {  // most of a's verses in b too
+      for (uint32_t v : va) {
+        if (rng() % 10 < 8) vb.insert(v);
+      }
+    }
+    const Positions a = InVerses(rng, va), b = InVerses(rng, vb), c = InVerses(rng, draw(300, 4000));
+    // b as one list, or in some rounds as the union of two (one of them short: no bits).
+    std::vector<Positions> bParts{b};
+    if (round % 4 == 1) {
+      bParts = {Positions(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() / 2)),
+                Positions(b.begin() + static_cast<std::ptrdiff_t>(b.size() / 2), b.end())};
+    }
+    if (round % 8 == 5) bParts.push_back({At(4100, 5)});
+    std::vector<ListSkips> tables(2 + bParts.size());
+    std::vector<std::unique_ptr<Hits>> al, bl, cl;
+    al.push_back(List(a));
+    cl.push_back(List(c));
+    ASSERT_TRUE(CheckAndIndexList(*al[0], &tables[0]));
+    ASSERT_TRUE(CheckAndIndexList(*cl[0], &tables[1]));
+    std::vector<const ListSkips*> aSkips{&tables[0]}, bSkips, cSkips{&tables[1]};
+    for (size_t i = 0; i < bParts.size(); ++i) {
+      bl.push_back(List(bParts[i]));
+      ASSERT_TRUE(CheckAndIndexList(*bl.back(), &tables[2 + i]));
+      EXPECT_EQ(tables[2 + i].verses, VersesOf(bParts[i]).size());
+      EXPECT_EQ(tables[2 + i].verseBits.empty(), VersesOf(bParts[i]).size() < kVerseBitsFrom);
+      bSkips.push_back(&tables[2 + i]);
+    }
+    EXPECT_EQ(tables[0].verses, va.size());
+    ASSERT_FALSE(tables[0].verseBits.empty());
+
+    // The shared verses, when they are told: exactly those of both sides.
+    const std::set<uint32_t> bVerses = VersesOf(b);
+    std::set<uint32_t> shared;
+    std::set_intersection(va.begin(), va.end(), bVerses.begin(), bVerses.end(), std::inserter(shared, shared.end()));
+    const bool bBits =
+        std::all_of(bSkips.begin(), bSkips.end(), [](const ListSkips* t) { return !t->verseBits.empty(); });
+    std::vector<uint64_t> room;
+    const std::vector<uint64_t>* common = CommonVerses(aSkips, bSkips, &room);
+    size_t bListVerses = 0;  // as the merge counts them: the sum over b's lists
+    for (const ListSkips* t : bSkips) bListVerses += t->verses;
+    const size_t fewest = std::min(va.size(), bListVerses);
+    if (common != nullptr) {
+      ++filtered;
+      ASSERT_TRUE(bBits);
+      std::set<uint32_t> told;
+      for (uint32_t v = NextVerseIn(*common, 0); v != kNoVerse; v = NextVerseIn(*common, v + 1)) told.insert(v);
+      EXPECT_EQ(told, shared);
+      EXPECT_LE(shared.size() * 2, fewest);
+    } else if (bBits) {
+      // Given up only where the sides share more than about half: never when an
+      // eighth of that would do.
+      EXPECT_GT(shared.size() * 16, fewest);
+    }
+
+    const int lo = round % 2 == 0 ? -128 : -static_cast<int>(rng() % 5);
+    const int hi = round % 2 == 0 ? 128 : static_cast<int>(rng() % 5);
+    std::vector<std::unique_ptr<Hits>> a2, b2;
+    a2.push_back(std::make_unique<Hits>(*al[0]));
+    for (const auto& l : bl) b2.push_back(std::make_unique<Hits>(*l));
+    std::vector<std::unique_ptr<Hits>> a3, b3;
+    a3.push_back(std::make_unique<Hits>(*al[0]));
+    for (const auto& l : bl) b3.push_back(std::make_unique<Hits>(*l));
+    ListResult skipped = NearOfUnionsSkipping(lo, hi, false, std::move(a2), aSkips, std::move(b2), bSkips);
+    ListResult merged = NearOfUnions(lo, hi, std::move(a3), std::move(b3));
+    ASSERT_EQ(skipped.error, 0);
+    ASSERT_EQ(Read(*skipped.list), Read(*merged.list));
+
+    // All three at once, against the chain.
+    std::vector<std::vector<std::unique_ptr<Hits>>> operands(3);
+    operands[0].push_back(std::make_unique<Hits>(*al[0]));
+    for (const auto& l : bl) operands[1].push_back(std::make_unique<Hits>(*l));
+    operands[2].push_back(std::make_unique<Hits>(*cl[0]));
+    ListResult all = NearOfAllSkipping(std::move(operands), {aSkips, bSkips, cSkips});
+    ASSERT_EQ(all.error, 0);
+    ASSERT_EQ(Read(*all.list), Near(-128, 128, a, Near(-128, 128, b, c)));
+  }
+  std::printf("rounds with the shared verses told: %d of 240\n", filtered);
+  EXPECT_GT(filtered, 80);
+}
+
 TEST(ListMerge, OnlyASoundListGetsASkipTable) {
   ListSkips skips;
   EXPECT_TRUE(CheckAndIndexList(*List({At(3, 1), At(3, 2), At(40000, 63)}), &skips));

@@ -7,6 +7,7 @@
 // have made (strictly ascending words 1..63, no number cut short), so a reader over
 // it decodes without checking.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,16 +18,49 @@ namespace zelmar {
 
 inline constexpr uint32_t kSkipEvery = 8;
 
+// A list of at least this many verses also has a bit for each: a merge of such
+// lists then visits only the verses they share rather than every verse of the
+// shorter, at the price of a bit for every verse up to its last.
+inline constexpr uint32_t kVerseBitsFrom = 256;
+
 struct ListSkips {
   // For the k-th sample, of the (k * kSkipEvery)-th position (from 0): the offset of
   // its difference in the list and the position before it (0 for the first).
   std::vector<uint32_t> offsets;
   std::vector<uint32_t> before;
+  uint32_t verses = 0;  // the verses it has
+  // Bit v % 64 of word v / 64 set for each verse v the list has, up to its last;
+  // empty for a list of fewer than kVerseBitsFrom verses.
+  std::vector<uint64_t> verseBits;
 };
 
 // Checks list as PositionReader::Sound would for a list read unchecked and, when it
 // is sound, fills skips. False (skips then meaningless) when it is not.
 bool CheckAndIndexList(const Hits& list, ListSkips* skips);
+
+// The verses that the sides may share, as far as their lists' verse bits tell: the
+// intersection, over the sides all of whose lists have bits, of the union of each
+// side's; null when it would not pay to visit only those. A merge walks the verses
+// of its shortest side and looks for each in the others: the common verses are
+// looked at instead when they are at most half as many. The bits are kept in *room.
+const std::vector<uint64_t>* CommonVerses(const std::vector<std::vector<const ListSkips*>>& sides,
+                                          std::vector<uint64_t>* room);
+const std::vector<uint64_t>* CommonVerses(const std::vector<const ListSkips*>& left,
+                                          const std::vector<const ListSkips*>& right, std::vector<uint64_t>* room);
+
+inline constexpr uint32_t kNoVerse = UINT32_MAX;
+
+// The first verse from `from` on whose bit is set, or kNoVerse.
+inline uint32_t NextVerseIn(const std::vector<uint64_t>& bits, uint32_t from) {
+  size_t w = from / 64;
+  if (w >= bits.size()) return kNoVerse;
+  uint64_t word = bits[w] & (~uint64_t{0} << (from % 64));
+  while (word == 0) {
+    if (++w == bits.size()) return kNoVerse;
+    word = bits[w];
+  }
+  return static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
+}
 
 // Reads a sound list with its table: the interface of PositionReader.
 class SkipReader {
