@@ -863,13 +863,11 @@ bool WithReader(const std::vector<std::pair<const Hits*, const ListSkips*>>& sid
 ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
                                 const std::vector<const ListSkips*>& leftSkips,
                                 std::vector<std::unique_ptr<Hits>> right,
-                                const std::vector<const ListSkips*>& rightSkips) {
+                                const std::vector<const ListSkips*>& rightSkips,
+                                const std::vector<uint64_t>* common) {
   Hits merged = ResultList(notNear ? BytesOf(left) : BytesOf(left) + BytesOf(right));
   const auto a = SideOperands(left, leftSkips), b = SideOperands(right, rightSkips);
-  // Every verse of the left side is looked at for '~'; for a distance only those
-  // both sides have.
-  thread_local std::vector<uint64_t> room;
-  const std::vector<uint64_t>* common = notNear ? nullptr : CommonVerses(leftSkips, rightSkips, &room);
+  if (notNear) common = nullptr;  // every verse of the left side is looked at
   const bool sound = WithReader(a, [&](auto& ar) {
     return WithReader(b, [&](auto& br) {
       if (notNear) {

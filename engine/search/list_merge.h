@@ -68,11 +68,14 @@ ListResult NotNearOfUnions(int32_t lo, int32_t hi, std::vector<std::unique_ptr<H
 // come with their skip tables (list_skips.h, CheckAndIndexList; one for each list,
 // at the same index, or the side is read as usual): the same result, with the
 // stretches of a side with tables that hold no verse of the other jumped over.
+// For a distance, common (CommonVerses of the sides' tables, when not null) names
+// the only verses to look at.
 struct ListSkips;
 ListResult NearOfUnionsSkipping(int32_t lo, int32_t hi, bool notNear, std::vector<std::unique_ptr<Hits>> left,
                                 const std::vector<const ListSkips*>& leftSkips,
                                 std::vector<std::unique_ptr<Hits>> right,
-                                const std::vector<const ListSkips*>& rightSkips);
+                                const std::vector<const ListSkips*>& rightSkips,
+                                const std::vector<uint64_t>* common = nullptr);
 
 // The near of a chain of operands a & (b & (c & ...)) whose range covers whole
 // verses: every position of every operand in the verses where each operand has

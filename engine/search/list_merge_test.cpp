@@ -441,7 +441,7 @@ TEST(ListMerge, VerseBitsTellTheSharedVersesAndTheMergesAgree) {
     std::vector<std::unique_ptr<Hits>> a3, b3;
     a3.push_back(std::make_unique<Hits>(*al[0]));
     for (const auto& l : bl) b3.push_back(std::make_unique<Hits>(*l));
-    ListResult skipped = NearOfUnionsSkipping(lo, hi, false, std::move(a2), aSkips, std::move(b2), bSkips);
+    ListResult skipped = NearOfUnionsSkipping(lo, hi, false, std::move(a2), aSkips, std::move(b2), bSkips, common);
     ListResult merged = NearOfUnions(lo, hi, std::move(a3), std::move(b3));
     ASSERT_EQ(skipped.error, 0);
     ASSERT_EQ(Read(*skipped.list), Read(*merged.list));

@@ -395,8 +395,13 @@ ListResult DatabaseQueryIndex::Proximity(int32_t lo, int32_t hi, bool notNear,
   const bool rightLonger = notNear || b >= a;
   const bool pays = rightLonger ? rightTabled && SkippingPays(a, b, right.size())
                                 : leftTabled && SkippingPays(b, a, left.size());
-  if (pays) {
-    return NearOfUnionsSkipping(lo, hi, notNear, std::move(left), leftSkips, std::move(right), rightSkips);
+  // Or, for a distance, when the verses both sides have are few (by their verse
+  // bits): only those are looked at, whatever the lengths.
+  thread_local std::vector<uint64_t> room;
+  const std::vector<uint64_t>* common =
+      notNear || !leftTabled || !rightTabled ? nullptr : CommonVerses(leftSkips, rightSkips, &room);
+  if (pays || common != nullptr) {
+    return NearOfUnionsSkipping(lo, hi, notNear, std::move(left), leftSkips, std::move(right), rightSkips, common);
   }
   if (left.size() == 1 && right.size() == 1) {
     return notNear ? QueryIndex::NotNearLists(lo, hi, std::move(left[0]), std::move(right[0]))
