@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -138,7 +137,6 @@ class DatabaseLongVerses : public LongVerseSource {
     MorphologyOf(data_).LookUpKeys(WordsOf(data_), form, keys);
   }
 
-
  private:
   // The first count bytes of the entry's list (count at most its length), read
   // straight from word.d3 into one buffer: nearly always a few bytes of a list no
@@ -237,7 +235,6 @@ class DatabaseLongVerses : public LongVerseSource {
   SearchData data_;
   int32_t chapter_ = -1;  // the chapter decoded last, its words as the text gives them
   ScannedWords chapterWords_;
-  // The entry keys each form's look-up found, by form.
   std::string raw_;  // the lines of the verse read alone last, and its words
   ScannedWords ownWords_;
   std::string bytes_;
