@@ -1008,8 +1008,22 @@ void ToVerseSet(const Hits& list, BitVector& set) {
 void AddToVerseSet(const Hits& list, BitVector& set) {
   const auto bits = static_cast<uint32_t>(set.BitCount());
   uint32_t previous = UINT32_MAX;  // words of one verse come together: set it once
-  for (PositionReader c(list); c.Valid(); c.Advance()) {
-    const uint32_t v = c.Verse();
+  // The positions PositionReader gives (a number cut short ends the list), read
+  // without its checks: the set takes every verse it meets.
+  const uint8_t* p = list.Data();
+  const uint8_t* const end = p + list.Length();
+  uint32_t position = 0;
+  while (p != end) {
+    uint32_t diff = *p;
+    if (diff < 0x80) {
+      ++p;
+    } else {
+      const int used = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
+      if (used == 0) break;
+      p += used;
+    }
+    position += diff;
+    const uint32_t v = position >> 6;
     if (v == previous) continue;
     previous = v;
     if (v < bits) set.Set(static_cast<int32_t>(v));  // Set keeps the count

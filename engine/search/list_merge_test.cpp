@@ -502,6 +502,17 @@ TEST(PositionReader, ReadsWhatTheCursorReadsEvenInDamagedLists) {
     Positions byReader;
     for (PositionReader r(list); r.Valid(); r.Advance()) byReader.push_back(r.Position());
     ASSERT_EQ(byReader, byCursor) << "round " << round;
+    // The verse set takes the verses of those positions (those of its 65,536), each
+    // once.
+    std::set<int32_t> verses;
+    for (uint32_t p : byCursor) verses.insert(static_cast<int32_t>(p >> 6));
+    BitVector set(1 << 16);
+    ToVerseSet(list, set);
+    std::set<int32_t> inSet;
+    for (int32_t v = set.FirstSet(); v >= 0; v = set.NextSet(v)) inSet.insert(v);
+    std::erase_if(verses, [](int32_t v) { return v >= (1 << 16); });
+    ASSERT_EQ(inSet, verses) << "round " << round;
+    ASSERT_EQ(set.Count(), static_cast<int32_t>(verses.size())) << "round " << round;
     if (byCursor.empty()) continue;
     const uint32_t verse = byCursor[byCursor.size() / 2] >> 6;
     PositionReader r(list);
