@@ -466,7 +466,15 @@ bool LongVerseIndex::LookUpFinds(uint32_t form, int32_t key) {
 }
 
 bool LongVerseIndex::MayBelong(uint32_t form, int32_t key) {
-  return form != 0 && (KindOfEntryKey(key) == EntryKeyKind::kExactForm || LookUpFinds(form, key));
+  if (form == 0) return false;
+  if (KindOfEntryKey(key) != EntryKeyKind::kExactForm) return LookUpFinds(form, key);
+  auto known = exactForms_.find(key);
+  if (known == exactForms_.end()) {
+    std::string text;
+    if (!source_.ExactFormOf(key, &text)) text.clear();
+    known = exactForms_.emplace(key, std::move(text)).first;
+  }
+  return known->second.empty() || known->second == forms_[form].text;
 }
 
 bool LongVerseIndex::EntryOf(int32_t key, Entry** out) {

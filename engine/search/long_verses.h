@@ -70,6 +70,9 @@ class LongVerseSource {
   virtual bool FormListHead(std::string_view form, int32_t* key, std::vector<uint32_t>* positions) = 0;
   // The keys the look-up of the form (in lower case) finds.
   virtual void LookUpKeys(std::string_view form, std::vector<int32_t>* keys) = 0;
+  // The form (lower case) whose own list an exact-form key is; false when that is
+  // not known, and then any form may be it.
+  virtual bool ExactFormOf(int32_t /*key*/, std::string* /*form*/) { return false; }
 };
 
 // The word numbers (ascending) that the query matches in one verse, given the word
@@ -153,8 +156,8 @@ class LongVerseIndex {
   bool SettleLateOnly(uint32_t form, const std::vector<uint32_t>& entryList);
   bool Belongs(uint32_t form, int32_t key, const std::vector<uint32_t>& entryList, bool* belongs);
   bool LookUpFinds(uint32_t form, int32_t key);
-  // False when the form cannot be one of the entry's: no word, or a stem entry its
-  // look-up does not find. An exact form's own list is no look-up's: any may be it.
+  // False when the form cannot be one of the entry's: no word, a stem entry its
+  // look-up does not find, or another form's own list.
   bool MayBelong(uint32_t form, int32_t key);
   // The true words of an entry in a verse: from its list below 63, and from the
   // verse's words from the 63rd on when the list has 63 there.
@@ -180,6 +183,8 @@ class LongVerseIndex {
   // Long verse << 32 | entry key: the verse's forms from the 63rd word on that may
   // be the entry's are placed.
   std::unordered_set<uint64_t> placedFor_;
+  // The forms of the exact-form keys asked about ("" when not known).
+  std::unordered_map<int32_t, std::string> exactForms_;
   std::vector<SourceWord> read_;               // what the source gave last
   size_t cachedPositions_ = 0;
 };

@@ -177,6 +177,17 @@ class FixtureVerses : public LongVerseSource {
     const auto it = lookUp_.find(std::string(form));
     if (it != lookUp_.end()) *keys = it->second;
   }
+  bool ExactFormOf(int32_t key, std::string* form) override {
+    if (!exactFormsKnown) return false;
+    for (const auto& [text, list] : forms_) {
+      if (list.first == key) {
+        *form = text;
+        return true;
+      }
+    }
+    return false;
+  }
+  bool exactFormsKnown = true;
 
   int unreadableVerse = -1;
   int verseReads = 0;
@@ -371,6 +382,21 @@ TEST(LongVerseIndexTest, AFormWhoseLookUpFindsNoneOfTheEntriesIsNotRead) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(list->LongVerseWords(), Late(7, {63, 64}));
   EXPECT_EQ(source.formReads, 1);  // «д»; not «е», whose look-up finds only entry 40
+}
+
+// An exact form's own list holds only that form: no other form is read for it, and
+// without knowing the form every one is.
+TEST(LongVerseIndexTest, OnlyTheFormOfAnExactFormsListIsRead) {
+  for (const bool known : {true, false}) {
+    FixtureVerses source;
+    source.exactFormsKnown = known;
+    bool ok = false;
+    const std::unique_ptr<Hits> list = Corrected("В", source, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(list->LongVerseWords(), Late(3, {65}));
+    // «в»; else «а» and «б» (in verse 3 from the 63rd word on) as well.
+    EXPECT_EQ(source.formReads, known ? 1 : 3) << known;
+  }
 }
 
 // One verse of 9000 different words, each seen only there: the index numbers far

@@ -8,12 +8,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/coding.h"
 #include "engine/search/chapter_scanner.h"
+#include "engine/search/dictionary_file.h"
+#include "engine/search/entry_keys.h"
 #include "engine/search/list_blocks.h"
 #include "engine/search/list_merge.h"
 #include "engine/search/list_skips.h"
@@ -22,6 +25,7 @@
 #include "engine/search/occurrence_file.h"
 #include "engine/search/word_index.h"
 #include "engine/text/bible.h"
+#include "engine/text/charset.h"
 #include "engine/text/verse_offsets_format.h"
 #include "engine/text/verse_text.h"
 
@@ -135,6 +139,25 @@ class DatabaseLongVerses : public LongVerseSource {
 
   void LookUpKeys(std::string_view form, std::vector<int32_t>* keys) override {
     MorphologyOf(data_).LookUpKeys(WordsOf(data_), form, keys);
+  }
+
+  bool ExactFormOf(int32_t key, std::string* form) override {
+    // The builder gives the form on line n of word.d2 the key 1,000,000 + n; that
+    // line is taken only when its keys say so.
+    DictionaryFile& dictionary = WordsOf(data_).dictionary();
+    const int64_t n = int64_t{key} - kExactFormKeyBase;
+    if (n < 0 || n >= dictionary.line_count()) return false;
+    std::vector<int32_t> keys;
+    if (!dictionary.LineKeys(static_cast<int>(n), &keys) || std::find(keys.begin(), keys.end(), key) == keys.end()) {
+      return false;
+    }
+    const std::optional<std::string_view> line = dictionary.StoredLine(static_cast<int>(n));
+    if (!line) return false;
+    const std::string head(DictionaryHeadWordOf(*line));  // lower case, code page 1251
+    if (head.empty()) return false;
+    form->assign(head.size(), '\0');
+    WindowsToDosText(head.c_str(), form->data());
+    return true;
   }
 
  private:
