@@ -764,7 +764,7 @@ const std::vector<uint64_t>* CommonVersesOf(const std::vector<const ListSkips*>*
     }
     sets.push_back(&u);
   }
-  // The intersection, given up as soon as it has more than half the verses of the
+  // The intersection, given up when it would have more than half the verses of the
   // side with fewest.
   const uint64_t most = fewest / 2;
   size_t words = SIZE_MAX;
@@ -783,23 +783,17 @@ const std::vector<uint64_t>* CommonVersesOf(const std::vector<const ListSkips*>*
       most) {
     return nullptr;
   }
+  // The sample decides: the intersection itself is not counted.
   room->resize(words);
   uint64_t* const out = room->data();
-  uint64_t count = 0;
-  constexpr size_t kBlockWords = 64;
-  for (size_t w = 0; w < words; w += kBlockWords) {
-    const size_t end = std::min(words, w + kBlockWords);
-    const uint64_t* const a = sets[0]->data();
-    const uint64_t* const b = sets[1]->data();
-    for (size_t i = w; i < end; ++i) out[i] = a[i] & b[i];
-    for (size_t k = 2; k < sets.size(); ++k) {
-      const uint64_t* const c = sets[k]->data();
-      for (size_t i = w; i < end; ++i) out[i] &= c[i];
-    }
-    count += CountSetBits(reinterpret_cast<const uint8_t*>(out + w), (end - w) * sizeof(uint64_t));
-    if (count > most) return nullptr;
+  const uint64_t* const a = sets[0]->data();
+  const uint64_t* const b = sets[1]->data();
+  for (size_t w = 0; w < words; ++w) out[w] = a[w] & b[w];
+  for (size_t k = 2; k < sets.size(); ++k) {
+    const uint64_t* const c = sets[k]->data();
+    for (size_t w = 0; w < words; ++w) out[w] &= c[w];
   }
-  return count > most ? nullptr : room;
+  return room;
 }
 
 }  // namespace

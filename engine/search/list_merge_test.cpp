@@ -426,6 +426,8 @@ TEST(ListMerge, VerseBitsTellTheSharedVersesAndTheMergesAgree) {
       std::set<uint32_t> told;
       for (uint32_t v = NextVerseIn(*common, 0); v != kNoVerse; v = NextVerseIn(*common, v + 1)) told.insert(v);
       EXPECT_EQ(told, shared);
+      // Taken on a sample of the bits, which here (verses drawn evenly) tells the
+      // count as it is.
       EXPECT_LE(shared.size() * 2, fewest);
     } else if (bBits) {
       // Given up only where the sides share more than about half: never when an
