@@ -719,9 +719,11 @@ namespace {
 const std::vector<uint64_t>* CommonVersesOf(const std::vector<const ListSkips*>* const* sides, size_t n,
                                             std::vector<uint64_t>* room) {
   // The sides all of whose lists have bits, and the verses of the side with fewest
-  // (as far as known: a union has at most the sum of its lists').
+  // (as far as known: a union has at most the sum of its lists'). The room is kept
+  // from one merge to the next: a search makes several.
+  thread_local std::vector<const std::vector<const ListSkips*>*> withBits;
+  withBits.clear();
   uint64_t fewest = UINT64_MAX;
-  size_t withBits = 0;
   for (size_t k = 0; k < n; ++k) {
     uint64_t verses = 0;
     bool bits = !sides[k]->empty();
@@ -735,30 +737,23 @@ const std::vector<uint64_t>* CommonVersesOf(const std::vector<const ListSkips*>*
       bits = bits && !s->verseBits.empty();
     }
     fewest = std::min(fewest, verses);
-    withBits += bits ? 1 : 0;
+    if (bits) withBits.push_back(sides[k]);
   }
-  if (withBits < 2) return nullptr;
-  // Their bits: a list's own, or the union of its lists'. The room is kept from one
-  // merge to the next: a search makes several.
+  if (withBits.size() < 2) return nullptr;
+  // Their bits: a list's own, or the union of its lists'.
   thread_local std::vector<const std::vector<uint64_t>*> sets;
   thread_local std::vector<std::vector<uint64_t>> unions;
   sets.clear();
   size_t used = 0;  // of unions
-  if (unions.size() < withBits) unions.resize(withBits);  // not moved from here on: sets point into it
-  for (size_t k = 0; k < n; ++k) {
-    const std::vector<const ListSkips*>& lists = *sides[k];
-    if (lists.empty() || std::any_of(lists.begin(), lists.end(), [](const ListSkips* s) {
-          return s == nullptr || s->verseBits.empty();
-        })) {
-      continue;
-    }
-    if (lists.size() == 1) {
-      sets.push_back(&lists[0]->verseBits);
+  if (unions.size() < withBits.size()) unions.resize(withBits.size());  // not moved from here on: sets point into it
+  for (const std::vector<const ListSkips*>* lists : withBits) {
+    if (lists->size() == 1) {
+      sets.push_back(&(*lists)[0]->verseBits);
       continue;
     }
     std::vector<uint64_t>& u = unions[used++];
     u.clear();
-    for (const ListSkips* s : lists) {
+    for (const ListSkips* s : *lists) {
       if (u.size() < s->verseBits.size()) u.resize(s->verseBits.size(), 0);
       for (size_t w = 0; w < s->verseBits.size(); ++w) u[w] |= s->verseBits[w];
     }
@@ -1008,14 +1003,10 @@ void AddToVerseSet(const Hits& list, BitVector& set) {
   const uint8_t* const end = p + list.Length();
   uint32_t position = 0;
   while (p != end) {
-    uint32_t diff = *p;
-    if (diff < 0x80) {
-      ++p;
-    } else {
-      const int used = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);
-      if (used == 0) break;
-      p += used;
-    }
+    uint32_t diff = 0;
+    const int used = ReadPackedNumber(p, static_cast<size_t>(end - p), &diff);  // one byte first, inline
+    if (used == 0) break;
+    p += used;
     position += diff;
     const uint32_t v = position >> 6;
     if (v == previous) continue;
