@@ -705,8 +705,12 @@ bool CheckAndIndexList(const Hits& list, ListSkips* skips) {
     lastVerse = VerseOf(position);
   }
   if (faults != 0) return false;
-  if (verses >= kVerseBitsFrom) {
-    skips->verseBits.assign(lastVerse / 64 + 1, 0);
+  // The bits take a word for every 64 verses up to the last: at most a few times
+  // the list's own bytes, so that a damaged list whose verses run far past the text
+  // does not make megabytes of them.
+  const uint64_t bitWords = uint64_t{lastVerse} / 64 + 1;
+  if (verses >= kVerseBitsFrom && bitWords * sizeof(uint64_t) <= uint64_t{kVerseBitsPerListByte} * list.Length()) {
+    skips->verseBits.assign(static_cast<size_t>(bitWords), 0);
     for (PositionReader r(list); r.Valid(); r.Advance()) {
       skips->verseBits[r.Verse() / 64] |= uint64_t{1} << (r.Verse() % 64);
     }

@@ -461,6 +461,21 @@ TEST(ListMerge, VerseBitsTellTheSharedVersesAndTheMergesAgree) {
   EXPECT_GT(filtered, 80);
 }
 
+// A sound list of 300 verses that runs to the last verse a list can name: its bits
+// would take 1 MB for a list of a few KB, and it gets none.
+TEST(ListMerge, VerseBitsStayInProportionToTheList) {
+  Positions far;
+  for (uint32_t v = 0; v < 300; ++v) far.push_back(At(v * (((1u << 23) - 1) / 300), 1));
+  ListSkips skips;
+  ASSERT_TRUE(CheckAndIndexList(*List(far), &skips));
+  EXPECT_EQ(skips.verses, 300u);
+  EXPECT_TRUE(skips.verseBits.empty());
+  Positions near;
+  for (uint32_t v = 0; v < 300; ++v) near.push_back(At(v * 120, 1));
+  ASSERT_TRUE(CheckAndIndexList(*List(near), &skips));
+  EXPECT_EQ(skips.verseBits.size(), 299u * 120 / 64 + 1);
+}
+
 TEST(ListMerge, OnlyASoundListGetsASkipTable) {
   ListSkips skips;
   EXPECT_TRUE(CheckAndIndexList(*List({At(3, 1), At(3, 2), At(40000, 63)}), &skips));

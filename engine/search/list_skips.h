@@ -22,6 +22,9 @@ inline constexpr uint32_t kSkipEvery = 8;
 // lists then visits only the verses they share rather than every verse of the
 // shorter, at the price of a bit for every verse up to its last.
 inline constexpr uint32_t kVerseBitsFrom = 256;
+// And only when the bits take at most this many bytes for each byte of the list (a
+// list of 256 verses has about 500 bytes; the text's bits take 4.6 KB).
+inline constexpr uint32_t kVerseBitsPerListByte = 32;
 
 struct ListSkips {
   // For the k-th sample, of the (k * kSkipEvery)-th position (from 0): the offset of
@@ -30,7 +33,8 @@ struct ListSkips {
   std::vector<uint32_t> before;
   uint32_t verses = 0;  // the verses it has
   // Bit v % 64 of word v / 64 set for each verse v the list has, up to its last;
-  // empty for a list of fewer than kVerseBitsFrom verses.
+  // empty for a list of fewer than kVerseBitsFrom verses, or one whose bits would
+  // take more than kVerseBitsPerListByte bytes for each of its own.
   std::vector<uint64_t> verseBits;
 };
 
